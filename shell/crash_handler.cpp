@@ -1,20 +1,21 @@
 // Everything here may run inside a signal handler, possibly with the heap
 // or stdio locks held by the crashed thread: only write(), open(), read(),
-// close() and, for the message box, _Fork(), execve() and waitpid() are
-// used, with text formatted into fixed buffers. The one exception is a fault
-// on the lost display, whose thread was in the driver's code, not in the
-// heap's or stdio's: it is the display's loss, and ends through the
-// program's one end, as Xlib's handler would have.
+// close() and, for the message box, _Fork(), prctl(), execve() and
+// waitpid() are used, with text formatted into fixed buffers. A fault on the
+// lost display is the display's loss: it is said, and the program's one end
+// is handed to a thread that can run it, as the end's own signal handler
+// hands it.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "didurarizod/console_address.h"
+#include "didurarizod/error_handling.h"
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
@@ -170,18 +172,28 @@ void report_maps() {
 // A fresh process of this same program shows it instead (see the
 // constructor below) while this one waits for it to be closed. Only system
 // calls happen here: _Fork runs no fork handlers, and the new process
-// starts from nothing.
+// starts from nothing. The box ends with the program, whatever ends it (the
+// end on another thread, a signal): it is killed once the thread that waits
+// for it goes, and that thread goes only with the process.
 void show_crash_box(int sig, const siginfo_t* info) {
     static Text text;
-    text.str("Tavik's Revar Zadove stopped after a crash (signal ").dec(sig);
+    text.str(message_box::kTitle).str(" stopped after a crash (signal ").dec(sig);
     if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
         text.str(" at address 0x").hex(reinterpret_cast<uintptr_t>(info->si_addr), false);
     }
     text.str(").\n\nThe crash report went to standard error.");
     static char program[] = "/proc/self/exe";
     char* argv[] = {program, crash_box_argument, text.c_str(), nullptr};
+    const pid_t parent = getpid();
     const pid_t child = _Fork();
     if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have ended before the line above.
+        if (getppid() != parent) _exit(1);
+        // The crashed thread's blocked signals are not the box's.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         execve(program, argv, environ);
         _exit(127);
     }
@@ -191,10 +203,20 @@ void show_crash_box(int sig, const siginfo_t* info) {
     }
 }
 
+// The process started by show_crash_box, and SDL's box forked from it (on
+// X11) goes with it: so both end with the program.
+pid_t crash_box_process = 0;
+void end_with_the_crash_box() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != crash_box_process) _exit(1);
+}
+
 // The process started by show_crash_box: it shows the text and ends before
 // anything else of the program runs.
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
     if (argc != 3 || std::strcmp(argv[1], crash_box_argument) != 0) return;
+    crash_box_process = getpid();
+    pthread_atfork(nullptr, nullptr, end_with_the_crash_box);
     std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
@@ -205,19 +227,22 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     _exit(0);
 }
 
-std::atomic<bool> crashed{false};
-
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
     // A crash during the end is a crash all the same: told, and status 1.
-    // What the end wrote before it is on disk; what it was writing is in a
-    // temporary file that the save's name never pointed to.
+    // What the end wrote before it is on disk; a write it had begun may
+    // finish, and it begins no other.
     //
     // A fault while the display's server goes is the loss's, met by a thread
     // before Xlib's handler ran on any (the Vulkan driver reads a reply the
-    // lost connection never gave): the program ends as the loss ends it.
-    if (display_loss::lost()) display_loss::end();
+    // lost connection never gave): the program ends as the loss ends it,
+    // and this thread waits for it.
+    if (display_loss::lost()) display_loss::end_from_a_signal_handler();
+    // Whatever ends the process from here on ends it with status 1, and the
+    // end writes nothing the crashed game holds. One box, for the first
+    // crash: a thread crashing after it only reports.
+    const bool first = didurarizod::error_handling::mark_crashed();
     void* frames[64];
     int count = backtrace(frames, 64);
     {
@@ -238,8 +263,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     }
     backtrace_symbols_fd(frames, count, 2);
     if (g_rdram != nullptr) report_maps();
-    // One box for the first crash; a thread crashing after it only reports.
-    if (!crashed.exchange(true)) show_crash_box(sig, info);
+    if (first) show_crash_box(sig, info);
     _exit(1);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -39,10 +40,13 @@ std::atomic<int> witness{-1};
 constexpr int kHangUpWaitMs = 500;
 
 void say() {
-    // Not through stdio: another thread may hold its lock.
+    // Not through stdio, in one write: another thread may hold stdio's lock,
+    // and a signal handler may say it.
     char line[128];
-    const int n = std::snprintf(line, sizeof(line), "%s\n", kMessage);
-    if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+    const size_t n = std::min(std::strlen(kMessage), sizeof line - 1);
+    std::memcpy(line, kMessage, n);
+    line[n] = '\n';
+    (void)!write(2, line, n + 1);
 }
 
 // Whether the server's end of the witness has closed, waiting up to
@@ -59,9 +63,8 @@ bool hung_up(int wait_ms) {
 }
 
 // Said by the first thread that learns of the loss, whichever way.
-std::atomic<bool> said{false};
 void say_once() {
-    if (!said.exchange(true)) say();
+    if (didurarizod::error_handling::mark_display_lost()) say();
 }
 
 // Xlib ends the process itself when this returns: it never does. The one
@@ -104,23 +107,32 @@ void open_witness(const x_library::Calls& x) {
     witness.store(fd);
 }
 
+// In a process forked from the program (SDL's message box process): its own
+// window went with the display, and none of the program's threads are here
+// to be waited for, so it ends there. The box's call, which then fails,
+// learns why from the shared page, and the program says it.
+void end_a_box_process() {
+    const pid_t watching = program.load();
+    if (watching == 0 || getpid() == watching) return;
+    if (lost_in_a_fork != nullptr) lost_in_a_fork->store(true);
+    _exit(1);
+}
+
 }  // namespace
 
+// Every connection of the program notices, and a message box's call may
+// tell of it too: said once, by the first to come here. The end takes it
+// from there (under the end's box, it is that box's answer).
 void end() {
-    const pid_t watching = program.load();
-    if (watching != 0 && getpid() != watching) {
-        // SDL's message box process: its own window went with the display,
-        // and none of the program's threads are here to be waited for. The
-        // box's call, which then fails, learns why from the shared page.
-        if (lost_in_a_fork != nullptr) lost_in_a_fork->store(true);
-        say();
-        _exit(1);
-    }
-    // Every connection of the program notices, and a message box's process
-    // may tell of it too: said once, by the first to come here. The end
-    // takes it from there (under the end's box, it is that box's answer).
+    end_a_box_process();
     say_once();
     didurarizod::error_handling::end(1);
+}
+
+void end_from_a_signal_handler() {
+    end_a_box_process();
+    say_once();
+    didurarizod::error_handling::end_from_a_signal_handler();
 }
 
 bool gone_now() {

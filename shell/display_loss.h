@@ -24,8 +24,14 @@ void watch();
 // Ends the program as losing the display does, once: a thread that comes
 // here after another waits for that one's end. For a thread that learns of
 // the loss other than through Xlib's handler (a message box whose process
-// lost the display, a thread that faulted on the lost connection).
+// lost the display).
 [[noreturn]] void end();
+
+// The same from a signal handler (a thread that faulted on the lost
+// connection: the crash handler), where the end cannot run: the loss is
+// said, and the end handed to a thread that can run it; the calling thread
+// is parked. Safe in a signal handler.
+[[noreturn]] void end_from_a_signal_handler();
 
 // Whether a process forked from the program (a message box's) lost the
 // display: the box's call that then failed failed for the loss.

@@ -47,7 +47,7 @@ void wake() {
     // connection, which may be the one that was lost: on the end's own
     // thread its loss would end the process there, before the writes.
     // Nothing needs it then: the game runs no more.
-    if (didurarizod::error_handling::end_under_way() && !didurarizod::error_handling::ending()) return;
+    if (didurarizod::error_handling::this_thread_owns_the_end()) return;
     const uint32_t type = registered_wake_type();
     if (type == uint32_t(-1)) return;
     SDL_Event event;

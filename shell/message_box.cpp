@@ -60,12 +60,11 @@ struct Watch {
     std::condition_variable all_closed;
 };
 
-// Set once the program is about to replace itself: no box opens any more,
-// and the threads whose boxes closed for it wait for the exec.
-std::atomic<bool> leaving{false};
-
-[[noreturn]] void wait_for_the_exec() {
-    for (;;) pause();
+// Once the end concludes (it replaces the program, or ends it), no box
+// opens any more, and the threads whose boxes closed for it wait for the
+// end.
+bool concluding() {
+    return didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Concluding;
 }
 
 Watch& watch() {
@@ -113,8 +112,8 @@ SDL_Window* game_window_for_box() {
     Clock::time_point given_up{};
     const auto wait_on = [&] {
         if (!g.coming || didurarizod::exited.load()) return false;
-        if (!didurarizod::error_handling::end_under_way()) return true;
-        if (didurarizod::error_handling::came_to_end(g.maker)) return false;
+        if (didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Running) return true;
+        if (didurarizod::error_handling::came_to_the_end(g.maker)) return false;
         if (given_up == Clock::time_point{}) given_up = Clock::now() + kWaitOnceEnding;
         return Clock::now() < given_up;
     };
@@ -377,7 +376,7 @@ void box_process_start() {
     // The box's call, its process ended for an exec, tries the next kind of
     // box (zenity): that one ends at once, as a box the user closed, and
     // SDL closes its pipe as after any answer.
-    if (leaving.load()) _exit(0);
+    if (concluding()) _exit(0);
     // So too when the box of this call (the thread that forks, whose copy
     // this is) was asked to end, which SDL takes for a box that failed.
     if (asked_to_end(box_ended_by)) _exit(0);
@@ -576,7 +575,6 @@ void close_all_before_exec(int limit_ms) {
     unsigned long long since = 0;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
-        leaving.store(true);
         if (w.open == 0) return;
         since = w.since;
     }
@@ -623,7 +621,7 @@ bool no_display() {
 }
 
 int show(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
-    if (leaving.load()) wait_for_the_exec();
+    if (concluding()) didurarizod::error_handling::wait_for_the_end();
     if (screenless_driver()) {
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown: there is no display to show it on\n");
         return -1;
@@ -632,7 +630,7 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
     const std::string lines = wrap(text, kColumns);
     if (window == nullptr) {
         window = game_window_for_box();
-        if (leaving.load()) wait_for_the_exec();
+        if (concluding()) didurarizod::error_handling::wait_for_the_end();
     }
     // Before the parent is looked for: it asks the X server through SDL's
     // X11 library.
@@ -644,7 +642,7 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
         result = show_sdl_box(flags, title, lines.c_str(), parent.for_sdl(), ended_by);
     }
     close_watch();
-    if (leaving.load()) wait_for_the_exec();
+    if (concluding()) didurarizod::error_handling::wait_for_the_end();
     // Its process lost the display and said so before it ended: the program
     // ends as the display's loss ends it, whichever thread comes first.
     if (result != 0 && display_loss::lost_by_a_box()) display_loss::end();

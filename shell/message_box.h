@@ -1,8 +1,9 @@
 // The program's message boxes. SDL runs a box in a loop of its own (in a
 // process it forks, on X11) that reads nothing else; a quit request still
 // reaches the program under it: SIGTERM, SIGINT and SIGHUP go to the
-// program's own handler (end_on_signals, program.h), which ends the program
-// through its one end, and the box's process ends with the program.
+// program's own handler (end_on_signals, didurarizod/error_handling.h),
+// which ends the program through its one end, and the box's process ends
+// with the program.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -28,10 +29,11 @@ inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 // cannot be shown, standard error says why. SDL's result. Callable from any
 // thread, also while another box is open. A box of no `window` while the
 // game window is being made waits until it is up (unless it is asked on the
-// thread that makes it, or the end is under way: the window may never come),
-// and every box from then on has the game window as its parent, so that the
-// window is never put over it. Every process forked while a box is open
-// (the box's, on X11) ends with the program, takes SIGTERM, SIGINT and
+// thread that makes it; once the end is under way for 5 s at most, and not
+// at all once the window's maker came to the end: the window may never
+// come), and every box from then on has the game window as its parent, so
+// that the window is never put over it. Every process forked while a box is
+// open (the box's, on X11) ends with the program, takes SIGTERM, SIGINT and
 // SIGHUP sent to it as their default says, and ends at once when it loses
 // the display, which then ends the program (display_loss). It is a process
 // group of its own: the terminal's Ctrl+C reaches the program alone, and
@@ -85,11 +87,12 @@ void expect_window();
 // without it).
 void window_made(SDL_Window* window);
 
-// Before the program replaces itself (exec): the open boxes' processes are
-// ended and their calls let return, which reaps the processes and closes
-// their pipes, so that the new program inherits neither. A process forked
-// for a box from then on (SDL's next kind of box) ends at once, and the
-// threads that showed the boxes stay in their box's call until the exec;
+// Before the end replaces the program (Restart's exec; its before_replacing,
+// once the end concludes): the open boxes' processes are ended and their
+// calls let return, which reaps the processes and closes their pipes, so
+// that the new program inherits neither. A process forked for a box from
+// then on (SDL's next kind of box) ends at once, and the threads that showed
+// the boxes stay in their box's call until the exec, as the end concludes;
 // it waits at most `limit_ms` for them.
 void close_all_before_exec(int limit_ms = 2000);
 

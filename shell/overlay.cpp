@@ -180,9 +180,9 @@ namespace {
 // The running binary itself, never a name looked up on the search path.
 std::string restart_program;
 
+// The end has ended the boxes' processes before (before_replacing).
 void replace_program() {
     char* const args[] = {restart_program.data(), nullptr};
-    message_box::close_all_before_exec();
     execv("/proc/self/exe", args);
     std::fprintf(stderr, "[overlay] execv failed (%s): the program ends instead\n", std::strerror(errno));
 }

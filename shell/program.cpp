@@ -74,18 +74,13 @@ void show_box_on_its_own(const char* text, void (*closed)()) {
 std::thread::id main_thread;
 
 // Asked on the signal thread while the end is under way, where a look stuck
-// in X holds nothing up: the display has gone, or the window was closed.
-// SDL's events are taken here only once the main thread, which alone takes
-// them while the game runs, has come to the end itself.
+// in X holds nothing up, until the display is lost: the display has gone,
+// or the window was closed. SDL's events are taken here only once the main
+// thread, which alone takes them while the game runs, has come to the end
+// itself.
 bool end_box_answered() {
-    static std::atomic<bool> gone{false};
-    if (gone.load()) return false;
-    if (display_loss::gone_now()) {
-        // Said once; nothing asks the lost connection again.
-        gone.store(true);
-        return true;
-    }
-    if (!didurarizod::error_handling::came_to_end(main_thread)) return false;
+    if (display_loss::gone_now()) return true;
+    if (!didurarizod::error_handling::came_to_the_end(main_thread)) return false;
     SDL_PumpEvents();
     SDL_Event event;
     return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;
@@ -155,8 +150,10 @@ void run_game(GameRun run) {
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, gfx_init_callback};
     // Every end's box is the shell's, and the shell says, on the signal
-    // thread, when a close or the display's loss answers it.
-    config.error_handling_callbacks = {show_message_box, show_box_on_its_own, end_box_answered};
+    // thread, when a close or the display's loss answers it; before a
+    // Restart replaces the program, the boxes' processes are ended.
+    config.error_handling_callbacks = {show_message_box, show_box_on_its_own, end_box_answered,
+                                       [] { message_box::close_all_before_exec(); }};
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.
     config.message_queue_control = {
@@ -184,8 +181,3 @@ void run_game(GameRun run) {
 }
 
 Orva::Application* running_renderer() { return running_application.load(); }
-
-void end_on_signals() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    didurarizod::error_handling::end_on_signals();
-}

@@ -20,12 +20,6 @@ struct GameRun {
     zadove::rsp::callbacks_t rsp_callbacks{};
 };
 
-// At the start, before SDL's: SIGTERM, SIGINT and SIGHUP end the program
-// through its one end, with or without a box, a spare thread or a display
-// that answers (SDL's own handlers, which only the main loop would hear,
-// are not installed).
-void end_on_signals();
-
 void run_game(GameRun run);
 
 namespace Orva {

@@ -41,7 +41,7 @@ std::string configuration_writing() { return configuration_file(Orva::Configurat
 // Told once when the trouble begins, in a notice the game goes on after, as
 // a save's; once the end is under way, a failure is the end's to tell.
 void tell_configuration_trouble(const std::filesystem::path& path, const std::string& reason) {
-    if (didurarizod::error_handling::end_under_way()) return;
+    if (didurarizod::error_handling::end_phase() != didurarizod::error_handling::EndPhase::Running) return;
     didurarizod::error_handling::mark_run_failed();
     didurarizod::error_handling::notify(
         didurarizod::error_handling::write_failure_text(

@@ -60,7 +60,7 @@ void initialize_mods() {
     didurarizod::error_handling::add_end_writer(
         {[] { context().begin_last_write(); },
          [](std::chrono::steady_clock::time_point deadline) { return context().finish_last_write(deadline); },
-         [] { return context().last_write_files(); }});
+         [] { return context().last_write_files(); }, true});
 }
 
 void scan_mods() {

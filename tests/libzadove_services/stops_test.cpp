@@ -4,6 +4,7 @@
 // program ends, standard error says it once, and the status says whether
 // anything failed. Each case in a child of its own, with the saving thread
 // running there; the box stands for the shell's.
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <functional>
 #include <stdexcept>
@@ -369,7 +371,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             saves = dir.path() / "saves";
             safe_file::on_sync_for_tests([](const fs::path&) {
                 if (disk == Disk::FailsOnceTheEndBegan && !in_write.exchange(true)) {
-                    while (!end::ending()) std::this_thread::yield();
+                    while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
                     fs::rename(saves, saves.string() + ".gone");
                     std::FILE* file = std::fopen(saves.c_str(), "w");
                     if (file != nullptr) std::fclose(file);
@@ -797,6 +799,163 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
         EXPECT_EQ(fs::is_regular_file(mods_json, ec) && file_text(mods_json).find("\"chosen\"") != std::string::npos,
                   c.written);
         EXPECT_FALSE(fs::exists(data / "mods.json.temp", ec));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every signal that ends the program through its end writes what the run
+// holds first and ends with status 0 as asked; a soft limit of CPU time
+// reached (SIGXCPU) among them, which would end the process at once.
+TEST(EndSignals, EachWritesFirstAndEndsWith0) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(signal));
+        static int sent;
+        sent = signal;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            end::end_on_signals();
+            end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
+                                 [](std::chrono::steady_clock::time_point) {
+                                     std::fprintf(stderr, "write finished\n");
+                                     return end::WriteReport{};
+                                 },
+                                 [] { return std::string("the test's file"); }});
+            kill(getpid(), sent);
+            hold_for_good();
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "[ZADOVE] Signal " + std::to_string(signal) + " ("), 1u) << run.output;
+    }
+}
+
+// A file-size limit smaller than the save: its write fails (EFBIG) and is
+// told as any last write that failed, with the file and why, and the status
+// is 1; SIGXFSZ ends nothing at once, and no temporary file is left.
+TEST(EndSignals, AWritePastTheFileSizeLimitIsToldAsAWriteThatFailed) {
+    TempDir dir;
+    box_file = dir.path() / "boxes.txt";
+    const std::vector<uint8_t> saved(kEeprom16kSize, 0x3C);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        zadove::register_config_path(dir.path());
+        zadove::set_save_type(zadove::SaveType::Eeprom16k);
+        zadove::set_current_game_id(u8"limit_game");
+        end::set_callbacks({box_to_file});
+        end::end_on_signals();
+        didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
+        const struct rlimit limit { kEeprom16kSize / 2, RLIM_INFINITY };
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 98;
+        zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+        end::end(0);
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const fs::path save = dir.path() / "saves" / "limit_game.bin";
+    const std::string told = "Failed to write to the save file " + save.string() + " (File too large). ";
+    const std::string boxes = file_text(box_file);
+    EXPECT_EQ(count_of(boxes, told), 1u) << boxes;
+    EXPECT_EQ(count_of(boxes, std::string(kEnds) + "\n--\n"), 1u) << boxes;
+    EXPECT_EQ(count_of(run.output, told), 1u) << run.output;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path() / "saves", ec)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A writer whose line names several files (mods.json and the mods'
+// configurations) is said as several, also alone on its way.
+TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        static std::atomic<bool> said{false};
+        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+        end::callbacks_t callbacks{};
+        callbacks.show_box = [](const char* text, void (*)()) {
+            std::fprintf(stderr, "box: %s\n", text);
+            said.store(true);
+        };
+        end::set_callbacks(callbacks);
+        end::add_end_writer({[] {},
+                             [](std::chrono::steady_clock::time_point until) {
+                                 while (!said.load() && std::chrono::steady_clock::now() < until) {
+                                     std::this_thread::yield();
+                                 }
+                                 if (!said.load()) return end::WriteReport{end::Written::Unfinished, "not written"};
+                                 return end::WriteReport{};
+                             },
+                             [] { return std::string("/a/mods.json and the mods' configurations"); }, true});
+        end::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(count_of(run.output,
+                       "box: The program is finishing writing /a/mods.json and the mods' configurations: the disk is "
+                       "slow; it waits up to 30 s for them, and ends once they are written.\n"),
+              1u)
+        << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A signal handler that must end the program (the crash handler, for a
+// fault on the lost display) hands the end to a thread that can run it, as
+// the end's own handler does, and parks: before the end, the signal thread
+// writes first and ends with status 1; under the end's box, which never
+// closes, the process ends in the handler, with the end's status.
+TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
+    struct Case {
+        const char* name;
+        bool under_the_box;
+    } const cases[] = {{"before the end", false}, {"under the end's box", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static bool under_the_box;
+        under_the_box = c.under_the_box;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            end::end_on_signals();
+            struct sigaction action {};
+            action.sa_handler = [](int) { end::end_from_a_signal_handler(); };
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGUSR2, &action, nullptr);
+            // A thread of its own meets what ends the program.
+            static const auto meet = [] {
+                std::thread([] {
+                    pthread_kill(pthread_self(), SIGUSR2);
+                    hold_for_good();
+                }).detach();
+            };
+            end::callbacks_t callbacks{};
+            callbacks.show_box = [](const char* text, void (*)()) {
+                std::fprintf(stderr, "box: %s\n", text);
+                meet();
+            };
+            end::set_callbacks(callbacks);
+            end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
+                                 [](std::chrono::steady_clock::time_point) {
+                                     std::fprintf(stderr, "write finished\n");
+                                     if (!under_the_box) return end::WriteReport{};
+                                     return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                 },
+                                 [] { return std::string("the test's file"); }});
+            if (under_the_box) end::end(0);
+            meet();
+            hold_for_good();
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: The test's file was lost." + std::string(kEnds)),
+                  c.under_the_box ? 1u : 0u)
+            << run.output;
     }
 }
 

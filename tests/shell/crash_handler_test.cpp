@@ -1,19 +1,27 @@
 // The crash report's console address, memory-map lines and exit status.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "crash_handler.h"
 #include "didurarizod/error_handling.h"
 #include "game_hooks.h"
 #include "zadove_test/child_process.h"
+#include "zadove_test/files.h"
 #include "zadove_test/harness.h"
 
 namespace {
@@ -157,6 +165,103 @@ TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
+    }
+}
+
+// The processes alive (not zombies) whose parent is `parent`, or of the
+// session `session` (0: any).
+std::vector<pid_t> processes(pid_t parent, pid_t session) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return found;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        std::ifstream in("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        // "pid (name) state ppid pgrp session ...": the name may hold blanks.
+        const size_t name_end = line.rfind(')');
+        if (name_end == std::string::npos) continue;
+        std::istringstream fields(line.substr(name_end + 1));
+        char state = 0;
+        pid_t ppid = 0, group = 0, sid = 0;
+        if (!(fields >> state >> ppid >> group >> sid) || state == 'Z') continue;
+        if ((parent == 0 || ppid == parent) && (session == 0 || sid == session)) found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+// A thread of the process crashes, and the crash's box comes up: the
+// handler's process for it, and SDL's box forked from that one (on X11).
+void crash_and_wait_for_its_box() {
+    std::thread([] { std::raise(SIGSEGV); }).detach();
+    const bool up = zadove::test::wait_until([] {
+        const std::vector<pid_t> box = processes(getpid(), 0);
+        return !box.empty() && !processes(box.front(), 0).empty();
+    });
+    if (!up) std::fprintf(stderr, "the crash's box never came up\n");
+}
+
+// A crash while the end writes, or before a close, on a display, where the
+// crash's box stays up and the handler waits for it while the end ends the
+// process: the crash failed the run (status 1), and the box, its process and
+// SDL's fork of it, ends with the program rather than staying on the
+// screen. After the crash no write is begun; one begun before it finishes.
+TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
+    namespace end = didurarizod::error_handling;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display for the crash's box";
+    struct Case {
+        const char* name;
+        bool in_writes;  // else before the end, which a close begins
+    } const cases[] = {{"while the end writes", true}, {"before a close", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zadove::test::TempDir dir;
+        static std::filesystem::path output;
+        output = dir / "output.txt";
+        static bool in_writes;
+        in_writes = c.in_writes;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                // A session of its own, whose processes are looked for once it
+                // ended; its output in a file, which a box left behind would
+                // not hold open as it would the test's pipe.
+                const pid_t session = setsid();
+                const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+                if (fd < 0) return 98;
+                dup2(fd, 1);
+                dup2(fd, 2);
+                close(fd);
+                std::fprintf(stderr, "session %d\n", static_cast<int>(session));
+                install_signal_handlers();
+                g_rdram = nullptr;
+                end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
+                                     [](std::chrono::steady_clock::time_point) {
+                                         if (in_writes) crash_and_wait_for_its_box();
+                                         std::fprintf(stderr, "write finished\n");
+                                         return end::WriteReport{};
+                                     },
+                                     [] { return std::string("the test's file"); }});
+                if (!in_writes) crash_and_wait_for_its_box();
+                // The window's close, or Quit: an end that asks for status 0.
+                end::end(0);
+            },
+            60);
+        const std::string said = zadove::test::read_text_file(output);
+        const pid_t session = std::atoi(said.c_str() + std::string("session ").size());
+        ASSERT_GT(session, 0) << said;
+        const bool gone = zadove::test::wait_until([&] { return processes(0, session).empty(); });
+        for (const pid_t left : processes(0, session)) kill(left, SIGKILL);
+        EXPECT_TRUE(gone) << "a process of the crash's box was left\n" << said;
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << said;
+        EXPECT_EQ(run.exit_code, 1) << said;
+        EXPECT_NE(said.find("[CRASH] Signal 11"), std::string::npos) << said;
+        EXPECT_EQ(said.find("the crash's box never came up"), std::string::npos) << said;
+        EXPECT_EQ(said.find("write begun\n") != std::string::npos, c.in_writes) << said;
+        EXPECT_EQ(said.find("write finished\n") != std::string::npos, c.in_writes) << said;
     }
 }
 

@@ -54,9 +54,7 @@ stopped() {
     done
 }
 # The thread the signal is met on.
-tid=$pid
-thread_named() { tid=$(grep -lx "$thread" /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1 | cut -d/ -f5) && [ -n "$tid" ]; }
-[ -z "$thread" ] || wait_for "no thread named $thread" thread_named
+find_thread "$thread"
 if [ -n "$signal" ]; then
     kill -STOP "$pid"
     wait_for "the program did not stop" stopped
@@ -64,11 +62,7 @@ fi
 kill -9 "$xvfb"
 wait "$xvfb"
 if [ -n "$signal" ]; then
-    # tgkill: kill(1) would leave the thread to the kernel's choice.
-    python3 -c 'import ctypes, signal, sys
-pid, tid, name = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-sys.exit(ctypes.CDLL(None).syscall(234, pid, tid, signal.Signals["SIG" + name]) != 0)' "$pid" "$tid" "$signal" ||
-        give_up "could not send $signal to thread $tid"
+    signal_thread "$signal"
     kill -CONT "$pid"
 fi
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/error_handling.h"
 #include "message_box.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
@@ -209,26 +210,33 @@ TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheProgramsHandlersInPlace) {
 TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
     const zadove::test::ChildRun run = with_sdl_video([] {
-        const int before = inherited_descriptors();
-        std::atomic<pid_t> box_thread{0};
-        std::atomic<bool> went_on{false};
+        static int before = inherited_descriptors();
+        static std::atomic<pid_t> box_thread{0};
+        static std::atomic<bool> went_on{false};
+        static std::vector<pid_t> box;
         std::thread([&] {
             box_thread = static_cast<pid_t>(syscall(SYS_gettid));
             message_box::show(SDL_MESSAGEBOX_ERROR, box_title().c_str(), "A box for the test.", nullptr);
             went_on = true;
         }).detach();
-        std::vector<pid_t> box;
         if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) return 3;
-        message_box::close_all_before_exec(30000);
-        const bool reaped = kill(box.front(), 0) != 0 && errno == ESRCH;
-        // The box's thread waits in pause() for the exec.
-        const std::string syscall_file = "/proc/self/task/" + std::to_string(box_thread.load()) + "/syscall";
-        const bool waits = zadove::test::wait_until(
-            [&] { return std::atoi(zadove::test::read_text_file(syscall_file).c_str()) == SYS_pause; }, 30s);
-        const int after = inherited_descriptors();
-        std::printf("reaped %d, inherited descriptors before %d, after %d, its thread waits %d, went on %d\n", reaped,
-                    before, after, waits, went_on.load());
-        return reaped && after == before && waits && !went_on ? 0 : 1;
+        // Restart's end, as the program's: the boxes' processes are ended
+        // before the replacement, which here says what it found.
+        didurarizod::error_handling::callbacks_t callbacks{};
+        callbacks.before_replacing = [] { message_box::close_all_before_exec(30000); };
+        didurarizod::error_handling::set_callbacks(callbacks);
+        didurarizod::error_handling::end(0, {}, [] {
+            const bool reaped = kill(box.front(), 0) != 0 && errno == ESRCH;
+            // The box's thread waits in pause() for the exec.
+            const std::string syscall_file = "/proc/self/task/" + std::to_string(box_thread.load()) + "/syscall";
+            const bool waits = zadove::test::wait_until(
+                [&] { return std::atoi(zadove::test::read_text_file(syscall_file).c_str()) == SYS_pause; }, 30s);
+            const int after = inherited_descriptors();
+            std::printf("reaped %d, inherited descriptors before %d, after %d, its thread waits %d, went on %d\n",
+                        reaped, before, after, waits, went_on.load());
+            std::fflush(stdout);
+            _exit(reaped && after == before && waits && !went_on ? 0 : 1);
+        });
     });
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
 }

@@ -105,6 +105,25 @@ sigterm_under_the_box() {
 said_or_ended() { ended || grep -q "$1" "$log"; }
 sigterm_until() { wait_for -e -r 2 'kill -TERM "$pid" 2> /dev/null' "$2" said_or_ended "$1"; }
 
+# Sets `tid` to the program's thread named $1 (the main thread when
+# empty), waiting for it to be made.
+find_thread() {
+    tid=$pid
+    [ -n "$1" ] || return 0
+    thread_name=$1
+    wait_for "no thread named $1" thread_named
+}
+thread_named() { tid=$(grep -lx "$thread_name" /proc/"$pid"/task/*/comm 2>/dev/null | head -n 1 | cut -d/ -f5) && [ -n "$tid" ]; }
+# Sends the signal $1 (by name, as SEGV) to the thread `tid`, as a fault is
+# the thread's that met it: tgkill, where kill(1) would leave the thread to
+# the kernel's choice.
+signal_thread() {
+    python3 -c 'import ctypes, signal, sys
+pid, tid, name = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+sys.exit(ctypes.CDLL(None).syscall(234, pid, tid, signal.Signals["SIG" + name]) != 0)' "$pid" "$tid" "$1" ||
+        give_up "could not send $1 to thread $tid"
+}
+
 # Starts the server (1280x720) and points DISPLAY at it; `xvfb` is its id.
 # Status 77 (skipped) when none starts.
 start_own_display() {

@@ -13,7 +13,11 @@
 # so the program ends, with status 1, once the write is done; "fails", the
 # window closed while a flush of 3 s is under way that then fails (EIO): the
 # write fails after the end began, and the end tells it in its box (never
-# the run's notice), which a SIGTERM closes; status 1.
+# the run's notice), which a SIGTERM closes; status 1; "xcpu", a soft limit
+# of CPU time reached (SIGXCPU) in place of the close; "xfsz", a SIGXFSZ
+# first, as a write past a file-size limit raises (that write fails and is
+# told instead), which ends nothing, then the close; "lost", the display
+# lost under the slow disk's box: said once, and so are the box's words.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # preloaded library.
 probe=$1 windows=$2 dir=$3 shim=$4 how=${5:-close}
@@ -41,6 +45,8 @@ wait_window game_window "no window to close"
 window=$found
 case $how in
     hup) kill -HUP "$pid" ;;
+    xcpu) kill -XCPU "$pid" ;;
+    xfsz) kill -XFSZ "$pid" && "$windows" close "$window" ;;
     *) "$windows" close "$window" ;;
 esac
 
@@ -57,6 +63,7 @@ elif [ "$how" != stop_close ]; then
     on_its_way || give_up "the slow disk's box came only after the write"
     echo "the slow disk's box is up while the save is on its way"
     check_box_parent "$found" "$window"
+    [ "$how" = lost ] && kill -9 "$xvfb"
     if [ "$how" = close_twice ]; then
         "$windows" close "$window"
         said_again() { [ "$(grep -c "^The program is finishing writing" "$log")" -ge 2 ]; }

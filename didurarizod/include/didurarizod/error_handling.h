@@ -1,6 +1,7 @@
 // Error reporting of the OS layer: messages for the user, and the one end of
 // the process, whatever ends it (a stop of the game's code, Quit, the window,
-// a signal, the display's loss).
+// a signal, the display's loss). The end reads top-down in
+// didurarizod/src/end.cpp; docs/ending.md tells it whole.
 #pragma once
 
 #include <chrono>
@@ -25,14 +26,19 @@ struct callbacks_t {
     // error only).
     using show_box_t = void(const char* msg, void (*closed)());
     show_box_t* show_box = nullptr;
-    // Asked again and again while the end is under way, on the signal
-    // thread (end_on_signals), never on the ending thread, so that a look
-    // stuck in X holds nothing up: true for a close of the window or the
-    // display's loss, which answers the end as another end would. Null, or
-    // without the signal thread: only the box's closing, another end and a
-    // signal answer.
+    // Asked again and again while the end is under way, until the display
+    // is lost, on the signal thread (end_on_signals), never on the ending
+    // thread, so that a look stuck in X holds nothing up: true for a close of
+    // the window or the display's loss, which answers the end as another end
+    // would. Null, or without the signal thread: only the box's closing,
+    // another end and a signal answer.
     using answered_t = bool();
     answered_t* answered = nullptr;
+    // Called by the end before it replaces the program (Restart's exec):
+    // ends what the shell shows from processes of its own (the boxes'), so
+    // that the new program inherits none of them. Null: nothing to end.
+    using before_replacing_t = void();
+    before_replacing_t* before_replacing = nullptr;
 };
 
 void set_callbacks(const callbacks_t& callbacks);
@@ -51,6 +57,19 @@ void mark_run_failed();
 // The status to end with: 1 once the run failed and `status` says success,
 // else `status`.
 int exit_status(int status);
+// A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE), from the crash handler: safe in
+// a signal handler; true for the first. From then on the run is a failed
+// one, whatever ends the process (the end on another thread, a signal, a
+// close after the crash's box), and the end asks no writer to begin a
+// write: what the crashed game holds may be what the crash damaged. A write
+// the end had begun before may finish.
+bool mark_crashed();
+// The display is lost (the shell's answer to its loss, on any thread, also
+// in a signal handler): true for the first caller, which says so. From then
+// on the end shows no box and waits for none, and an answer during its
+// writes no longer says the slow disk's words again: the loss said that the
+// program ends.
+bool mark_display_lost();
 
 // What a thread that writes the user's files did with what it held when the
 // end asked for it.
@@ -69,6 +88,9 @@ struct end_writer_t {
     WriteReport (*finish)(std::chrono::steady_clock::time_point deadline);
     // The file under way, for the line said when the wait grows long.
     std::string (*writing)();
+    // Whether `writing` names more than one file ("mods.json and the mods'
+    // configurations"): the line then says "them".
+    bool writes_several = false;
 };
 
 // What a write of one of the user's files that failed says, for all their
@@ -110,16 +132,29 @@ void set_end_write_limit_for_tests(std::chrono::milliseconds limit);
 void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
 
 // The signals that end the program through end(0), what the game saved
-// written first. SIGQUIT is not among them: it ends at once, with a core.
-inline constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// written first: SIGXCPU is a soft limit of CPU time reached, whose hard
+// limit's SIGKILL comes later. SIGQUIT is not among them: it ends at once,
+// with a core.
+inline constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXCPU};
 // Once, at the program's start, before anything that saves: installs the
 // handler of kEndSignals and starts the signal thread that turns them into
 // end(0) (a thread that cannot be made stops the program there). Once the
 // end is under way the handler answers it itself, with no thread: during
 // the writes as another end does, and once they are done by ending the
-// process there and then, whatever holds the display's connection. Keep
-// SDL from installing handlers of its own (SDL_HINT_NO_SIGNAL_HANDLERS).
+// process there and then, whatever holds the display's connection. SIGXFSZ
+// is ignored: a write past a file-size limit fails (EFBIG) and is told as
+// any write that failed, rather than ending the process at once with the
+// save on its way. Keep SDL from installing handlers of its own
+// (SDL_HINT_NO_SIGNAL_HANDLERS).
 void end_on_signals();
+// For a signal handler that must end the program (a fault that is the
+// display's loss), where the end cannot run: it locks, allocates, may exec.
+// Asks for end(1) as a signal of kEndSignals asks for end(0) (the signal
+// thread runs it; during the writes it answers it; once the end tells, the
+// process ends there), and parks the calling thread for good, as it may
+// hold what the end needs. On the end's own thread, or without the signal
+// thread, the process ends there with status 1. Safe in a signal handler.
+[[noreturn]] void end_from_a_signal_handler();
 
 // The one end of the process, whatever ends it (Quit, the window, a signal,
 // the display's loss, a stop of the game's code, Restart). The first thread
@@ -130,9 +165,9 @@ void end_on_signals();
 // empty) and what the writes lost are said once on standard error and in
 // one box that says the program ends; that box is answered by OK, a window
 // close, Quit, a signal of kEndSignals or the display's loss. Then `replace`
-// (when not null, and nothing was lost) replaces the program (an exec,
-// which returns only when it failed); else the process ends with
-// exit_status(status).
+// (when not null, nothing was lost and nothing crashed) replaces the
+// program (an exec, which returns only when it failed), once the shell's
+// before_replacing has run; else the process ends with exit_status(status).
 //
 // A close, Quit, a signal or the display's loss that comes after the first
 // end, at any moment of it, is its answer: during the writes it brings the
@@ -145,14 +180,30 @@ void end_on_signals();
 // process there and then; so does an exception in its writing (it is a
 // stop, through stop_on_uncaught_exceptions).
 [[noreturn]] void end(int status, const std::string& told = {}, void (*replace)() = nullptr) noexcept;
-// Whether the process is ending on a thread other than the caller's. Safe in
-// a signal handler.
-bool ending();
-// Whether the end is under way, on any thread, the caller's too. Safe in a
-// signal handler.
-bool end_under_way();
-// Whether `thread` came to end(), as its owner or after it.
-bool came_to_end(std::thread::id thread);
+
+// Where the end is, for the shell, which shows the boxes and takes the
+// window's events around it.
+enum class EndPhase {
+    // No end yet: the game runs.
+    Running,
+    // The end's owner has asked the writers and waits for them.
+    Writing,
+    // The writes are done: what stopped and what they lost is told, and the
+    // end's box waited for.
+    Telling,
+    // The process is being replaced (Restart's exec) or ended: nothing more
+    // is shown.
+    Concluding,
+};
+EndPhase end_phase();
+// Whether the calling thread owns the end: it came to end() first.
+bool this_thread_owns_the_end();
+// Whether `thread` came to end(), as its owner or after it (parked there).
+bool came_to_the_end(std::thread::id thread);
+// For a thread with nothing left to do once the end concludes (a box's,
+// whose process was ended for Restart's exec): parked for good, while the
+// end replaces or ends the process.
+[[noreturn]] void wait_for_the_end();
 
 // A stop of the game's code, or of the program, that nothing mends: the run
 // is marked failed, and end(1) says `what` (what stopped and where) once

@@ -1,0 +1,273 @@
+// The one end of the process, whatever ends it (Quit, the window, a signal,
+// the display's loss, a stop of the game's code or of the program, Restart),
+// read top-down: end(), then its steps in the order they run.
+//
+//   1. claim     The first thread here owns the end. One that comes after
+//                is its answer (or a stop that is no answer), and is parked;
+//                the owner's own thread coming again ends the process.
+//   2. write     Every writer writes what it holds, within one bound; a
+//                slow disk is said meanwhile (the notice).
+//   3. tell      What stopped and what the writes lost, once, on standard
+//                error and in one box, waited for until it is answered.
+//   4. conclude  The replacement (Restart) or the exit, with the status.
+//
+// Beside it, each a part of its own: the end's state (end_state.h), the
+// signals that end the program (end_signals.cpp), the writers' registry
+// (end_writers.cpp) and the end's words (end_words.cpp).
+#include "end.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boxes.h"
+#include "didurarizod/error_handling.h"
+#include "end_signals.h"
+#include "end_state.h"
+#include "end_words.h"
+#include "end_writers.h"
+
+namespace didurarizod::error_handling {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool claim();
+[[noreturn]] void come_after(int status, const std::string& told, void (*replace)());
+std::vector<std::string> write();
+void tell(int status, const std::string& text);
+[[noreturn]] void conclude(void (*replace)());
+[[noreturn]] void exit_with(int status);
+
+}  // namespace
+
+void end(int status, const std::string& told, void (*replace)()) noexcept {
+    if (status != 0) mark_run_failed();
+    if (!claim()) come_after(status, told, replace);
+    std::vector<std::string> lost;
+    try {
+        lost = write();
+    } catch (...) {
+        // The end's own writing stopped: told as any stop, which ends here.
+        stop(nothing_handled(std::current_exception()).c_str());
+    }
+    tell(status, end_text(told, lost));
+    conclude(replace);
+}
+
+// 1. Claim.
+namespace {
+
+// The calling thread becomes the end's owner; false when another (or this
+// one) is already.
+bool claim() {
+    pid_t nobody = 0;
+    if (!end_state.owner.compare_exchange_strong(nobody, this_thread_id())) return false;
+    note_came_to_the_end();
+    return true;
+}
+
+// A thread that comes once the end is claimed, by another or by itself. The
+// owner's own thread coming again (a stop in its writing, the display lost
+// under its box) ends the process there: what was written is on disk, and
+// a second pass would meet the same. Another is parked for good; the close,
+// Quit, signal or display's loss it came for is the end's answer, from the
+// moment the end began. Another stop is no answer: its text goes to
+// standard error.
+void come_after(int status, const std::string& told, void (*replace)()) {
+    if (!told.empty()) say(told);
+    if (this_thread_owns_the_end()) exit_with(status);
+    note_came_to_the_end();
+    if (told.empty()) answer(replace);
+    wait_for_the_end();
+}
+
+}  // namespace
+
+void answer(void (*replace)()) {
+    if (replace != nullptr) end_state.handed_replace.store(replace);
+    // Once the end tells, the process ends here, whatever the end's own
+    // thread waits on (a box whose thread is stuck in X, or the box shown on
+    // the end's thread itself).
+    if (end_state.phase.load() >= EndPhase::Telling) conclude(replace);
+    end_state.answered.store(true);
+    wake_the_end();
+    // The end may have begun to tell meanwhile, after it looked.
+    if (end_state.phase.load() >= EndPhase::Telling) conclude(replace);
+}
+
+// 2. Write.
+namespace {
+
+void notice(const std::string& finishing);
+
+// Every writer writes what it holds, all at once, within one bound; what
+// they could not keep, for the user, makes the run a failed one. A slow
+// disk is said (the notice) after the notice's delay, or at once when an
+// answer comes first; an answer after it says it again. After a crash no
+// write is begun, as what the crashed game holds may be what the crash
+// damaged; one begun before it may finish.
+std::vector<std::string> write() {
+    end_state.phase.store(EndPhase::Writing);
+    look_for_answers();
+    std::vector<end_writer_t> writers;
+    for (const end_writer_t& writer : end_writers()) {
+        if (end_state.crashed.load()) break;
+        writer.begin();
+        writers.push_back(writer);
+    }
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = started + end_write_limit();
+    const Clock::time_point notice_at = started + end_write_notice();
+    // Answers are looked at this often while the writers are waited for.
+    constexpr auto kTick = std::chrono::milliseconds(100);
+    std::vector<std::optional<WriteReport>> reports(writers.size());
+    std::string finishing;
+    for (;;) {
+        // The first writer still on its way is waited for a moment, the
+        // others only asked.
+        Clock::time_point until = std::min(Clock::now() + kTick, finishing.empty() ? notice_at : deadline);
+        until = std::min(until, deadline);
+        std::vector<std::string> on_their_way;
+        bool several = false;
+        for (size_t i = 0; i < writers.size(); i++) {
+            if (reports[i]) continue;
+            WriteReport report = writers[i].finish(until);
+            until = Clock::now();
+            if (report.written != Written::Unfinished || until >= deadline) {
+                reports[i] = std::move(report);
+            } else {
+                on_their_way.push_back(writers[i].writing());
+                several = several || writers[i].writes_several;
+            }
+        }
+        if (on_their_way.empty()) break;
+        const bool asked = woken(0);
+        if (finishing.empty() && (asked || Clock::now() >= notice_at)) {
+            finishing = finishing_text(on_their_way, several, deadline - started);
+            notice(finishing);
+        } else if (asked && !finishing.empty() && !end_state.display_lost.load()) {
+            say(finishing);
+        }
+    }
+    std::vector<std::string> lost;
+    for (const std::optional<WriteReport>& report : reports) {
+        if (report->written != Written::Done) lost.push_back(report->text);
+    }
+    if (!lost.empty()) mark_run_failed();
+    end_state.writes_lost.store(!lost.empty());
+    return lost;
+}
+
+// The slow disk's words, on standard error and in a box of its own thread
+// that the end does not wait for, whose process draws itself while the end
+// waits. A runtime without the shell's boxes says them on standard error
+// alone, and so does the end after a crash (the crash's box is up, from a
+// process of its own) and once the display is lost.
+void notice(const std::string& finishing) {
+    say(finishing);
+    if (shell_callbacks().show_box != nullptr && !end_state.crashed.load() && !end_state.display_lost.load()) {
+        show_without_waiting(finishing.c_str());
+    }
+}
+
+}  // namespace
+
+// 3. Tell.
+namespace {
+
+void show_and_wait(const std::string& text);
+
+// What stopped and what the writes lost (`text`, empty: nothing), said once
+// on standard error and in one box that says the program ends. A close or a
+// signal during the writes answered the box already; after a crash the
+// crash's box is up, from a process of its own, and none is shown from the
+// crashed one; nor once the display is lost.
+void tell(int status, const std::string& text) {
+    if (!text.empty()) say(text);
+    end_state.asked_status.store(status);
+    end_state.phase.store(EndPhase::Telling);
+    if (text.empty() || end_state.answered.load() || end_state.crashed.load() || end_state.display_lost.load()) {
+        return;
+    }
+    show_and_wait(text);
+}
+
+// The end's box, and the wait for its answer: its closing, another end
+// (which ends the process on its own thread), a signal (which ends it in
+// its handler) or the shell's look on the signal thread. Never on X, and
+// never on the box's thread, which may be stuck there.
+void show_and_wait(const std::string& text) {
+    const callbacks_t& callbacks = shell_callbacks();
+    if (callbacks.show_box == nullptr && callbacks.message_box == nullptr) return;
+    // Kept for the box, which may outlive this call's wait.
+    static std::string shown;
+    shown = text;
+    if (callbacks.show_box == nullptr) {
+        // A runtime without a shell's boxes (tools, tests): shown here,
+        // waited for here.
+        callbacks.message_box(shown.c_str());
+        return;
+    }
+    callbacks.show_box(shown.c_str(), wake_the_end);
+    while (!end_state.answered.load() && !woken(-1)) {
+    }
+}
+
+}  // namespace
+
+// 4. Conclude.
+namespace {
+
+// Once the end told: the replacement (Restart's, the owner's own or one an
+// answer handed over) when nothing was lost and nothing crashed, once the
+// shell has closed what it shows from processes of its own; else the exit
+// with the run's status. The first thread here does it, another is parked.
+void conclude(void (*replace)()) {
+    EndPhase telling = EndPhase::Telling;
+    if (!end_state.phase.compare_exchange_strong(telling, EndPhase::Concluding)) wait_for_the_end();
+    if (replace == nullptr) replace = end_state.handed_replace.load();
+    if (replace != nullptr && !end_state.writes_lost.load() && !end_state.crashed.load()) {
+        if (shell_callbacks().before_replacing != nullptr) shell_callbacks().before_replacing();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        replace();
+        // The replacement could not start.
+        exit_with(1);
+    }
+    exit_with(end_state.asked_status.load());
+}
+
+// _exit skips the static destructors, which would run under the runtime's
+// threads: what stdio holds goes out first.
+void exit_with(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(exit_status(status));
+}
+
+}  // namespace
+
+void wait_for_the_end() {
+    for (;;) pause();
+}
+
+// Ends that say what stopped.
+
+void stop(const char* what) { end(1, what); }
+
+void quick_exit(const char* filename, int line, const char* func, int exit_status) {
+    end(exit_status, stopped_in_text(filename, line, func));
+}
+
+void stop_on_uncaught_exceptions() {
+    std::set_terminate([] { stop(nothing_handled(std::current_exception()).c_str()); });
+}
+
+}  // namespace didurarizod::error_handling

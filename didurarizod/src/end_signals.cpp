@@ -1,0 +1,167 @@
+// The signals that end the program through its one end (kEndSignals), what
+// a signal handler may do about the end (write to a pipe, end the process),
+// and the signal thread, which runs the end for a handler and, while the end
+// is under way, looks for the shell's answers to it.
+#include "end_signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "boxes.h"
+#include "didurarizod/threads.h"
+#include "end.h"
+#include "end_state.h"
+#include "end_words.h"
+
+namespace didurarizod::error_handling {
+namespace {
+
+// Two pipes a signal handler may write to (write() is safe there): the
+// signal pipe, for the signal thread, which runs the end for a handler; and
+// the wakes of the end's own waits (its box's closing, an answer). Both
+// ends non-blocking: a full pipe already holds a wake.
+struct WakePipe {
+    std::atomic<int> read_fd{-1}, write_fd{-1};
+};
+WakePipe signal_pipe, wake_pipe;
+// What the signal thread is woken for: a signal of kEndSignals before the
+// end (end(0)), an end(1) a handler asked for (the display's loss met by a
+// fault), and the end's beginning, from which on it looks for answers.
+constexpr char kSignal = 's', kFailedEnd = 'f', kLook = 'l', kWake = 'w';
+// How often the signal thread looks for an answer during the end.
+constexpr int kLookEveryMs = 50;
+
+void make_pipes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (WakePipe* pipe : {&signal_pipe, &wake_pipe}) {
+            int fds[2];
+            if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) continue;
+            pipe->read_fd.store(fds[0]);
+            pipe->write_fd.store(fds[1]);
+        }
+    });
+}
+
+// Safe in a signal handler.
+void post(const WakePipe& pipe, char byte) {
+    const int fd = pipe.write_fd.load();
+    if (fd >= 0) (void)!write(fd, &byte, 1);
+}
+
+// Waits up to `wait_ms` (-1: for good, 0: not at all) for bytes in `pipe`,
+// and takes all that came.
+std::string wait_on(const WakePipe& pipe, int wait_ms) {
+    const int fd = pipe.read_fd.load();
+    if (fd < 0) {
+        // No pipe could be made: looked at again a moment later.
+        if (wait_ms != 0) std::this_thread::sleep_for(std::chrono::milliseconds(kLookEveryMs));
+        return {};
+    }
+    pollfd watched{fd, POLLIN, 0};
+    if (wait_ms != 0 && poll(&watched, 1, wait_ms) <= 0) return {};
+    std::string got;
+    char bytes[64];
+    ssize_t n = 0;
+    while ((n = read(fd, bytes, sizeof bytes)) > 0) got.append(bytes, static_cast<size_t>(n));
+    return got;
+}
+
+// Asynchronous-signal-safe: atomics, write() and _exit() alone. Before the
+// end, the signal thread is woken to run it (`what` says which end); while
+// the end writes this is its answer, as a close is; once it tells, the
+// process ends here, with no thread, whatever the end's own thread waits on
+// and whatever holds the display's connection.
+void hand_over(char what) {
+    if (end_state.phase.load() >= EndPhase::Telling) _exit(exit_status(end_state.asked_status.load()));
+    if (end_state.owner.load() == 0) {
+        post(signal_pipe, what);
+    } else {
+        end_state.answered.store(true);
+        post(wake_pipe, kWake);
+    }
+}
+
+// The signal thread runs: without it (a runtime that never called
+// end_on_signals) nothing would run an end a handler hands over.
+std::atomic<bool> taking_signals{false};
+
+volatile sig_atomic_t last_signal = 0;
+void on_end_signal(int signal) {
+    const int saved = errno;
+    last_signal = signal;
+    if (end_state.phase.load() >= EndPhase::Telling) say_signal_while_ending(signal);
+    hand_over(kSignal);
+    errno = saved;
+}
+
+// On the signal thread, from start to end: the ends a handler handed over,
+// and while the end is under way the shell's look for a close or the
+// display's loss, which may be stuck in X for good without holding the end
+// up. The lost display is asked no more.
+void take_signals() {
+    didurarizod::set_native_thread_name("Signal");
+    for (;;) {
+        const bool look = end_state.phase.load() != EndPhase::Running && shell_callbacks().answered != nullptr &&
+                          !end_state.display_lost.load();
+        for (const char byte : wait_on(signal_pipe, look ? kLookEveryMs : -1)) {
+            if (byte == kSignal) {
+                // One that comes once the end began is its answer, as the
+                // handler's own is then.
+                if (end_state.owner.load() == 0) say(signal_text(last_signal));
+                end(0);
+            }
+            if (byte == kFailedEnd) end(1);
+        }
+        if (look && shell_callbacks().answered()) answer(nullptr);
+    }
+}
+
+}  // namespace
+
+void wake_the_end() { post(wake_pipe, kWake); }
+
+bool woken(int wait_ms) { return !wait_on(wake_pipe, wait_ms).empty(); }
+
+void look_for_answers() {
+    make_pipes();
+    post(signal_pipe, kLook);
+}
+
+void end_on_signals() {
+    static std::atomic<bool> once{false};
+    if (once.exchange(true)) return;
+    make_pipes();
+    // Made now, so that one that cannot be made stops the program at its
+    // start rather than leaving a signal unanswered later.
+    start_thread("signal", take_signals).detach();
+    taking_signals.store(true);
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_end_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
+    action.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+void end_from_a_signal_handler() {
+    mark_run_failed();
+    // The end's own thread, or no signal thread: no other is left to run it.
+    if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) _exit(exit_status(1));
+    hand_over(kFailedEnd);
+    wait_for_the_end();
+}
+
+}  // namespace didurarizod::error_handling

@@ -1,0 +1,18 @@
+// The signals that end the program (kEndSignals) and the wakes of the end's
+// own waits: what a signal handler may do (write to a pipe, end the
+// process), and the signal thread that does the rest (end_signals.cpp).
+#pragma once
+
+namespace didurarizod::error_handling {
+
+// Wakes the end where it waits (for its box's closing, for an answer). Safe
+// in a signal handler.
+void wake_the_end();
+// Waits up to `wait_ms` (-1: for good, 0: not at all) for wakes of the end,
+// and takes all that came: whether any did.
+bool woken(int wait_ms);
+// The end began: from now on the signal thread looks for the shell's
+// answers (a close, the display's loss).
+void look_for_answers();
+
+}  // namespace didurarizod::error_handling

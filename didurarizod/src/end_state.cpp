@@ -1,0 +1,56 @@
+#include "end_state.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace didurarizod::error_handling {
+
+constinit EndState end_state;
+
+pid_t this_thread_id() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+namespace {
+
+// The threads that came to the end, the owner's among them: for the shell,
+// which takes the window's events elsewhere once its main thread is here.
+struct CameToTheEnd {
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+};
+CameToTheEnd& came() {
+    // Never destroyed: the shell asks it while the process ends.
+    static auto* came = new CameToTheEnd;
+    return *came;
+}
+
+}  // namespace
+
+void note_came_to_the_end() {
+    std::lock_guard lock(came().mutex);
+    came().threads.push_back(std::this_thread::get_id());
+}
+
+EndPhase end_phase() { return end_state.phase.load(); }
+
+bool this_thread_owns_the_end() { return end_state.owner.load() == this_thread_id(); }
+
+bool came_to_the_end(std::thread::id thread) {
+    std::lock_guard lock(came().mutex);
+    return std::find(came().threads.begin(), came().threads.end(), thread) != came().threads.end();
+}
+
+void mark_run_failed() { end_state.failed.store(true); }
+
+int exit_status(int status) {
+    return (end_state.failed.load() || end_state.crashed.load()) && status == 0 ? 1 : status;
+}
+
+bool mark_crashed() { return !end_state.crashed.exchange(true); }
+
+bool mark_display_lost() { return !end_state.display_lost.exchange(true); }
+
+}  // namespace didurarizod::error_handling

@@ -1,0 +1,52 @@
+// The state of the process's one end, in one place: where the end is (its
+// phase), which thread owns it, and what it found. The end's steps
+// (end.cpp) move it on, the signal handler (end_signals.cpp) reads it and
+// answers the end there, and the shell asks it through error_handling.h.
+// What a handler reads is an atomic, lock-free.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <thread>
+
+#include "didurarizod/error_handling.h"
+
+namespace didurarizod::error_handling {
+
+struct EndState {
+    std::atomic<EndPhase> phase{EndPhase::Running};
+    // The thread (the kernel's id of it) that owns the end; 0 until one does.
+    std::atomic<pid_t> owner{0};
+    // The status the end was asked for; exit_status() of it is what the
+    // process ends with, so that a crash after the end began counts too.
+    std::atomic<int> asked_status{1};
+    // The run failed (a write lost, a stop, a start-up step): status 1.
+    std::atomic<bool> failed{false};
+    // A crash: status 1, and the end begins no write.
+    std::atomic<bool> crashed{false};
+    // The display is lost: no box can be shown, nor waited for.
+    std::atomic<bool> display_lost{false};
+    // The writes lost something: no Restart replaces the program.
+    std::atomic<bool> writes_lost{false};
+    // A close, Quit, a signal or the display's loss came once the end was
+    // under way: the end's box that follows is answered already.
+    std::atomic<bool> answered{false};
+    // What replaces the program, handed over by an end that answered it.
+    std::atomic<void (*)()> handed_replace{nullptr};
+
+    static_assert(std::atomic<EndPhase>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free);
+};
+
+// The one end's state.
+extern EndState end_state;
+
+// The calling thread as the kernel knows it: a handler's thread too.
+pid_t this_thread_id();
+
+// Notes that the calling thread came to the end (as its owner or after it),
+// for the shell's came_to_the_end().
+void note_came_to_the_end();
+
+}  // namespace didurarizod::error_handling

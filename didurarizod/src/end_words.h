@@ -1,0 +1,41 @@
+// What the end says, on standard error and in its boxes: its words in one
+// place, beside the end that says them (end.cpp, end_signals.cpp).
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace didurarizod::error_handling {
+
+// The line on standard error, at once.
+void say(const std::string& text);
+
+// While the end waits for a slow disk: every file still on its way (what
+// each writer names; `several`: one of them names more than one file), and
+// how long at most.
+std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left);
+
+// The end's box: what stopped (`told`, when not empty) and what the writes
+// lost, and that the program ends; empty when there is nothing to tell.
+std::string end_text(const std::string& told, const std::vector<std::string>& lost);
+
+// A stop named by where the code was.
+std::string stopped_in_text(const char* filename, int line, const char* func);
+
+// An exception that nothing caught, as a stop says it.
+std::string nothing_handled(const std::exception_ptr& error);
+
+// A signal that began the end, before it writes.
+std::string signal_text(int signal);
+
+// A signal that came once the end told, which ends the process in its
+// handler: safe in a signal handler.
+void say_signal_while_ending(int signal);
+
+// A box that could not be shown (no memory or thread left for it): its
+// text is on standard error already.
+void say_box_not_shown(const std::exception& error);
+
+}  // namespace didurarizod::error_handling

@@ -1,0 +1,54 @@
+#include "end_writers.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace didurarizod::error_handling {
+namespace {
+
+struct Writers {
+    std::mutex mutex;
+    std::vector<end_writer_t> list;
+};
+Writers& writers() {
+    // Never destroyed: the end reads it while the process ends.
+    static auto* writers = new Writers;
+    return *writers;
+}
+
+// Zero: the bound of the header.
+std::atomic<std::chrono::milliseconds::rep> write_limit_for_tests{0};
+std::atomic<std::chrono::milliseconds::rep> write_notice_for_tests{0};
+
+}  // namespace
+
+void add_end_writer(const end_writer_t& writer) {
+    std::lock_guard lock(writers().mutex);
+    for (end_writer_t& added : writers().list) {
+        if (added.begin == writer.begin) {
+            added = writer;
+            return;
+        }
+    }
+    writers().list.push_back(writer);
+}
+
+std::vector<end_writer_t> end_writers() {
+    std::lock_guard lock(writers().mutex);
+    return writers().list;
+}
+
+void set_end_write_limit_for_tests(std::chrono::milliseconds limit) { write_limit_for_tests.store(limit.count()); }
+void set_end_write_notice_for_tests(std::chrono::milliseconds notice) { write_notice_for_tests.store(notice.count()); }
+
+std::chrono::milliseconds end_write_limit() {
+    const auto limit = write_limit_for_tests.load();
+    return limit > 0 ? std::chrono::milliseconds(limit) : kEndWriteLimit;
+}
+
+std::chrono::milliseconds end_write_notice() {
+    const auto notice = write_notice_for_tests.load();
+    return notice > 0 ? std::chrono::milliseconds(notice) : kEndWriteNotice;
+}
+
+}  // namespace didurarizod::error_handling

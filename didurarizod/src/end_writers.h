@@ -1,0 +1,21 @@
+// The threads that write the user's files, as the end sees them: added at
+// start-up (add_end_writer), asked by the end's write step (end.cpp).
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "didurarizod/error_handling.h"
+
+namespace didurarizod::error_handling {
+
+// Every writer added, in the order they were.
+std::vector<end_writer_t> end_writers();
+
+// How long the end waits for them together (kEndWriteLimit), and after how
+// long it says which files are still on their way (kEndWriteNotice), each
+// as a test may have set it.
+std::chrono::milliseconds end_write_limit();
+std::chrono::milliseconds end_write_notice();
+
+}  // namespace didurarizod::error_handling

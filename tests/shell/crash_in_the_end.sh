@@ -1,0 +1,63 @@
+#!/bin/sh
+# A crash around the end: a thread of the program, by name, faults while
+# the end writes the game's save (its flush held until the crash's box is
+# up: a preloaded fsync), or before the window is closed. The crash failed
+# the run, so the program ends with status 1 however it ends, and the
+# crash's box (its process, and SDL's box forked from that one) ends with
+# it; the write the end had begun is finished. The test cartridge's
+# program, on a display of its own.
+# $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
+# preloaded library, $5: "writes" or "before", $6: the thread that crashes.
+probe=$1 windows=$2 dir=$3 shim=$4 when=$5 thread=$6
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
+log="$dir/program.log"
+: > "$log"
+start_own_display
+
+# The game saves only where the end is to write it: before the crash there
+# is nothing to write, so that an end that took no notice of the crash
+# would end with status 0.
+gate="$dir/gate" save=""
+[ "$when" = writes ] && save=1
+env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" ${save:+STARTUP_PROBE_SAVE=1} \
+    TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
+    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+pid=$!
+
+save_file="$dir/data/saves/zadove_test_cartridge.bin"
+on_its_way() { ls "$save_file".tmp.* > /dev/null 2>&1; }
+# What wait_window waits for, as a window: the save on its way, and the
+# end's word that it writes.
+saving() { on_its_way && echo saving; }
+finishing() { grep -q "^The program is finishing writing" "$log" && echo finishing; }
+wait_window game_window "no game window"
+window=$found
+# The crash's box is up: its process and SDL's fork of it.
+crash_box_up() { [ "$(ps -o args= -s "$pid" | grep -c -- '--show-crash-message')" -ge 2 ] && echo up; }
+crash() {
+    find_thread "$thread"
+    signal_thread SEGV
+    wait_window crash_box_up "the crash's box never came"
+    echo "the crash's box is up"
+}
+if [ "$when" = writes ]; then
+    wait_window saving "the game never saved"
+    "$windows" close "$window"
+    wait_window finishing "the end never said it writes"
+    crash
+    touch "$gate"
+else
+    crash
+    "$windows" close "$window"
+fi
+wait_program_end "the program did not end"
+wait_session_gone
+echo "no process of the program was left"
+kill "$xvfb" 2>/dev/null
+cat "$log"
+if [ -n "$save" ]; then
+    [ "$(od -An -tu1 -N1 "$save_file" 2>/dev/null | tr -d ' ')" = 1 ] && echo "the save is on disk" || echo "no save"
+    on_its_way && echo "a temporary file was left" || echo "no temporary file left"
+fi
+echo "exit=$status"

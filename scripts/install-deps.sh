@@ -32,11 +32,12 @@ if [ ! -f "$bp_file" ]; then
 fi
 
 # libxcb1-dev: the boxes' parent is set through a connection of its own.
+# libxres-dev: the box tests find their box by the process that made it.
 # xfonts-base: SDL's message boxes draw with the X server's fonts, which a
 # bare virtual display lacks (the tests show boxes there).
 packages=(
     build-essential g++ cmake ninja-build ccache mold pkg-config git python3
-    libsdl2-dev libgtk-3-dev nlohmann-json3-dev libfmt-dev libx11-dev libxcb1-dev libxtst-dev
+    libsdl2-dev libgtk-3-dev nlohmann-json3-dev libfmt-dev libx11-dev libxcb1-dev libxres-dev libxtst-dev
     libimgui-dev libzstd-dev libstb-dev libxxhash-dev libconcurrentqueue-dev
     libvulkan-volk-dev spirv-headers libvulkan-dev vulkan-validationlayers
     glslang-tools glslang-dev spirv-tools libzip-dev zlib1g-dev

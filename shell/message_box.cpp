@@ -341,11 +341,11 @@ void close_left_pipes(const BoxPipes& pipes) {
 
 // SDL's box, with the pipes it leaves behind closed; `ended_by`: the signal
 // that ended its process, 0 when none did.
-int show_sdl_box(uint32_t flags, const char* title, const char* text, SDL_Window* window, int& ended_by) {
+int show_sdl_box(uint32_t flags, const char* text, SDL_Window* window, int& ended_by) {
     BoxPipes pipes;
     box_pipes = &pipes;
     box_ended_by = 0;
-    const int result = SDL_ShowSimpleMessageBox(flags, title, text, window);
+    const int result = SDL_ShowSimpleMessageBox(flags, kTitle, text, window);
     box_pipes = nullptr;
     ended_by = box_ended_by;
     close_left_pipes(pipes);
@@ -620,7 +620,7 @@ bool no_display() {
     return screenless_driver();
 }
 
-int show(uint32_t flags, const char* title, const char* text, SDL_Window* window) {
+int show(uint32_t flags, const char* text, SDL_Window* window) {
     if (concluding()) didurarizod::error_handling::wait_for_the_end();
     if (screenless_driver()) {
         std::fprintf(stderr, "[ZADOVE] the message box could not be shown: there is no display to show it on\n");
@@ -638,8 +638,8 @@ int show(uint32_t flags, const char* title, const char* text, SDL_Window* window
     open_watch();
     int result = 0, ended_by = 0;
     {
-        const BoxParent parent(window, title != nullptr ? title : "");
-        result = show_sdl_box(flags, title, lines.c_str(), parent.for_sdl(), ended_by);
+        const BoxParent parent(window, kTitle);
+        result = show_sdl_box(flags, lines.c_str(), parent.for_sdl(), ended_by);
     }
     close_watch();
     if (concluding()) didurarizod::error_handling::wait_for_the_end();

@@ -25,7 +25,7 @@ constexpr size_t kColumns = 60;
 // The game window's title, which every box of the program carries too.
 inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 
-// SDL_ShowSimpleMessageBox of the text wrapped to kColumns. When the box
+// SDL_ShowSimpleMessageBox of the text wrapped to kColumns, titled kTitle. When the box
 // cannot be shown, standard error says why. SDL's result. Callable from any
 // thread, also while another box is open. A box of no `window` while the
 // game window is being made waits until it is up (unless it is asked on the
@@ -41,7 +41,7 @@ inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 // end (one of those signals) was shown: nothing is said of it as a box that
 // could not be. On a video driver with no screen no box is tried: SDL would
 // start a helper program (zenity) that has nowhere to show it either.
-int show(uint32_t flags, const char* title, const char* text, SDL_Window* window);
+int show(uint32_t flags, const char* text, SDL_Window* window);
 
 // The game is held while a hold is up: nothing runs behind what waits for
 // the user. `show` takes one for its box, whoever shows it, and run_aside

@@ -529,7 +529,7 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
                 const std::string text = "The ROM was stored in the data folder as " +
                                          (data_folder / rom_setup::kStoredName).string() + ".\n\n" + kRomUsedNextStart;
                 std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
-                message_box::show(SDL_MESSAGEBOX_INFORMATION, message_box::kTitle, text.c_str(), nullptr);
+                message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), nullptr);
             }
         });
     } catch (const std::system_error& error) {
@@ -537,7 +537,7 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
         const std::string text =
             std::string("The ROM chooser could not be opened (") + error.what() + "). The stored ROM is kept as it is.";
         std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
-        message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr);
+        message_box::show(SDL_MESSAGEBOX_ERROR, text.c_str(), nullptr);
     }
 }
 
@@ -548,7 +548,7 @@ void Overlay::start_folder_opening(const std::filesystem::path& folder) {
         const std::string failure = show_folder(folder.string());
         if (failure.empty()) return;
         std::fprintf(stderr, "[overlay] %s\n", failure.c_str());
-        message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, failure.c_str(), nullptr);
+        message_box::show(SDL_MESSAGEBOX_ERROR, failure.c_str(), nullptr);
     };
     try {
         message_box::run_aside("Folder Opener", open, message_box::Holds::ItsBoxes);

@@ -49,9 +49,7 @@ std::string naming(std::string text, const char* what, const std::filesystem::pa
 // Why, in a paragraph of its own after the text.
 std::string with_reason(std::string text, const std::string& why) { return text + "\n\nReason: " + why + "."; }
 
-void show_error_box(SDL_Window* window, const char* text) {
-    message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text, window);
-}
+void show_error_box(SDL_Window* window, const char* text) { message_box::show(SDL_MESSAGEBOX_ERROR, text, window); }
 
 rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& path, std::string& error) {
     // In place before the dialog's toolkit starts, which keeps it: the

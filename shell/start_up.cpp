@@ -95,7 +95,7 @@ int run(int argc, char** argv, const Game& game) {
         // Said on standard error too: with no display the box cannot show.
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);
-        message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr);
+        message_box::show(SDL_MESSAGEBOX_ERROR, text.c_str(), nullptr);
         SDL_Quit();
         return 1;
     }

@@ -224,6 +224,4 @@ void GameWindow::update() {
 }
 
 // The runtime said the text on standard error already.
-void GameWindow::message_box(const char* text) {
-    message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text, window_);
-}
+void GameWindow::message_box(const char* text) { message_box::show(SDL_MESSAGEBOX_ERROR, text, window_); }

@@ -174,8 +174,7 @@ TEST_F(HeldWaitTest, TwoBoxesHoldTheGameUntilTheLastGoes) {
         std::thread runtime([&] { shell.window.message_box("The runtime's box."); });
         const pid_t runtime_box = new_child({});
         const message_box::Errand errand = message_box::run_aside(
-            "Folder Opener",
-            [] { message_box::show(SDL_MESSAGEBOX_ERROR, message_box::kTitle, "An errand's box.", nullptr); },
+            "Folder Opener", [] { message_box::show(SDL_MESSAGEBOX_ERROR, "An errand's box.", nullptr); },
             message_box::Holds::ItsBoxes);
         const pid_t errand_box = runtime_box != 0 ? new_child({runtime_box}) : 0;
         shell.window.update_pause();

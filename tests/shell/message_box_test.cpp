@@ -29,9 +29,10 @@
 #include "zadove_test/window_video.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
-#include <X11/Xatom.h>
 
 #include "zadove_test/x_window_close.h"
+
+#include <X11/extensions/XRes.h>
 
 namespace {
 
@@ -102,13 +103,6 @@ int inherited_descriptors() {
     return count;
 }
 
-// Its own in each process: the tests beside this one on the display show
-// boxes of their own.
-const std::string& box_title() {
-    static const std::string title = "Quit Test Box " + std::to_string(getpid());
-    return title;
-}
-
 // Runs `body` in a child with SDL's X11 video started (status 2 when it
 // does not start). A server that many tests connect to at once may refuse
 // one connection now and then: that is the test's display, not the box, so
@@ -127,43 +121,39 @@ zadove::test::ChildRun with_sdl_video(const std::function<int()>& body) {
         60);
 }
 
-// SDL's box of box_title() through show(), with `while_up` run on another thread
-// once the box's process (the only child of this process) is there; show's
-// result.
+// SDL's box through show(), with `while_up` run on another thread once the
+// box's process (the only child of this process) is there; show's result.
 int show_box(const std::function<void(pid_t box)>& while_up) {
     std::thread aside([&] {
         std::vector<pid_t> box;
         if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) std::_Exit(3);
         while_up(box.front());
     });
-    const int result = message_box::show(SDL_MESSAGEBOX_ERROR, box_title().c_str(), "A box for the test.", nullptr);
+    const int result = message_box::show(SDL_MESSAGEBOX_ERROR, "A box for the test.", nullptr);
     aside.join();
     return result;
 }
 
-// The top-level window whose name (WM_NAME or _NET_WM_NAME, as SDL sets
-// either) is `title`, 0 when none.
+// The top-level window made by the process `pid` (its connection's client,
+// as the X server knows it), 0 when none. Every box carries the program's
+// title, and the tests beside this one on the display show boxes of their
+// own: the box's own process tells them apart.
 // Another test's window may go between the listing and the look at it.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
-Window window_named(Display* display, const std::string& title) {
-    const Atom names[] = {XA_WM_NAME, XInternAtom(display, "_NET_WM_NAME", False)};
+Window window_of_process(Display* display, pid_t pid) {
     Window root = 0, parent = 0, *windows = nullptr, found = 0;
     unsigned count = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &windows, &count) == 0) return 0;
     for (unsigned i = 0; i < count && found == 0; i++) {
-        for (const Atom name : names) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long length = 0, after = 0;
-            unsigned char* value = nullptr;
-            if (XGetWindowProperty(display, windows[i], name, 0, 64, False, AnyPropertyType, &type, &format, &length,
-                                   &after, &value) == Success &&
-                value != nullptr) {
-                if (format == 8 && std::string(reinterpret_cast<char*>(value), length) == title) found = windows[i];
-                XFree(value);
-            }
+        XResClientIdSpec spec{windows[i], XRES_CLIENT_ID_PID_MASK};
+        long got = 0;
+        XResClientIdValue* ids = nullptr;
+        if (XResQueryClientIds(display, 1, &spec, &got, &ids) != Success) continue;
+        for (long j = 0; j < got; j++) {
+            if (XResGetClientPid(&ids[j]) == pid) found = windows[i];
         }
+        XResClientIdsDestroy(got, ids);
     }
     if (windows != nullptr) XFree(windows);
     return found;
@@ -185,7 +175,7 @@ TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheProgramsHandlersInPlace) {
             if (display != nullptr) {
                 closed = zadove::test::wait_until(
                     [&] {
-                        const Window window = window_named(display, box_title());
+                        const Window window = window_of_process(display, box);
                         if (window != 0) zadove::test::ask_window_to_close(display, window);
                         return window != 0;
                     },
@@ -216,7 +206,7 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
         static std::vector<pid_t> box;
         std::thread([&] {
             box_thread = static_cast<pid_t>(syscall(SYS_gettid));
-            message_box::show(SDL_MESSAGEBOX_ERROR, box_title().c_str(), "A box for the test.", nullptr);
+            message_box::show(SDL_MESSAGEBOX_ERROR, "A box for the test.", nullptr);
             went_on = true;
         }).detach();
         if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) return 3;
@@ -265,7 +255,7 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
                     XSetErrorHandler(ignore_x_error);
                     Display* display = XOpenDisplay(nullptr);
                     if (display != nullptr) {
-                        up = zadove::test::wait_until([&] { return window_named(display, box_title()) != 0; }, 30s);
+                        up = zadove::test::wait_until([&] { return window_of_process(display, box) != 0; }, 30s);
                         XCloseDisplay(display);
                     }
                     kill(box, up ? signal : SIGKILL);
@@ -299,7 +289,7 @@ TEST(MessageBoxTest, TheZenityFallbackThatFailsLeavesNoDescriptorOpen) {
             setenv("PATH", path.c_str(), 1);
             unsetenv("DISPLAY");
             const int before = open_descriptors();
-            const int result = message_box::show(SDL_MESSAGEBOX_ERROR, "Test", "No box can show.", nullptr);
+            const int result = message_box::show(SDL_MESSAGEBOX_ERROR, "No box can show.", nullptr);
             const int after = open_descriptors();
             std::printf("result %d, descriptors before %d, after %d\n", result, before, after);
             return result != 0 && after == before ? 0 : 1;

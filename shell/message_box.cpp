@@ -394,6 +394,9 @@ void box_process_start() {
         sigaddset(&quit, sig);
     }
     pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
+    // The program's handler would answer for the program through the pipes
+    // this copy shares with it: a CPU limit the box's process meets is its own.
+    for (const int sig : didurarizod::error_handling::kEndSignals) signal(sig, SIG_DFL);
 }
 
 // Before the first box: the fork hook, and the program's answer to a lost

@@ -159,6 +159,16 @@ Window window_of_process(Display* display, pid_t pid) {
     return found;
 }
 
+// Whether the process `pid` has a handler of its own for `signal` (its
+// status's SigCgt mask).
+bool catches(pid_t pid, int signal) {
+    const std::string status = zadove::test::read_text_file("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    const unsigned long long caught = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+    return (caught >> (signal - 1) & 1) != 0;
+}
+
 // A box changes nothing of the program's answer to a quit signal: the
 // program's own handler ends it under any box.
 TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheProgramsHandlersInPlace) {
@@ -248,7 +258,10 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
             const zadove::test::ChildRun run = with_sdl_video([&] {
                 setenv("PATH", path.c_str(), 1);
-                bool up = false;
+                // The program's handler of a CPU limit, which the box's
+                // process (a copy of the program) must not keep.
+                const OwnHandler cpu_limit(SIGXCPU);
+                bool up = false, keeps_handler = true;
                 show_box([&](pid_t box) {
                     // Once its window is up: the box's process has taken
                     // the quit signals as their default says.
@@ -258,10 +271,11 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
                         up = zadove::test::wait_until([&] { return window_of_process(display, box) != 0; }, 30s);
                         XCloseDisplay(display);
                     }
+                    keeps_handler = catches(box, SIGXCPU);
                     kill(box, up ? signal : SIGKILL);
                 });
-                std::printf("the box was up %d\n", up);
-                return up ? 0 : 1;
+                std::printf("the box was up %d, its process keeps the program's handler %d\n", up, keeps_handler);
+                return up && !keeps_handler ? 0 : 1;
             });
             const std::string which = std::string(zenity) + ", " + strsignal(signal) + ": ";
             EXPECT_TRUE(run.exited && run.exit_code == 0) << which << run.describe() << "\n" << run.output;

@@ -14,6 +14,7 @@
 #include "didurarizod/events.h"
 #include "didurarizod/os_types.h"
 #include "zadove_test/child_process.h"
+#include "zadove_test/sanitizers.h"
 
 namespace {
 
@@ -179,6 +180,9 @@ TEST(DeferredRendererContextTest, RefusalsUnderALimitNameItAndNoDriver) {
                      (c.limit == RLIM_INFINITY ? " without an address-space limit" : " under one") +
                      (c.threads == RLIM_INFINITY ? "" : ", threads held to " + std::to_string(c.threads)));
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            // A sanitizer's runtime holds more address space than the limit
+            // allows, and maps anew for the count of the user's threads.
+            if (zadove::test::kSanitized && c.limit != RLIM_INFINITY && c.threads != RLIM_INFINITY) return 77;
             rlimit limit{};
             if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
             limit.rlim_cur = c.limit;

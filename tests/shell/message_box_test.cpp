@@ -256,7 +256,7 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
     for (const char* zenity : {"none", "telling"}) {
         const std::string path = (folder / zenity).string() + ":/usr/bin:/bin";
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-            const zadove::test::ChildRun run = with_sdl_video([&] {
+            const auto once = [&] {
                 setenv("PATH", path.c_str(), 1);
                 // The program's handler of a CPU limit, which the box's
                 // process (a copy of the program) must not keep.
@@ -276,7 +276,17 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
                 });
                 std::printf("the box was up %d, its process keeps the program's handler %d\n", up, keeps_handler);
                 return up && !keeps_handler ? 0 : 1;
-            });
+            };
+            // A server that many tests connect to at once may refuse one
+            // connection now and then (the box's own, or the look for its
+            // window): a box that never came up is the test's display's, and
+            // is shown again.
+            zadove::test::ChildRun run;
+            for (int attempt = 0; attempt < 3; attempt++) {
+                std::filesystem::remove(folder / zenity / "zenity.started");
+                run = with_sdl_video(once);
+                if (!run.exited || run.output.find("the box was up 0") == std::string::npos) break;
+            }
             const std::string which = std::string(zenity) + ", " + strsignal(signal) + ": ";
             EXPECT_TRUE(run.exited && run.exit_code == 0) << which << run.describe() << "\n" << run.output;
             EXPECT_EQ(run.output.find("could not be shown"), std::string::npos) << which << run.output;

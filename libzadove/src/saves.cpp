@@ -189,7 +189,7 @@ bool write_save_file(bool last) {
             ctx.last_failure = write_failure_text(path, error, true);
         }
         // Joined with no end to come, the status says it.
-        if (!leaving) didurarizod::error_handling::mark_run_failed();
+        if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
         return false;
     }
     didurarizod::error_handling::mark_run_failed();

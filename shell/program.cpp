@@ -121,9 +121,6 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
 }  // namespace
 
 void run_game(GameRun run) {
-    // A thread or memory the program cannot get where nothing catches it
-    // (a driver's, a library's) is told as any other stop.
-    didurarizod::error_handling::stop_on_uncaught_exceptions();
     main_thread = std::this_thread::get_id();
     Shell shell(run.argc > 0 ? run.argv[0] : "");
     running = &shell;

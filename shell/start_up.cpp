@@ -56,6 +56,10 @@ int run(int argc, char** argv, const Game& game) {
     // take none.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     didurarizod::error_handling::end_on_signals();
+    // An exception nothing catches, before the game as in it (the ROM's
+    // setup, the data folder, the settings; a thread or memory the program
+    // cannot get), is told as any other stop.
+    didurarizod::error_handling::stop_on_uncaught_exceptions();
     NFD_LeaveQuitSignals(true);
     raise_descriptor_limit();
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
@@ -71,11 +75,15 @@ int run(int argc, char** argv, const Game& game) {
     std::error_code ec;
     fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(argc > 0 ? argv[0] : nullptr));
     fs::create_directories(data, ec);
-    const bool data_ok = !ec && fs::is_directory(data);
+    bool data_ok = !ec && fs::is_directory(data);
     if (data_ok) {
-        data = fs::weakly_canonical(data, ec);
-        if (game.before_sdl) game.before_sdl(data);
+        // A path that cannot be made whole (a working folder too deep to
+        // name) is a folder the run cannot use, never an empty one.
+        fs::path whole = fs::weakly_canonical(data, ec);
+        data_ok = !ec;
+        if (data_ok) data = std::move(whole);
     }
+    if (data_ok && game.before_sdl) game.before_sdl(data);
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());

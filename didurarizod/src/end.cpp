@@ -112,15 +112,17 @@ void notice(const std::string& finishing);
 // disk is said (the notice) after the notice's delay, or at once when an
 // answer comes first; an answer after it says it again. After a crash no
 // write is begun, as what the crashed game holds may be what the crash
-// damaged; one begun before it may finish.
+// damaged, and what fails is told by its writer; a crash once the writers
+// are asked leaves them to finish.
 std::vector<std::string> write() {
     end_state.phase.store(EndPhase::Writing);
     look_for_answers();
     std::vector<end_writer_t> writers;
-    for (const end_writer_t& writer : end_writers()) {
-        if (end_state.crashed.load()) break;
-        writer.begin();
-        writers.push_back(writer);
+    if (!end_state.crashed.load()) {
+        writers = end_writers();
+        // Before the first is asked: a write under way then is the end's.
+        note_end_asks_writers();
+        for (const end_writer_t& writer : writers) writer.begin();
     }
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + end_write_limit();

@@ -16,6 +16,9 @@ Writers& writers() {
     return *writers;
 }
 
+// Set once, by the end, before it asks the writers: read by their threads.
+std::atomic<bool> writers_asked{false};
+
 // Zero: the bound of the header.
 std::atomic<std::chrono::milliseconds::rep> write_limit_for_tests{0};
 std::atomic<std::chrono::milliseconds::rep> write_notice_for_tests{0};
@@ -37,6 +40,10 @@ std::vector<end_writer_t> end_writers() {
     std::lock_guard lock(writers().mutex);
     return writers().list;
 }
+
+void note_end_asks_writers() { writers_asked.store(true); }
+
+bool end_tells_write_failures() { return writers_asked.load(); }
 
 void set_end_write_limit_for_tests(std::chrono::milliseconds limit) { write_limit_for_tests.store(limit.count()); }
 void set_end_write_notice_for_tests(std::chrono::milliseconds notice) { write_notice_for_tests.store(notice.count()); }

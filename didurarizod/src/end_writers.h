@@ -11,6 +11,9 @@ namespace didurarizod::error_handling {
 
 // Every writer added, in the order they were.
 std::vector<end_writer_t> end_writers();
+// The end asks its writers for what they hold: from here on a failure is
+// its to tell (end_tells_write_failures).
+void note_end_asks_writers();
 
 // How long the end waits for them together (kEndWriteLimit), and after how
 // long it says which files are still on their way (kEndWriteNotice), each

@@ -270,7 +270,7 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
     writes.failure = failure;
     // Once the end has asked for the last write, a failure (also of a write
     // under way then) is the end's to tell and to decide the status by.
-    if (last_write_asked.load()) return;
+    if (didurarizod::error_handling::end_tells_write_failures()) return;
     didurarizod::error_handling::mark_run_failed();
     if (began) told.push_back(failure_text(key, file, failure, false, true));
 }

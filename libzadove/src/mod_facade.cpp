@@ -13,9 +13,10 @@ namespace {
 
 // Built on first use, so that it exists before any static initialiser of
 // another file reaches it. What its saving thread holds is written by the
-// end's writer (added by initialize_mods) when the program ends; the
-// context's destructor writes it only in a process that ends through
-// exit() (tools, tests), which the end never does.
+// end's writer (added by initialize_mods) when the program ends, which from
+// then on is always through the end (the console memory refused is a stop
+// too); the context's destructor writes it only in a process that ends
+// through exit() (tools, tests), where nobody tells what it could not write.
 struct Facade {
     std::mutex mutex;
     ModContext ctx;

@@ -107,7 +107,6 @@ bool ModContext::on_saving_thread() const {
 
 void ModContext::begin_last_write() {
     if (!mod_configuration_thread || !mod_configuration_thread->joinable()) return;
-    last_write_asked.store(true);
     // On the thread itself nobody would take the end item: finish_last_write
     // writes there.
     if (!on_saving_thread() && !end_posted.exchange(true)) post(ModConfigQueueEnd{});

@@ -188,8 +188,9 @@ bool write_save_file(bool last) {
             std::lock_guard lock(ctx.last_failure_mutex);
             ctx.last_failure = write_failure_text(path, error, true);
         }
-        // Joined with no end to come, the status says it.
-        if (!leaving) didurarizod::error_handling::mark_run_failed();
+        // Not the end's to tell (joined, or flushed, with no end to come):
+        // the status says it.
+        if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
         return false;
     }
     didurarizod::error_handling::mark_run_failed();

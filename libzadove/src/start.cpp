@@ -77,7 +77,7 @@ std::string memory_refusal(int error) {
     const std::string limit = didurarizod::error_handling::address_space_limit_text();
     text += "; " + (limit.empty() ? std::string("the address space has no limit (RLIMIT_AS)") : limit);
     if (error != 0) text += " (" + std::string(std::strerror(error)) + ")";
-    return text + ".\n\nThe program ends now.";
+    return text + ".";
 }
 
 void game_start_thread(SDL_Window* window, uint8_t* rdram) {
@@ -168,14 +168,9 @@ void start(const Configuration& config) {
     mods::scan_mods();
 
     uint8_t* rdram = reserve_console_memory();
-    if (rdram == nullptr) {
-        // Nothing was started: the run failed, and ends with status 1 once
-        // the box is closed.
-        const int error = errno;
-        didurarizod::error_handling::mark_run_failed();
-        didurarizod::error_handling::message_box(memory_refusal(error).c_str());
-        return;
-    }
+    // No game can start: a stop, through the one end, which writes what the
+    // mods and the settings hold and tells what it could not.
+    if (rdram == nullptr) refuse_start(memory_refusal(errno));
 
     register_heap_exports();
     mods::register_config_exports();

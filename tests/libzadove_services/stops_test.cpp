@@ -464,6 +464,58 @@ TEST(End, AsksEveryWriterAdded) {
     }
 }
 
+// One rule says whose a failed write is to tell: its writer's, in a notice,
+// until the end asks the writers; the end's from then on, a write under way
+// then too, also when a crash comes after that (the end says it on standard
+// error, the crash's box being up). After a crash before the end, the end
+// asks none, and it stays the writer's.
+TEST(End, AFailedWriteIsTheEndsToTellOnceItAsksItsWriters) {
+    enum class Crash { None, BeforeTheEnd, OnceAsked };
+    const struct {
+        const char* name;
+        Crash crash;
+    } cases[] = {{"no crash", Crash::None},
+                 {"a crash before the end", Crash::BeforeTheEnd},
+                 {"a crash once the writers are asked", Crash::OnceAsked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static Crash crash;
+        crash = c.crash;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            static const auto asked = [](const char* which) {
+                std::fprintf(stderr, "%s asked, the end's to tell: %d\n", which, end::end_tells_write_failures());
+            };
+            static const auto failed = [](std::chrono::steady_clock::time_point) {
+                return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+            };
+            end::add_end_writer({[] {
+                                     asked("first");
+                                     if (crash == Crash::OnceAsked) end::mark_crashed();
+                                 },
+                                 failed, [] { return std::string("the test's file"); }});
+            end::add_end_writer({[] { asked("second"); },
+                                 [](std::chrono::steady_clock::time_point) {
+                                     return end::WriteReport{end::Written::Failed, "The other file was lost."};
+                                 },
+                                 [] { return std::string("the other file"); }});
+            std::fprintf(stderr, "before the end, the end's to tell: %d\n", end::end_tells_write_failures());
+            if (crash == Crash::BeforeTheEnd) end::mark_crashed();
+            end::end(0);
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(count_of(run.output, "before the end, the end's to tell: 0\n"), 1u) << run.output;
+        const bool asks = c.crash != Crash::BeforeTheEnd;
+        for (const char* which : {"first", "second"}) {
+            EXPECT_EQ(count_of(run.output, std::string(which) + " asked, the end's to tell: 1\n"), asks ? 1u : 0u)
+                << run.output;
+        }
+        EXPECT_EQ(count_of(run.output, "The test's file was lost.\n\nThe other file was lost.\n\nThe program ends.\n"),
+                  asks ? 1u : 0u)
+            << run.output;
+    }
+}
+
 // The shell's box shown without waiting, which never closes on its own:
 // said on standard error as "box: <text>". A slow disk's write finishes once
 // such a box is up.

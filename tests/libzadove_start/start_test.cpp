@@ -1,19 +1,23 @@
 // zadove::start end to end in a child process: the callbacks it calls, the
 // main loop, quitting before any game, and the orderly shutdown.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <utility>
 
 #include "didurarizod/runtime_state.h"
 #include "zadove/heap.h"
+#include "zadove/mod_facade.h"
 #include "zadove/saves.h"
 #include "zadove/start.h"
 #include "zadove/zadove.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/harness.h"
 
@@ -261,6 +265,39 @@ TEST(StartDeathTest, AStartWhoseModsCannotLoadEndsTheRunFailed) {
     zadove::test::TempDir data;
     EXPECT_EXIT(boot::run(data.path(), boot::Change::ModWithoutItsDependency, ""), ::testing::ExitedWithCode(1),
                 "Error loading mods:\n\nNeedy: [^\n]+\n\nThe program ends\\.");
+}
+
+// The console memory cannot be reserved (an address-space limit) while the
+// mods' list waits to be written and no write can reach a file (a file-size
+// limit): a stop, through the one end, whose one box says both, then that
+// the program ends, and status 1.
+TEST(StartDeathTest, NoConsoleMemoryEndsThroughTheEndThatTellsWhatItCouldNotWrite) {
+    zadove::test::TempDir data;
+    static std::filesystem::path folder;
+    folder = data.path();
+    const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+        zadove::register_config_path(folder);
+        // The run's record of its game mode: the list is to be written.
+        zadove::mods::context().set_mods_config_path(folder / "mods.json");
+        zadove::mods::set_latest_game_mode_id("");
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit no_file_size{0, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &no_file_size) != 0 || !zadove::test::cap_address_space(1ull << 30)) return 98;
+        zadove::Configuration config;
+        config.error_handling_callbacks.message_box = [](const char* text) {
+            std::fprintf(stderr, "box: %s\n--\n", text);
+        };
+        zadove::start(config);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const size_t box = run.output.find("box: Failed to allocate memory!\n\nThe console memory needs 4 GiB");
+    ASSERT_NE(box, std::string::npos) << run.output;
+    const std::string told = run.output.substr(box, run.output.find("\n--\n", box) - box);
+    EXPECT_TRUE(told.ends_with("(Cannot allocate memory).\n\nFailed to write to the mod list " +
+                               (folder / "mods.json").string() + " (File too large).\n\nThe program ends."))
+        << told;
 }
 
 TEST(StartDeathTest, QuitBeforeAnyGameEndsTheLoopAndJoinsEverything) {

@@ -118,6 +118,12 @@ std::string exception_text(const std::exception_ptr& error);
 // Added once per writer, any number of them: one added again (the same
 // `begin`) replaces it.
 void add_end_writer(const end_writer_t& writer);
+// Whether a write of the user's files that fails now is the end's to tell,
+// and to decide the status by, rather than its writer's, in a notice: from
+// the moment the end asks its writers for what they hold (a write under way
+// then is the end's too). After a crash the end asks none, so each failure
+// is its writer's to tell. The one rule of every writer.
+bool end_tells_write_failures();
 
 // How long the end waits for the writers, together: a slow disk (a USB
 // stick, a network folder) gets there, one that never answers does not.

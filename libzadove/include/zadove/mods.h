@@ -637,9 +637,6 @@ private:
     std::unordered_map<std::string, size_t> loaded_mods_by_id;
     std::unique_ptr<std::thread> mod_configuration_thread;
     std::unique_ptr<SaveQueue> mod_configuration_queue;
-    // The thread was asked for its last write: a write that fails from then
-    // on, also one under way then, is the end's to tell.
-    std::atomic<bool> last_write_asked{false};
     // The end item was posted.
     std::atomic<bool> end_posted{false};
     // What the saving thread has still to write (its own, and the end's on

@@ -345,16 +345,12 @@ private:
     bool listed_ = false;
 };
 
-// When a wait for another writer begun now ends: after kOtherWriterWait, or
-// at the end's bound, whichever comes first.
-std::chrono::steady_clock::time_point wait_deadline() {
-    const auto now = std::chrono::steady_clock::now();
-    auto deadline = now + other_writer_wait();
-    if (const auto until = others_waited_until.load(); until != 0) {
-        deadline =
-            std::min(deadline, std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(until)));
-    }
-    return deadline;
+// Whether a wait for another writer that would end at `deadline` is over
+// at `now`: kOtherWriterWait after it began, or at the end's bound, also
+// one set while it waits.
+bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point deadline) {
+    const auto until = others_waited_until.load();
+    return now >= deadline || (until != 0 && now.time_since_epoch().count() >= until);
 }
 
 // "<target><suffix>", which every writer of the file uses: a file a killed
@@ -367,7 +363,7 @@ std::chrono::steady_clock::time_point wait_deadline() {
 bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& temp) {
     const fs::path name = with_suffix(target, suffix);
     const auto started = std::chrono::steady_clock::now();
-    const auto deadline = wait_deadline();
+    const auto deadline = started + other_writer_wait();
     Waiting waiting(target);
     std::chrono::milliseconds pause{1};
     for (;;) {
@@ -378,12 +374,14 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
         if (errno != EEXIST) return false;
         const LeftTemp left = clear_left_temp(name);
         if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (wait_is_over(std::chrono::steady_clock::now(), deadline)) {
             if (left != LeftTemp::Held && left != LeftTemp::HeldHere) {
                 errno = EBUSY;
                 return false;
             }
-            const auto waited = std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+            const auto waited =
+                std::max(std::chrono::seconds(1),
+                         std::chrono::round<std::chrono::seconds>(std::chrono::steady_clock::now() - started));
             const char* holder = left == LeftTemp::Held ? "another program" : "another write of this program's";
             fail_with(EBUSY, std::string(holder) + " holds " + name.string() +
                                  ", its own write of the file, and did not finish it within " +

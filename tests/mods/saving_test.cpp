@@ -49,6 +49,16 @@ protected:
 
     fs::path config_file(const std::string& id) const { return data / "mod_config" / (id + ".json"); }
 
+    // Another start on the same folder, with the mods' list at `list`.
+    void start_again(const fs::path& list) {
+        context = std::make_unique<ModContext>();
+        context->register_game("test_game");
+        context->set_mods_config_path(list);
+        context->set_mod_config_directory(data / "mod_config");
+        context->scan_mod_folder(data / "mods");
+        context->load_mods_config();
+    }
+
     TempDir data;
     std::unique_ptr<ModContext> context;
 };
@@ -174,12 +184,7 @@ TEST_F(SavingTest, EnablingAnEnabledModStillSavesButARefusedOneDoesNot) {
     context->shutdown();
     EXPECT_FALSE(mods_test::file_exists(data / "mods.json"));
 
-    context = std::make_unique<ModContext>();
-    context->register_game("test_game");
-    context->set_mods_config_path(data / "mods.json");
-    context->set_mod_config_directory(data / "mod_config");
-    context->scan_mod_folder(data / "mods");
-    context->load_mods_config();
+    start_again(data / "mods.json");
     ASSERT_TRUE(context->is_mod_enabled("alpha"));
     context->enable_mod("alpha", true, true);  // already enabled: no change, still a save
     context->shutdown();
@@ -297,12 +302,7 @@ TEST_F(SavingTest, TheEndTellsTheStartsOwnWriteApartFromThePlayersChanges) {
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        context = std::make_unique<ModContext>();
-        context->register_game("test_game");
-        context->set_mods_config_path(c.held ? data / "mods.json" : unwritable);
-        context->set_mod_config_directory(data / "mod_config");
-        context->scan_mod_folder(data / "mods");
-        context->load_mods_config();
+        start_again(c.held ? data / "mods.json" : unwritable);
         write_held.store(c.held);
         if (c.player) context->enable_mod("beta", false, true);
         if (c.start) context->set_latest_game_mode_id("story");
@@ -328,12 +328,7 @@ TEST_F(SavingTest, AFileWhoseTextDidNotChangeIsNotWrittenAgain) {
         return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
     };
     const auto run = [&](const std::function<void(ModContext&)>& changes) {
-        context = std::make_unique<ModContext>();
-        context->register_game("test_game");
-        context->set_mods_config_path(data / "mods.json");
-        context->set_mod_config_directory(data / "mod_config");
-        context->scan_mod_folder(data / "mods");
-        context->load_mods_config();
+        start_again(data / "mods.json");
         changes(*context);
         context->shutdown();
     };
@@ -386,12 +381,7 @@ TEST_F(SavingTest, TheRunsNoticeSaysWhatIsAtStake) {
         return notices.size();
     };
     console_clock::SteppedScope stepped;
-    context = std::make_unique<ModContext>();
-    context->register_game("test_game");
-    context->set_mods_config_path(unwritable);
-    context->set_mod_config_directory(data / "mod_config");
-    context->scan_mod_folder(data / "mods");
-    context->load_mods_config();
+    start_again(unwritable);
     // Each write after the quiet period that follows its change.
     const auto written_after = [&](const std::function<void()>& change, size_t notices_then) {
         change();

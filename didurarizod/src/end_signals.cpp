@@ -164,7 +164,10 @@ void end_on_signals() {
 void end_from_a_signal_handler() {
     mark_run_failed();
     // The end's own thread, or no signal thread: no other is left to run it.
-    if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) _exit(exit_status(1));
+    if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) {
+        safe_file::remove_temps_under_way();
+        _exit(exit_status(1));
+    }
     hand_over(kFailedEnd);
     wait_for_the_end();
 }

@@ -17,9 +17,14 @@ log="$dir/program.log"
 start_own_display
 
 list="$dir/data/mods.json"
-flock "$list.temp" sh -c "while [ ! -e '$dir/gate' ]; do sleep 0.1; done" &
+flock "$list.temp" sh -c "while [ ! -e '$dir/gate' ]; do sleep 0.1; done" > /dev/null 2>&1 &
 holder=$!
-wait_for "the other program never held the file" [ -e "$list.temp" ]
+# However this script ends, the other program lets go.
+trap 'touch "$dir/gate"' EXIT
+# Its file is there and locked (what the waits below look at is the holder).
+pid=$holder
+held() { [ -e "$list.temp" ] && ! flock -n "$list.temp" true; }
+wait_for "the other program never held the file" held
 env HOME="$dir/home" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
     MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
 pid=$!

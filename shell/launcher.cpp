@@ -321,7 +321,7 @@ bool write_settings(const std::filesystem::path& path, const TavikSettings* sett
         return false;
     }
     if (!safe_file::write(path, text)) {
-        why = std::generic_category().message(errno);
+        why = safe_file::why_write_failed(errno);
         std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), why.c_str());
         return false;
     }

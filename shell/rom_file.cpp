@@ -1,7 +1,6 @@
 #include "rom_file.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include "safe_file/safe_file.h"
 
@@ -18,7 +17,7 @@ bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
     options.temp_name = safe_file::Options::TempName::Unique;
     options.keep_backup = false;
     if (safe_file::write(path, bytes, options)) return true;
-    if (why != nullptr) *why = "the copy could not be written (" + std::generic_category().message(errno) + ")";
+    if (why != nullptr) *why = "the copy could not be written (" + safe_file::why_write_failed(errno) + ")";
     return false;
 }
 

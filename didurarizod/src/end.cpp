@@ -32,6 +32,7 @@
 #include "end_state.h"
 #include "end_words.h"
 #include "end_writers.h"
+#include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
 namespace {
@@ -127,6 +128,9 @@ std::vector<std::string> write() {
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + end_write_limit();
     const Clock::time_point notice_at = started + end_write_notice();
+    // A write that waits for another program's file gives up in time to
+    // say so within the bound.
+    safe_file::wait_for_others_until(deadline - end_write_limit() / 10);
     // Answers are looked at this often while the writers are waited for.
     constexpr auto kTick = std::chrono::milliseconds(100);
     std::vector<std::optional<WriteReport>> reports(writers.size());
@@ -247,8 +251,10 @@ void conclude(void (*replace)()) {
 }
 
 // _exit skips the static destructors, which would run under the runtime's
-// threads: what stdio holds goes out first.
+// threads: what stdio holds goes out first. A write still under way (the
+// end gave up on it) leaves nothing under a temporary name.
 void exit_with(int status) {
+    safe_file::remove_temps_under_way();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(exit_status(status));

@@ -22,6 +22,7 @@
 #include "end.h"
 #include "end_state.h"
 #include "end_words.h"
+#include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
 namespace {
@@ -77,13 +78,17 @@ std::string wait_on(const WakePipe& pipe, int wait_ms) {
     return got;
 }
 
-// Asynchronous-signal-safe: atomics, write() and _exit() alone. Before the
-// end, the signal thread is woken to run it (`what` says which end); while
-// the end writes this is its answer, as a close is; once it tells, the
+// Asynchronous-signal-safe: atomics, write() and _exit() alone (and the
+// removal of what the writes still under way made, which is so too). Before
+// the end, the signal thread is woken to run it (`what` says which end);
+// while the end writes this is its answer, as a close is; once it tells, the
 // process ends here, with no thread, whatever the end's own thread waits on
 // and whatever holds the display's connection.
 void hand_over(char what) {
-    if (end_state.phase.load() >= EndPhase::Telling) _exit(exit_status(end_state.asked_status.load()));
+    if (end_state.phase.load() >= EndPhase::Telling) {
+        safe_file::remove_temps_under_way();
+        _exit(exit_status(end_state.asked_status.load()));
+    }
     if (end_state.owner.load() == 0) {
         post(signal_pipe, what);
     } else {
@@ -159,7 +164,10 @@ void end_on_signals() {
 void end_from_a_signal_handler() {
     mark_run_failed();
     // The end's own thread, or no signal thread: no other is left to run it.
-    if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) _exit(exit_status(1));
+    if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) {
+        safe_file::remove_temps_under_way();
+        _exit(exit_status(1));
+    }
     hand_over(kFailedEnd);
     wait_for_the_end();
 }

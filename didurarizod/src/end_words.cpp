@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "didurarizod/error_handling.h"
 #include "safe_file/file_rules.h"
+#include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
 
@@ -23,13 +25,26 @@ void say(const std::string& text) {
     std::fflush(stderr);
 }
 
-std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left) {
-    std::string names;
-    for (size_t i = 0; i < files.size(); i++) {
-        names += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i];
+namespace {
+
+// "a", "a and b", "a, b and c".
+template <typename Name>
+std::string listed(const std::vector<Name>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); i++) {
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
     }
+    return text;
+}
+
+}  // namespace
+
+std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left) {
     const bool one = files.size() == 1 && !several;
-    return "The program is finishing writing " + names + ": the disk is slow; it waits up to " +
+    // A write that waits for another program's is not held up by the disk.
+    const std::vector<std::filesystem::path> held = safe_file::waiting_for_others();
+    const std::string why = held.empty() ? "the disk is slow" : "another program is writing " + listed(held) + " too";
+    return "The program is finishing writing " + listed(files) + ": " + why + "; it waits up to " +
            std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) + " s for " + (one ? "it" : "them") +
            ", and ends once " + (one ? "it is" : "they are") + " written.";
 }

@@ -85,13 +85,14 @@ bool parse_one_json(const std::string& text, json& out, safe_file::ReadOutcome& 
 }
 
 // The file under a name as it is about to be rewritten, read and parsed
-// as at start.
-safe_file::OpenFile read_back(const fs::path& path, uint64_t limit) {
+// as at start; its text in `read` when it is sound.
+safe_file::OpenFile read_back(const fs::path& path, uint64_t limit, std::string* read = nullptr) {
     safe_file::OpenFile file = safe_file::open_file(path, limit);
     std::string text;
     json ignored;
     const ReleasedJson released(ignored);
     if (safe_file::read_all(file, text)) parse_one_json(text, ignored, file);
+    if (read != nullptr && file) *read = std::move(text);
     return file;
 }
 
@@ -123,7 +124,11 @@ bool write_file_with_backup(const fs::path& path, const std::string& text, uint6
     // start) was not read, so what is written now was made up without it:
     // it goes by its kind's row, as at start, and never takes the place of
     // a backup that does parse.
-    const safe_file::OpenFile current = read_back(path, limit);
+    std::string now;
+    const safe_file::OpenFile current = read_back(path, limit, &now);
+    // A file that holds the text already is not written again (a start
+    // that changed nothing leaves mods.json as it was, backup and all).
+    if (current && now == text) return true;
     if (current.status != safe_file::ReadStatus::Ok && current.status != safe_file::ReadStatus::Missing) {
         const safe_file::HandledRead handled = safe_file::handle_read(kind, path, current);
         std::fprintf(stderr, "[config] %s %s\n", path.c_str(), handled.note.c_str());

@@ -225,8 +225,9 @@ std::string options_file(const std::string& mod_id, const fs::path& path) {
 std::string failure_text(const std::string& key, const std::string& file, const std::string& reason, bool last,
                          bool chosen) {
     const bool list = key == kListKey;
+    const char* kept = !chosen ? "" : list ? kListKept : kOptionsKept;
     const char* lost = !chosen ? "" : list ? kListLost : kOptionsLost;
-    return didurarizod::error_handling::write_failure_text(file, reason, last, list ? kListKept : kOptionsKept, lost);
+    return didurarizod::error_handling::write_failure_text(file, reason, last, kept, lost);
 }
 
 }  // namespace
@@ -261,6 +262,7 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
     FileWrites& writes = file_writes[key];
     if (failure.empty()) {
         writes.failure.clear();
+        writes.choices_told = false;
         writes.written = std::max(writes.written, copied);
         if (writes.written >= writes.asked) file_writes.erase(key);
         return;
@@ -272,7 +274,11 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
     // under way then) is the end's to tell and to decide the status by.
     if (didurarizod::error_handling::end_tells_write_failures()) return;
     didurarizod::error_handling::mark_run_failed();
-    if (began) told.push_back(failure_text(key, file, failure, false, true));
+    // Told when the trouble begins with what it puts at stake: the start's
+    // own record is no choice of the player's; told again once a choice is.
+    const bool chosen = writes.chosen > writes.written;
+    if (began || (chosen && !writes.choices_told)) told.push_back(failure_text(key, file, failure, false, chosen));
+    writes.choices_told = writes.choices_told || chosen;
 }
 
 didurarizod::error_handling::WriteReport ModContext::write_report() {

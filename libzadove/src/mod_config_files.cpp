@@ -2,8 +2,8 @@
 // order, the latest game mode) and each mod's stored option values. Apart
 // from the mod context so that their readers can be exercised alone.
 #include <cerrno>
-#include <system_error>
 
+#include "safe_file/safe_file.h"
 #include "zadove/mods.h"
 
 namespace zadove::mods {
@@ -58,7 +58,7 @@ bool write_json_file(const fs::path& path, const json& document, uint64_t limit,
         return false;
     }
     if (zadove::config::write_file_with_backup(path, text, limit, kind)) return true;
-    if (why) *why = std::generic_category().message(errno);
+    if (why) *why = safe_file::why_write_failed(errno);
     return false;
 }
 

@@ -133,7 +133,7 @@ std::string save_file(const fs::path& path) { return "the save file " + path.str
 
 std::string write_failure_text(const fs::path& path, int error, bool last) {
     return didurarizod::error_handling::write_failure_text(
-               save_file(path), std::generic_category().message(error), last,
+               save_file(path), safe_file::why_write_failed(error), last,
                "what it saves is not kept until a save reaches the file: each save tries again",
                "The progress of this run since the last save that reached the file is lost.") +
            kSaveFolderHint;

@@ -3,7 +3,8 @@
 #include <pthread.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "safe_file/safe_file.h"
 
 namespace Orva {
 
@@ -63,7 +64,7 @@ void ConfigurationWriter::writePending(std::unique_lock<std::mutex>& lock) {
         writtenAt = handOver;
         lastFailure.clear();
     } else {
-        lastFailure = error != 0 ? std::strerror(error) : "it could not be written";
+        lastFailure = error != 0 ? safe_file::why_write_failed(error) : "it could not be written";
     }
     if (began && trouble != nullptr) {
         // Still under way: a wait for the write is a wait for its word too.

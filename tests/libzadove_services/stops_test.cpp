@@ -754,16 +754,14 @@ struct ModsCase {
 // written again; at the end a write that failed is told with the file in
 // the end's box and makes the status 1; a write a stop cut short on the
 // thread itself is written again by the end. What is written here is the
-// start's own record of the game mode, no choice of the player's: the end
-// says it could not be written, and no more. The data folder becomes a
-// file under the write (the hook runs on the writing thread, just before
-// its flush), so the write fails as on a folder gone.
+// start's own record of the game mode, no choice of the player's: the
+// notice and the end say it could not be written, and no more. The data
+// folder becomes a file under the write (the hook runs on the writing
+// thread, just before its flush), so the write fails as on a folder gone.
 TEST(End, TellsTheModsWritesAsTheSaves) {
-    const std::string notice =
-        " (Not a directory). The game goes on once this box is closed, but the mods' choices "
-        "are not kept until a write reaches the file: each change tries again.";
+    const std::string notice = " (Not a directory). The game goes on once this box is closed.";
     const std::string not_written = " (Not a directory).";
-    const std::string choices = "choices made in this run";
+    const std::string choices = "choices";
     const std::string stopped = "The mods' write stopped.";
     const std::string list = "Failed to write to the mod list {data}/mods.json";
     const std::vector<ModsCase> cases = {
@@ -777,7 +775,8 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
          ModsDisk::FailsThenComesBack,
          1,
          true,
-         {list + notice}},
+         {list + notice},
+         {choices}},
         {"the end's own write that fails is told by the end alone",
          ModsDisk::FailsAtTheEnd,
          1,

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "didurarizod/console_clock.h"
+#include "didurarizod/error_handling.h"
 #include "mods_test_util.h"
 #include "safe_file/safe_file.h"
 #include "zadove_test/host_threads.h"
@@ -44,6 +48,16 @@ protected:
     }
 
     fs::path config_file(const std::string& id) const { return data / "mod_config" / (id + ".json"); }
+
+    // Another start on the same folder, with the mods' list at `list`.
+    void start_again(const fs::path& list) {
+        context = std::make_unique<ModContext>();
+        context->register_game("test_game");
+        context->set_mods_config_path(list);
+        context->set_mod_config_directory(data / "mod_config");
+        context->scan_mod_folder(data / "mods");
+        context->load_mods_config();
+    }
 
     TempDir data;
     std::unique_ptr<ModContext> context;
@@ -170,12 +184,7 @@ TEST_F(SavingTest, EnablingAnEnabledModStillSavesButARefusedOneDoesNot) {
     context->shutdown();
     EXPECT_FALSE(mods_test::file_exists(data / "mods.json"));
 
-    context = std::make_unique<ModContext>();
-    context->register_game("test_game");
-    context->set_mods_config_path(data / "mods.json");
-    context->set_mod_config_directory(data / "mod_config");
-    context->scan_mod_folder(data / "mods");
-    context->load_mods_config();
+    start_again(data / "mods.json");
     ASSERT_TRUE(context->is_mod_enabled("alpha"));
     context->enable_mod("alpha", true, true);  // already enabled: no change, still a save
     context->shutdown();
@@ -293,12 +302,7 @@ TEST_F(SavingTest, TheEndTellsTheStartsOwnWriteApartFromThePlayersChanges) {
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        context = std::make_unique<ModContext>();
-        context->register_game("test_game");
-        context->set_mods_config_path(c.held ? data / "mods.json" : unwritable);
-        context->set_mod_config_directory(data / "mod_config");
-        context->scan_mod_folder(data / "mods");
-        context->load_mods_config();
+        start_again(c.held ? data / "mods.json" : unwritable);
         write_held.store(c.held);
         if (c.player) context->enable_mod("beta", false, true);
         if (c.start) context->set_latest_game_mode_id("story");
@@ -312,6 +316,89 @@ TEST_F(SavingTest, TheEndTellsTheStartsOwnWriteApartFromThePlayersChanges) {
         context->shutdown();
     }
     safe_file::on_sync_for_tests({});
+}
+
+// A start that changes nothing (its record of the game mode the same, the
+// mods' options as they were) writes nothing: mods.json and a mod's options
+// stay the very files they were (their inodes), and no backup is made; a
+// change is written as ever.
+TEST_F(SavingTest, AFileWhoseTextDidNotChangeIsNotWrittenAgain) {
+    const auto inode_of = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const auto run = [&](const std::function<void(ModContext&)>& changes) {
+        start_again(data / "mods.json");
+        changes(*context);
+        context->shutdown();
+    };
+    const auto start = [](ModContext& mods) {
+        mods.set_latest_game_mode_id("story");
+        mods.set_mod_config_value("alpha", "volume", 7.0);
+    };
+    run(start);
+    const std::string list = mods_test::read_file(data / "mods.json");
+    const std::string options = mods_test::read_file(config_file("alpha"));
+    const ino_t list_inode = inode_of(data / "mods.json");
+    const ino_t options_inode = inode_of(config_file("alpha"));
+    ASSERT_NE(list_inode, ino_t{0});
+    ASSERT_NE(options_inode, ino_t{0});
+
+    run(start);
+    EXPECT_EQ(inode_of(data / "mods.json"), list_inode);
+    EXPECT_EQ(inode_of(config_file("alpha")), options_inode);
+    EXPECT_EQ(mods_test::read_file(data / "mods.json"), list);
+    EXPECT_FALSE(mods_test::file_exists(data / "mods.json.bak"));
+    EXPECT_FALSE(mods_test::file_exists(config_file("alpha").string() + ".bak"));
+
+    run([](ModContext& mods) {
+        mods.set_latest_game_mode_id("story");
+        mods.enable_mod("beta", false, true);
+    });
+    EXPECT_NE(inode_of(data / "mods.json"), list_inode);
+    EXPECT_EQ(mods_test::read_file(data / "mods.json.bak"), list);
+}
+
+std::mutex notices_mutex;
+std::vector<std::string> notices;
+
+// What the run's notice of a failed write of mods.json says was at stake:
+// of the start's own record of the game mode, only that it could not be
+// written; once a change of the player's fails too, that their choices are
+// not kept, said once more, and not again while the trouble lasts. The
+// list's folder is a file.
+TEST_F(SavingTest, TheRunsNoticeSaysWhatIsAtStake) {
+    const fs::path unwritable = data / "taken" / "mods.json";
+    mods_test::write_file(data / "taken", "a file where the folder would be");
+    const std::string failed = "Failed to write to the mod list " + unwritable.string() +
+                               " (Not a directory). The game goes on once this box is closed";
+    didurarizod::error_handling::set_callbacks({[](const char* text) {
+        std::lock_guard lock(notices_mutex);
+        notices.push_back(text);
+    }});
+    const auto told = [] {
+        std::lock_guard lock(notices_mutex);
+        return notices.size();
+    };
+    console_clock::SteppedScope stepped;
+    start_again(unwritable);
+    // Each write after the quiet period that follows its change.
+    const auto written_after = [&](const std::function<void()>& change, size_t notices_then) {
+        change();
+        ASSERT_TRUE(console_clock::wait_for_waiter(ConsoleClock::now() + kConfigSaveQuietPeriod));
+        console_clock::advance(kConfigSaveQuietPeriod);
+        ASSERT_TRUE(mods_test::wait_until([&] { return told() >= notices_then; }));
+    };
+    written_after([&] { context->set_latest_game_mode_id("story"); }, 1);
+    written_after([&] { context->enable_mod("beta", false, true); }, 2);
+    context->enable_mod("alpha", false, true);
+    context->shutdown();
+    didurarizod::error_handling::set_callbacks({});
+    std::lock_guard lock(notices_mutex);
+    EXPECT_EQ(notices,
+              (std::vector<std::string>{failed + ".", failed + ", but the mods' choices are not kept until a write "
+                                                               "reaches the file: each change tries again."}));
+    notices.clear();
 }
 
 TEST_F(SavingTest, InvalidUtf8OptionValueIsAFailedWriteNotACrash) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -201,6 +202,10 @@ TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
 // read under the file's name or its backup's at any moment is one whole
 // version, never an empty or cut one, and what a killed writer left (a
 // temporary file of each name) is gone once they are done.
+// Where the locks do not meet (a flock that locks nothing), each may take the
+// other's temporary file for a killed writer's: a write whose file was taken
+// fails and says so, but nothing torn is ever put in place, and what is left
+// goes at the next write.
 TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
     constexpr size_t kSize = 4096;
     constexpr int kWrites = 200;
@@ -209,13 +214,19 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
         safe_file::Options::TempName temp_name;
         bool threads;      // two threads of one program, not two programs
         const char* left;  // the suffix of what a killed writer left
+        bool locks_meet;
     } cases[] = {
-        {"two programs, fixed names", safe_file::Options::TempName::Fixed, false, ".temp"},
-        {"two programs, names of their own", safe_file::Options::TempName::Unique, false, ".tmp.Ab12Cd"},
-        {"two threads, fixed names", safe_file::Options::TempName::Fixed, true, ".temp"},
+        {"two programs, fixed names", safe_file::Options::TempName::Fixed, false, ".temp", true},
+        {"two programs, names of their own", safe_file::Options::TempName::Unique, false, ".tmp.Ab12Cd", true},
+        {"two threads, fixed names", safe_file::Options::TempName::Fixed, true, ".temp", true},
+        {"two programs, fixed names, locks that do not meet", safe_file::Options::TempName::Fixed, false, ".temp",
+         false},
+        {"two programs, names of their own, locks that do not meet", safe_file::Options::TempName::Unique, false,
+         ".tmp.Ab12Cd", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        safe_file::set_lock_for_tests(c.locks_meet ? -1 : 0);
         TempDir dir;
         const fs::path file = dir / "game.bin";
         const fs::path backup = safe_file::with_suffix(file, ".bak");
@@ -235,7 +246,16 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
             options.keep_whole_temp = true;
             int failed = 0;
             for (int i = 0; i < kWrites; i++) {
-                failed += safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options) ? 0 : 1;
+                if (safe_file::write(file, std::string(kSize, static_cast<char>('b' + w)), options)) continue;
+                const int error = errno;
+                const std::string why = safe_file::why_write_failed(error);
+                // Only a file taken from under the write, where locks do
+                // not meet, fails it.
+                if (c.locks_meet || why.find("took its temporary file") == std::string::npos) {
+                    std::fprintf(stderr, "writer %d: %s\n", w, why.c_str());
+                    failed += 1000;
+                }
+                failed++;
             }
             return failed;
         };
@@ -259,7 +279,8 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
                     ::close(start[1]);
                     char go = 0;
                     if (::read(start[0], &go, 1) != 0) ::_exit(3);  // both start when the pipe closes
-                    ::_exit(writes_of(w) == 0 ? 0 : 1);
+                    const int failed = writes_of(w);
+                    ::_exit(failed == 0 || (!c.locks_meet && failed < 1000) ? 0 : 1);
                 }
             }
             ::close(start[0]);
@@ -286,8 +307,72 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
         EXPECT_GT(reads, 0);
         EXPECT_TRUE(whole(read_text_file(file)));
         EXPECT_TRUE(whole(read_text_file(backup)));
+        // A file one writer gave back to the other after that one gave up
+        // on it is no one's, and goes at the next write.
+        if (!c.locks_meet) {
+            safe_file::Options options;
+            options.temp_name = c.temp_name;
+            EXPECT_TRUE(safe_file::write(file, std::string(kSize, 'y'), options));
+        }
         EXPECT_EQ(files_in(dir.path()), 2u) << "temporary files were left";
+        safe_file::set_lock_for_tests(-1);
     }
+}
+
+// A file system that takes no lock (every flock fails, as on NFS whose lock
+// manager is away, or one without flock): each writer, through the fixed
+// names or names of its own, with a backup or without, writes as it did
+// before locks, clears what a killed writer left (which it cannot tell from
+// a held file, and no other program's is), and leaves no file of its own
+// under a temporary name; a write that fails says its own reason.
+TEST(SafeFileTest, AFileSystemWithoutLocksTakesEveryWrite) {
+    const struct {
+        const char* name;
+        safe_file::Options::TempName temp_name;
+        bool backup;
+        std::vector<std::string> left;  // what a killed writer left
+    } writers[] = {
+        {"fixed names", safe_file::Options::TempName::Fixed, true, {"f.temp", "f.bak.temp", "f.tmp.Ab12Cd"}},
+        {"names of their own", safe_file::Options::TempName::Unique, true, {"f.tmp.Ab12Cd", "f.bak.tmp.Xy34Zw"}},
+        {"names of their own, no backup", safe_file::Options::TempName::Unique, false, {"f.tmp.Ab12Cd"}},
+    };
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(w.name) + ", flock fails with " + std::strerror(error));
+            safe_file::set_lock_for_tests(error);
+            // A file taken for another program's fails the write at once.
+            safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
+            TempDir dir;
+            const fs::path file = dir / "f";
+            for (const std::string& left : w.left) write_text_file(dir / left, "a killed writer's");
+            safe_file::Options options;
+            options.temp_name = w.temp_name;
+            options.keep_backup = w.backup;
+            for (const char* text : {"one", "two", "three"}) {
+                errno = 0;
+                EXPECT_TRUE(safe_file::write(file, std::string_view(text), options))
+                    << text << ": " << safe_file::why_write_failed(errno);
+            }
+            EXPECT_EQ(read_text_file(file), "three");
+            if (w.backup) {
+                EXPECT_EQ(read_text_file(dir / "f.bak"), "two");
+            }
+            EXPECT_EQ(files_in(dir.path()), w.backup ? 2u : 1u) << "temporary files were left";
+
+            // A rename that cannot replace what stands under the name (a
+            // folder) fails for that, and leaves nothing of its own.
+            fs::remove(file);
+            fs::create_directory(file);
+            errno = 0;
+            EXPECT_FALSE(safe_file::write(file, std::string_view("four"), options));
+            const int failed = errno;
+            EXPECT_EQ(failed, EISDIR);
+            EXPECT_EQ(safe_file::why_write_failed(failed), "Is a directory");
+            EXPECT_EQ(files_in(dir.path()), w.backup ? 2u : 1u) << "temporary files were left";
+        }
+    }
+    safe_file::set_lock_for_tests(-1);
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
 }
 
 // Waits up to `bound` for an open of `name` in the folder `watch` reports;
@@ -347,8 +432,19 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     EXPECT_FALSE(safe_file::write(file, std::string_view("mine"), {}, &failure));
     EXPECT_EQ(errno, EBUSY);
     EXPECT_EQ(failure, safe_file::Failure::Create);
+    // Told as another program's write, never as a busy device.
+    const std::string held_words =
+        "another program holds " + temp.string() + ", its own write of the file, and did not finish it within 1 s";
+    EXPECT_EQ(safe_file::why_write_failed(EBUSY), held_words);
     EXPECT_EQ(read_text_file(file), "current");
     EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
+    EXPECT_EQ(read_text_file(temp), "theirs");
+    // The end's bound comes before the writer's own: the wait ends there.
+    safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+    safe_file::wait_for_others_until(std::chrono::steady_clock::now());
+    EXPECT_FALSE(safe_file::write(file, std::string_view("mine")));
+    EXPECT_EQ(safe_file::why_write_failed(errno), held_words);
+    safe_file::wait_for_others_until({});
     EXPECT_EQ(read_text_file(temp), "theirs");
 
     // Long enough for any machine: the test ends the other's write itself.
@@ -360,6 +456,14 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     std::thread mine([&] { mine_written = safe_file::write(file, std::string_view("mine")); });
     EXPECT_TRUE(opened_within(watch, temp.filename(), std::chrono::seconds(60))) << "the write never looked";
     ::close(watch);
+    // It waits for another program, which the end says in place of a slow
+    // disk's words: listed from its first look that found the file held.
+    const auto listed = [&] { return safe_file::waiting_for_others() == std::vector<fs::path>{file}; };
+    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !listed() && std::chrono::steady_clock::now() < bound;) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(listed());
     EXPECT_EQ(read_text_file(temp), "theirs");
     EXPECT_EQ(read_text_file(file), "current");
     EXPECT_EQ(::write(release[1], &byte, 1), 1);
@@ -371,6 +475,7 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other's write failed: " << status;
     EXPECT_TRUE(mine_written);
+    EXPECT_TRUE(safe_file::waiting_for_others().empty());
     EXPECT_EQ(read_text_file(file), "mine");
     EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "theirs");
     EXPECT_EQ(files_in(dir.path()), 2u);
@@ -403,6 +508,62 @@ TEST(SafeFileTest, AWriteFromInsideAWriteOfTheSameFileTakesItsTemporaryFile) {
         EXPECT_EQ(read_text_file(file), "inner");
         EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
         EXPECT_EQ(files_in(dir.path()), 2u);
+    }
+}
+
+// The process ends while a write is on its way (in its flush to a slow disk
+// that the end gave up on, or after it, before the backup): the temporary
+// file of every write under way goes, and the file stays as it was; the
+// write, were it to go on, puts nothing in place.
+TEST(SafeFileTest, TheEndRemovesTheTemporaryFilesOfWritesUnderWay) {
+    for (const auto temp_name : {safe_file::Options::TempName::Fixed, safe_file::Options::TempName::Unique}) {
+        for (const bool flushed : {false, true}) {
+            SCOPED_TRACE(
+                std::string(temp_name == safe_file::Options::TempName::Fixed ? "fixed names" : "names of their own") +
+                (flushed ? ", before the backup" : ", in the flush"));
+            TempDir dir;
+            const fs::path file = dir / "settings.ini";
+            safe_file::Options options;
+            options.temp_name = temp_name;
+            ASSERT_TRUE(safe_file::write(file, std::string_view("old"), options));
+            ASSERT_TRUE(safe_file::write(file, std::string_view("current"), options));
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool reached = false, released = false;
+            const auto hold = [&] {
+                std::unique_lock lock(mutex);
+                reached = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return released; });
+            };
+            if (flushed) {
+                options.is_sound = [&](const fs::path&) {
+                    hold();
+                    return true;
+                };
+            } else {
+                safe_file::on_sync_for_tests([&](const fs::path&) { hold(); });
+            }
+            bool written = true;
+            std::thread writer([&] { written = safe_file::write(file, std::string_view("new"), options); });
+            {
+                std::unique_lock lock(mutex);
+                EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
+            }
+            EXPECT_EQ(files_in(dir.path()), 3u) << "no temporary file on its way";
+            safe_file::remove_temps_under_way();
+            EXPECT_EQ(files_in(dir.path()), 2u) << "a temporary file was left";
+            {
+                std::lock_guard lock(mutex);
+                released = true;
+            }
+            changed.notify_all();
+            writer.join();
+            safe_file::on_sync_for_tests({});
+            EXPECT_FALSE(written);
+            EXPECT_EQ(read_text_file(file), "current");
+            EXPECT_EQ(files_in(dir.path()), 2u);
+        }
     }
 }
 

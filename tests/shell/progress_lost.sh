@@ -40,7 +40,7 @@ elif [ "$case" = mods_unwritable ]; then
     set -- env LD_PRELOAD="$shim" SLOW_FSYNC_THREAD="Mod Config Save" SLOW_FSYNC_ERRNO=5 \
         STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
     list="$dir/data/mods.json"
-    first="Failed to write to the mod list $list (Input/output error). The game goes on once this box is closed, but the mods' choices are not kept until a write reaches the file: each change tries again."
+    first="Failed to write to the mod list $list (Input/output error). The game goes on once this box is closed."
     last="Failed to write to the mod list $list (Input/output error)."
 else
     rm -rf "$dir/data/saves" && echo > "$dir/data/saves"

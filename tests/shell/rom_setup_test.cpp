@@ -7,13 +7,16 @@
 #include <csignal>
 #include <functional>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "didurarizod/error_handling.h"
 #include "rom_file.h"
 #include "rom_setup.h"
+#include "safe_file/safe_file.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/rom_orders.h"
@@ -139,6 +142,45 @@ TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
         entries++;
     }
     EXPECT_EQ(entries, 2u);
+}
+
+// A data folder whose file system takes no lock (every flock fails): the
+// first start stores the chosen copy, and a start that finds the stored copy
+// in another order rewrites it, as before locks, with nothing left under a
+// temporary name; a store that fails says its own reason.
+TEST_F(RomSetupTest, AFolderWithoutLocksStoresTheCopy) {
+    const std::vector<uint8_t> good = make_image();
+    write_bytes_file(dir / "good.v64", halves_swapped(good));
+    const auto files_in = [&] {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) n++;
+        return n;
+    };
+    for (const int error : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(std::strerror(error));
+        safe_file::set_lock_for_tests(error);
+        std::error_code ec;
+        fs::remove(stored(), ec);
+        next_pick = rom_setup::PickResult::Chosen;
+        picked_path = dir / "good.v64";
+        EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Ready);
+        EXPECT_TRUE(read_bytes_file(stored()) == good);
+        EXPECT_EQ(files_in(), 2u) << "a temporary file was left";
+
+        write_bytes_file(stored(), halves_swapped(good));
+        EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Ready);
+        EXPECT_TRUE(read_bytes_file(stored()) == good);
+        EXPECT_EQ(files_in(), 2u) << "a temporary file was left";
+
+        std::string why;
+        fs::create_directory(dir / "b.z64");
+        EXPECT_FALSE(rom_file::store(dir / "b.z64", good, &why));
+        EXPECT_EQ(why, "the copy could not be written (Is a directory)");
+        fs::remove(dir / "b.z64");
+        EXPECT_EQ(files_in(), 2u) << "a temporary file was left";
+    }
+    safe_file::set_lock_for_tests(-1);
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(RomSetupTest, StoredByteSwappedCopyIsRewrittenWithoutADialog) {

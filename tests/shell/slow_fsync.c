@@ -4,7 +4,11 @@
 // a network folder, or waits until the file SLOW_FSYNC_GATE is there (a
 // disk that answers when the test says so), and then, with SLOW_FSYNC_ERRNO
 // set, fails with that error (5: EIO, a disk that fails) instead of
-// flushing; every other one is the C library's.
+// flushing; every other one is the C library's. With FLOCK_ERRNO set, every
+// flock of a file whose path holds SLOW_FSYNC_MATCH fails with that error
+// (37: ENOLCK, a network folder whose lock manager is away; 95: EOPNOTSUPP;
+// 38: ENOSYS), or with 0 locks nothing (as where each machine's locks are
+// its own): a file system without locks, or whose locks do not meet.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -15,13 +19,8 @@
 #include <time.h>
 #include <unistd.h>
 
-// Whether this fsync is one the test slows or fails.
-static int matches(int fd) {
-    const char* thread = getenv("SLOW_FSYNC_THREAD");
-    if (thread != NULL) {
-        char name[32] = "";
-        if (pthread_getname_np(pthread_self(), name, sizeof name) == 0 && strcmp(name, thread) == 0) return 1;
-    }
+// Whether the file `fd` is one whose path holds SLOW_FSYNC_MATCH.
+static int path_matches(int fd) {
     const char* match = getenv("SLOW_FSYNC_MATCH");
     if (match == NULL) return 0;
     char link[64], target[4096];
@@ -30,6 +29,16 @@ static int matches(int fd) {
     if (n <= 0) return 0;
     target[n] = '\0';
     return strstr(target, match) != NULL;
+}
+
+// Whether this fsync is one the test slows or fails.
+static int matches(int fd) {
+    const char* thread = getenv("SLOW_FSYNC_THREAD");
+    if (thread != NULL) {
+        char name[32] = "";
+        if (pthread_getname_np(pthread_self(), name, sizeof name) == 0 && strcmp(name, thread) == 0) return 1;
+    }
+    return path_matches(fd);
 }
 
 static void sleep_ms(long wait) {
@@ -53,4 +62,16 @@ int fsync(int fd) {
         }
     }
     return real(fd);
+}
+
+int flock(int fd, int operation) {
+    static int (*real)(int, int) = NULL;
+    if (real == NULL) real = (int (*)(int, int))dlsym(RTLD_NEXT, "flock");
+    const char* error = getenv("FLOCK_ERRNO");
+    if (error != NULL && path_matches(fd)) {
+        if (atoi(error) == 0) return 0;
+        errno = atoi(error);
+        return -1;
+    }
+    return real(fd, operation);
 }

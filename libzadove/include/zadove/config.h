@@ -159,6 +159,7 @@ inline constexpr uint64_t kMaxConfigFileSize = 4ull << 20;
 // (safe_file/file_rules.h): one that does not parse is set aside; one that
 // could not be read just then (no descriptor, no memory, an I/O error), or
 // could not be moved aside, is left as it is and nothing is written (false).
+// A file that holds `text` already is left as it is (true).
 bool write_file_with_backup(const std::filesystem::path& path, const std::string& text,
                             uint64_t limit = kMaxConfigFileSize,
                             safe_file::UserFile kind = safe_file::UserFile::ModConfiguration);

@@ -657,6 +657,7 @@ private:
         uint64_t asked = 0;
         uint64_t chosen = 0;
         uint64_t written = 0;
+        bool choices_told = false;  // the run's notice said the player's choices are at stake
     };
     std::map<std::string, FileWrites> file_writes;
     std::mutex file_writes_mutex;

@@ -77,6 +77,48 @@ std::chrono::milliseconds other_writer_wait() {
     return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(kOtherWriterWait);
 }
 
+// The moment past which no wait for another writer goes on (the end's), as
+// the steady clock's count; zero: none.
+std::atomic<std::chrono::steady_clock::rep> others_waited_until{0};
+
+// The locks as a test has them: -1 the file system's, 0 one that locks
+// nothing, else one that fails with that errno.
+std::atomic<int> lock_for_tests{-1};
+
+// What a lock of a temporary file found.
+enum class Lock {
+    Taken,   // this write holds it
+    Held,    // another writer does (EWOULDBLOCK)
+    NoLock,  // the file system takes none (ENOLCK from NFS without its lock
+             // manager, EOPNOTSUPP, ENOSYS, ...): no lock, and never
+             // another program's; the write goes on as it did before locks
+};
+
+Lock lock_alone(int fd) {
+    const int seam = lock_for_tests.load();
+    if (seam == 0) return Lock::Taken;
+    if (seam > 0) {
+        errno = seam;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return Lock::Taken;
+    }
+    return errno == EWOULDBLOCK ? Lock::Held : Lock::NoLock;
+}
+
+// Why the last write on this thread failed, where errno alone does not tell
+// it: another program held its temporary file past the wait (EBUSY), or
+// took it before it was in place (ENOENT).
+struct FailureWords {
+    int error = 0;
+    std::string words;
+};
+thread_local FailureWords failure_words;
+
+void fail_with(int error, std::string words) {
+    failure_words = {error, std::move(words)};
+    errno = error;
+}
+
 // A temporary file of this write's own, made anew and held under an
 // exclusive lock from before anything is written into it until it is
 // renamed into place. One that is not put in place goes while still held,
@@ -87,6 +129,8 @@ std::chrono::milliseconds other_writer_wait() {
 struct TempFile {
     HeldFile file;
     fs::path name;
+    // Under the name every writer of the file uses, "<file>.temp".
+    bool fixed = false;
     bool keep = false;
     // A write of the same file from inside this one took it.
     bool taken = false;
@@ -137,9 +181,10 @@ TempFile::~TempFile() {
     errno = error;
 }
 
-// Makes `name` anew and locks it: true, with `temp` holding it; false with
-// errno (EEXIST: the name is taken, or another writer's clean-up took the
-// file in the moment before the lock, and removes it).
+// Makes `name` anew and locks it where the file system locks: true, with
+// `temp` holding it; false with errno (EEXIST: the name is taken, or another
+// writer's clean-up took the file in the moment before the lock, and
+// removes it).
 bool create_locked(const fs::path& name, TempFile& temp) {
     // What may fail to allocate comes before the file is made: a file this
     // write made is always one it removes.
@@ -150,10 +195,15 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     // The mode any new file gets (the umask applies), not mkstemp's 0600.
     HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file) return false;
-    struct stat st {};
-    if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0 || !file.is_at(name, HeldFile::Links::NotFollowed) ||
-        ::fstat(file.fd(), &st) != 0) {
+    if (lock_alone(file.fd()) == Lock::Held || !file.is_at(name, HeldFile::Links::NotFollowed)) {
         errno = EEXIST;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) {
+        const int error = errno;
+        ::unlink(name.c_str());
+        errno = error;
         return false;
     }
     temp.file = std::move(file);
@@ -184,9 +234,10 @@ HeldBy held_by(const struct stat& st) {
 
 // What stood under a temporary file's name when a writer looked.
 enum class LeftTemp {
-    Gone,   // nothing, or a file no one held, which went
-    Held,   // the file of a writer at work on another thread or in another program
-    Other,  // no regular file (a link, a FIFO, a folder, one that cannot be opened)
+    Gone,      // nothing, or a file no one held, which went
+    Held,      // the file of a writer at work in another program
+    HeldHere,  // the file of a writer at work on another thread of this one
+    Other,     // no regular file (a link, a FIFO, a folder, one that cannot be opened)
 };
 
 // Clears a temporary file that was left: one no one holds, or one a write
@@ -200,7 +251,7 @@ LeftTemp clear_left_temp(const fs::path& name) {
     // it.
     switch (held_by(st)) {
         case HeldBy::AnotherThread:
-            return LeftTemp::Held;
+            return LeftTemp::HeldHere;
         case HeldBy::ThisThread:
             return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
         case HeldBy::NoWriteHere:
@@ -213,7 +264,7 @@ LeftTemp clear_left_temp(const fs::path& name) {
     // Another file came under the name since the look, which may be a write
     // of this process's: it is looked at again.
     if (!(FileId::of(now) == FileId::of(st))) return LeftTemp::Gone;
-    if (::flock(held.fd(), LOCK_EX | LOCK_NB) != 0) {
+    if (lock_alone(held.fd()) == Lock::Held) {
         return held.is_at(name, HeldFile::Links::NotFollowed) ? LeftTemp::Held : LeftTemp::Gone;
     }
     // Only the file that was locked goes, not one put under the name since
@@ -235,17 +286,71 @@ void remove_stale_temps(const fs::path& path) {
     }
 }
 
+// "<path><infix>XXXXXX", of random letters; false (errno) when no random
+// bytes could be had.
+bool random_name(const fs::path& path, std::string_view infix, fs::path& name) {
+    uint8_t random[kUniqueLength];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+    std::string suffix(infix);
+    for (uint8_t r : random) suffix += kUniqueChars[r % kUniqueChars.size()];
+    name = with_suffix(path, suffix);
+    return true;
+}
+
 // "<target>.tmp.XXXXXX".
 bool open_unique_temp(const fs::path& target, TempFile& temp) {
     for (int attempt = 0; attempt < 100; attempt++) {
-        uint8_t random[kUniqueLength];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-        std::string name = target.string() + std::string(kUniqueInfix);
-        for (uint8_t r : random) name += kUniqueChars[r % kUniqueChars.size()];
+        fs::path name;
+        if (!random_name(target, kUniqueInfix, name)) return false;
         if (create_locked(name, temp)) return true;
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+// The files whose write in this process waits for another program's
+// temporary file now, for the end's words.
+struct Waits {
+    std::mutex mutex;
+    std::vector<fs::path> files;
+};
+
+Waits& waits() {
+    // Never destroyed: the end reads it while the process ends.
+    static auto* list = new Waits;
+    return *list;
+}
+
+// `file` among the waits while it lives.
+class Waiting {
+public:
+    explicit Waiting(const fs::path& file) : file_(file) {}
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    ~Waiting() {
+        if (!listed_) return;
+        std::lock_guard lock(waits().mutex);
+        std::vector<fs::path>& files = waits().files;
+        if (const auto at = std::find(files.begin(), files.end(), file_); at != files.end()) files.erase(at);
+    }
+    void list() {
+        if (listed_) return;
+        std::lock_guard lock(waits().mutex);
+        waits().files.push_back(file_);
+        listed_ = true;
+    }
+
+private:
+    const fs::path& file_;
+    bool listed_ = false;
+};
+
+// Whether a wait for another writer that would end at `deadline` is over
+// at `now`: kOtherWriterWait after it began, or at the end's bound, also
+// one set while it waits.
+bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point deadline) {
+    const auto until = others_waited_until.load();
+    return now >= deadline || (until != 0 && now.time_since_epoch().count() >= until);
 }
 
 // "<target><suffix>", which every writer of the file uses: a file a killed
@@ -253,21 +358,38 @@ bool open_unique_temp(const fs::path& target, TempFile& temp) {
 // removed, never opened, so the data cannot go through it to a file outside
 // the folder; a folder is not removed, and the write fails). A file another
 // writer holds is its own: this write waits for it to be put in place, up
-// to kOtherWriterWait, then fails (EBUSY) and leaves it.
+// to kOtherWriterWait or the end's bound, then fails (EBUSY, in words that
+// say another program holds it) and leaves it.
 bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& temp) {
     const fs::path name = with_suffix(target, suffix);
-    const auto deadline = std::chrono::steady_clock::now() + other_writer_wait();
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + other_writer_wait();
+    Waiting waiting(target);
     std::chrono::milliseconds pause{1};
     for (;;) {
-        if (create_locked(name, temp)) return true;
+        if (create_locked(name, temp)) {
+            temp.fixed = true;
+            return true;
+        }
         if (errno != EEXIST) return false;
         const LeftTemp left = clear_left_temp(name);
         if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EBUSY;
+        if (wait_is_over(std::chrono::steady_clock::now(), deadline)) {
+            if (left != LeftTemp::Held && left != LeftTemp::HeldHere) {
+                errno = EBUSY;
+                return false;
+            }
+            const auto waited =
+                std::max(std::chrono::seconds(1),
+                         std::chrono::round<std::chrono::seconds>(std::chrono::steady_clock::now() - started));
+            const char* holder = left == LeftTemp::Held ? "another program" : "another write of this program's";
+            fail_with(EBUSY, std::string(holder) + " holds " + name.string() +
+                                 ", its own write of the file, and did not finish it within " +
+                                 std::to_string(waited.count()) + " s");
             return false;
         }
-        if (left == LeftTemp::Held) {
+        if (left == LeftTemp::Held || left == LeftTemp::HeldHere) {
+            if (left == LeftTemp::Held) waiting.list();
             // Its write is a flush to disk or two away.
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, std::chrono::milliseconds(4));
@@ -305,6 +427,51 @@ bool copy_into(int out, const fs::path& source) {
     return false;
 }
 
+int move_without_replacing(const fs::path& from, const fs::path& to);
+int move_to_free_name(const fs::path& from, const fs::path& to);
+int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix);
+bool free_name(const fs::path& base, std::string_view infix, fs::path& own);
+
+// A write whose temporary file another writer took from under it (where
+// locks do not meet, the other took it for one a killed writer left): it
+// says so, and puts nothing in place.
+bool taken_from(const TempFile& temp) {
+    fail_with(ENOENT, "another program took its temporary file " + temp.name.string() +
+                          " before it was in place: the locks of this folder's file system do not keep two "
+                          "writers apart");
+    return false;
+}
+
+// Renames the write's own file into place as `to`, and no other. Under a
+// name of its own that is the rename itself: no other writer puts a file
+// there. Under the fixed name, which another writer may have taken from
+// under this one where locks do not meet (NFS with local locks, one folder
+// reached through FUSE and directly), what stands there first goes to a
+// name of its own ("<to>.tmp.XXXXXX"), and on only once that proves to be
+// the file written; another's goes back where it stood.
+bool put_in_place(TempFile& temp, const fs::path& to) {
+    if (temp.fixed) {
+        fs::path own;
+        if (!free_name(to, kUniqueInfix, own)) return false;
+        if (const int error = take_name(temp.name, own, to, kUniqueInfix); error != 0) {
+            if (error == ENOENT) return taken_from(temp);
+            errno = error;
+            return false;
+        }
+        if (!temp.file.is_at(own, HeldFile::Links::NotFollowed)) {
+            // Where it cannot go back, it is a file no one holds under a
+            // name of its own, which the next write clears away.
+            move_to_free_name(own, temp.name);
+            return taken_from(temp);
+        }
+        std::lock_guard lock(held_temps().mutex);
+        temp.name = own;
+        temp.fixed = false;
+    }
+    if (::rename(temp.name.c_str(), to.c_str()) == 0) return true;
+    return errno == ENOENT ? taken_from(temp) : false;
+}
+
 // The current file becomes the backup as a whole copy renamed into place:
 // a crash during the copy leaves the previous backup as it was, never one
 // cut short.
@@ -313,14 +480,13 @@ bool back_up(const fs::path& path, const Options& options) {
     TempFile temp;
     if (!open_temp(backup, options, temp)) return false;
     const int fd = temp.file.fd();
-    return copy_into(fd, path) && keep_mode(fd, path) && ::fsync(fd) == 0 &&
-           ::rename(temp.name.c_str(), backup.c_str()) == 0;
+    return copy_into(fd, path) && keep_mode(fd, path) && ::fsync(fd) == 0 && put_in_place(temp, backup);
 }
 
 // Steps 2 and 3, on a temporary file already flushed. A link under the
 // name is replaced by the new file: what it leads to is neither written
 // nor copied into the backup.
-bool replace_with(const fs::path& path, const TempFile& temp, const Options& options) {
+bool replace_with(const fs::path& path, TempFile& temp, const Options& options) {
     // A write of this file from inside this one (a stop in it) took the
     // temporary file and wrote the file: this one neither backs that up
     // nor moves what stands under the temporary name now.
@@ -334,7 +500,7 @@ bool replace_with(const fs::path& path, const TempFile& temp, const Options& opt
             if (!back_up(path, options)) return false;
         }
     }
-    if (taken() || ::rename(temp.name.c_str(), path.c_str()) != 0) return false;
+    if (taken() || !put_in_place(temp, path)) return false;
     sync_folder_of(path);
     return true;
 }
@@ -358,12 +524,37 @@ void on_sync_for_tests(std::function<void(const fs::path&)> hook) { sync_hook() 
 
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
 
-bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
-    if (options.temp_name == Options::TempName::Unique) {
-        // What killed writers of this file left behind goes first.
-        remove_stale_temps(path);
-        if (options.keep_backup) remove_stale_temps(with_suffix(path, options.backup_suffix));
+void set_lock_for_tests(int error) { lock_for_tests = error; }
+
+void wait_for_others_until(std::chrono::steady_clock::time_point until) {
+    others_waited_until = until.time_since_epoch().count();
+}
+
+std::vector<fs::path> waiting_for_others() {
+    std::lock_guard lock(waits().mutex);
+    return waits().files;
+}
+
+std::string why_write_failed(int error) {
+    if (error != 0 && error == failure_words.error) return failure_words.words;
+    return std::generic_category().message(error);
+}
+
+void remove_temps_under_way() noexcept {
+    // A signal's handler may come here over a thread that holds the list.
+    if (!held_temps().mutex.try_lock()) return;
+    for (TempFile* temp = held_temps().first; temp != nullptr; temp = temp->next) {
+        if (!temp->keep && !temp->taken && temp->is_in_place()) ::unlink(temp->name.c_str());
     }
+    held_temps().mutex.unlock();
+}
+
+bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
+    failure_words = {};
+    // What killed writers of this file left behind under names of their own
+    // goes first (a fixed name's file passes through one on its way).
+    remove_stale_temps(path);
+    if (options.keep_backup) remove_stale_temps(with_suffix(path, options.backup_suffix));
     // Held until the rename, as is the lock on it: no other writer takes a
     // file about to be renamed. Its data is on disk by then, so the close
     // can lose nothing.
@@ -470,32 +661,35 @@ fs::path aside_name(const fs::path& path, int n) {
     return with_suffix(path, suffix);
 }
 
-// A free name beside `path` that no one else uses: "<file>.aside.XXXXXX".
-bool own_name_for(const fs::path& path, fs::path& own) {
+// A free name beside `base` that no one else uses: "<base><infix>XXXXXX".
+bool free_name(const fs::path& base, std::string_view infix, fs::path& own) {
     for (int attempt = 0; attempt < 100; attempt++) {
-        uint8_t random[kUniqueLength];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-        std::string suffix = ".aside.";
-        for (uint8_t r : random) suffix += kUniqueChars[r % kUniqueChars.size()];
-        own = with_suffix(path, suffix);
+        if (!random_name(base, infix, own)) return false;
         struct stat st {};
-        if (::lstat(own.c_str(), &st) != 0 && errno == ENOENT) return true;
+        // Another reason than a name taken is the folder's (gone, no
+        // longer a folder), and is told as such.
+        if (::lstat(own.c_str(), &st) != 0) return errno == ENOENT;
     }
     errno = EEXIST;
     return false;
 }
 
+constexpr std::string_view kAsideInfix = ".aside.";
+
+// A free name beside `path` for a set-aside: "<file>.aside.XXXXXX".
+bool own_name_for(const fs::path& path, fs::path& own) { return free_name(path, kAsideInfix, own); }
+
 // Takes `path` from whatever stands under it, which is renamed to a name of
-// its own (`own`, found free beforehand, so that nothing but the rename
-// comes between the look and it): 0, or errno. There is no unlink of a name
-// only while it holds a given file, so this rename is the one step that can
-// catch another file, and it loses none.
-int take_name(const fs::path& path, fs::path& own) {
+// its own (`own`, found free beforehand beside `base` with `infix`, so that
+// nothing but the rename comes between the look and it): 0, or errno. There
+// is no unlink of a name only while it holds a given file, so this rename is
+// the one step that can catch another file, and it loses none.
+int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix) {
     for (int attempt = 0; attempt < 100; attempt++) {
         int error = move_without_replacing(path, own);
         if (error == EINVAL || error == ENOSYS) error = ::rename(path.c_str(), own.c_str()) == 0 ? 0 : errno;
         if (error != EEXIST) return error;
-        if (!own_name_for(path, own)) return errno;
+        if (!free_name(base, infix, own)) return errno;
     }
     return EEXIST;
 }
@@ -594,7 +788,7 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
             reached(AsideStep::LookedAgain);
         }
     }
-    if (const int error = take_name(path, own); error != 0) {
+    if (const int error = take_name(path, own, path, kAsideInfix); error != 0) {
         // The name held nothing, or could not be taken: the file read stands
         // under the aside name, or under its name, and not under both.
         if (!aside.empty() && error != ENOENT && read.is_at(path, links) && read.is_at(aside, links)) {

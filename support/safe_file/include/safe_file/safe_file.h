@@ -16,6 +16,14 @@
 // under an exclusive lock (flock) from before its first byte until it is
 // renamed into place, or removed. A temporary file that no one holds was
 // left by a writer that was killed, and goes at the next write.
+// A file system that takes no lock (flock fails for any reason but another
+// holder: ENOLCK, EOPNOTSUPP, ENOSYS) takes every write as it did before
+// locks. Where locks do not meet (each machine's own on NFS, FUSE and a
+// direct path to one folder), a writer may take another's file for a killed
+// writer's; what is put in place is still only the file its writer wrote (a
+// fixed name's file passes through a name of its own, checked there), and a
+// writer that finds its file gone says so (why_write_failed) and puts
+// nothing in place.
 #pragma once
 
 #include <chrono>
@@ -23,8 +31,10 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "safe_file/read_file.h"
 
@@ -64,6 +74,30 @@ enum class Failure {
 // they are.
 inline constexpr std::chrono::seconds kOtherWriterWait{10};
 
+// From now on, no wait for another writer goes on past `until` (the end's
+// bound): it fails then as one past kOtherWriterWait does. The clock's
+// epoch: no bound but kOtherWriterWait.
+void wait_for_others_until(std::chrono::steady_clock::time_point until);
+// The files whose write in this process waits for another program's
+// temporary file at this moment (for words that say so, not a slow disk's).
+std::vector<std::filesystem::path> waiting_for_others();
+
+// What follows the file's name in the message of a write on this thread that
+// failed with `error` (errno just after it): errno's words, or where the
+// write gave up on another program's temporary file (EBUSY) "another program
+// holds <file>.temp, its own write of the file, and did not finish it within
+// 10 s", or where another took its own from under it (ENOENT, locks that do
+// not meet) "another program took its temporary file <file>.temp before it
+// was in place: the locks of this folder's file system do not keep two
+// writers apart".
+std::string why_write_failed(int error);
+
+// Removes the temporary file of every write of this process still under
+// way, for the end of the process, which none of them will finish: nothing
+// the run made is left under a temporary name. Safe in a signal's handler
+// (it does nothing where another thread holds the list of writes).
+void remove_temps_under_way() noexcept;
+
 // For tests: a call just before a write's data is flushed to disk, with the
 // file's name, on the writing thread (a slow disk, a stop in a write); empty:
 // none.
@@ -71,6 +105,11 @@ void on_sync_for_tests(std::function<void(const std::filesystem::path&)> hook);
 // For tests: another bound of the wait for another writer (zero:
 // kOtherWriterWait).
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait);
+// For tests: every lock of a temporary file as on a file system whose flock
+// fails with `error` (ENOLCK, EOPNOTSUPP, ENOSYS), or, with 0, as on one
+// whose flock locks nothing (locks that do not meet); -1: the file
+// system's own.
+void set_lock_for_tests(int error);
 
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);

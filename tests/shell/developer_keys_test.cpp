@@ -407,4 +407,48 @@ TEST(DeveloperKeys, F4PausesInTheDebuggerTabAsItsButtonSays) {
     EXPECT_TRUE(program.running()) << program.log();
 }
 
+// The game window's keys are its own while the editor has the keyboard
+// (after a click in it, as the Debugger tab's F4 needs): F9 asks for the
+// next display list, F10 cycles the CRT filter and F11 tries fullscreen,
+// which the test's display, with no window manager, keeps from it. Each
+// says so on standard error.
+TEST(DeveloperKeys, F9F10AndF11AreTheWindowsWhileTheEditorHasTheKeyboard) {
+    if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
+    zadove::test::TempDir folder;
+    zadove::test::write_text_file(folder / "home/.config/.taviks_revar_zadove/orva.json",
+                                  "{\"configuration\": {\"developerMode\": true}}\n");
+    const zadove::test::PrivateDisplay display(folder / "xvfb.log");
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n"
+                                         << zadove::test::read_text_file(folder / "xvfb.log");
+    Program program(folder.path(), display.name(), STARTUP_PROBE,
+                    {"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(), "STARTUP_PROBE_RUN_MS=600000",
+                     "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
+    GameWindow window(display.name());
+    ASSERT_TRUE(wait_for([&] { return window.find(); }, 60s)) << program.log();
+    ASSERT_TRUE(wait_for([&] { return window.top_shows_something(); }, 60s)) << "the menu bar never showed\n"
+                                                                             << program.log();
+    window.press(XK_F1);
+    TabBar tabs;
+    ASSERT_TRUE(wait_for([&] { return !(tabs = find_tabs(window.picture(), 4)).middles.empty(); }, 60s))
+        << "the editor's tabs never showed\n"
+        << program.log();
+    window.click(tabs.middles[0], tabs.y + 4);
+
+    const struct {
+        KeySym key;
+        const char* said;
+    } keys[] = {
+        {XK_F9, "[dl] F9: dumping the next display list"},
+        {XK_F10, "[display] F10: CRT filter 0.25"},
+        {XK_F11, "[display] The window could not go fullscreen"},
+    };
+    for (const auto& k : keys) {
+        window.press(k.key);
+        EXPECT_TRUE(wait_for([&] { return program.log().find(k.said) != std::string::npos; }, 60s))
+            << "not said: " << k.said << "\n"
+            << program.log();
+    }
+    EXPECT_TRUE(program.running()) << program.log();
+}
+
 }  // namespace

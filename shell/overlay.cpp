@@ -466,8 +466,10 @@ bool Overlay::handle_event(SDL_Event* event) {
         return true;
     }
 
-    // What the developer window takes is no input for the game.
-    const bool gui_took = host_->handleSdlEvent(e) && host_->ownWindowShown();
+    // What the developer window takes is no input for the game; the
+    // window's own keys are the window's, whichever has the keyboard.
+    const bool gui_took =
+        host_->handleSdlEvent(e) && host_->ownWindowShown() && !(e.type == SDL_KEYDOWN && is_window_hotkey(e.key));
     if (consumed) {
         if (nav_button >= 0) feed_pad_button(nav_button, e.type == SDL_CONTROLLERBUTTONDOWN);
         if (e.type == SDL_CONTROLLERAXISMOTION) feed_pad_axis(e.caxis.axis, e.caxis.value);

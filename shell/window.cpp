@@ -37,6 +37,23 @@ std::string no_window_help() {
     return "\n\nThe graphics driver most likely had too little memory to load: " + limit + ".";
 }
 
+// The window's keys, one rule for the tick that acts on them and for the
+// overlay that lets them through.
+enum class Hotkey { NotOne, DumpDisplayList, Pause, Mute, CrtFilter, Fullscreen };
+
+Hotkey hotkey_of(const SDL_Keysym& key) {
+    const SDL_Scancode code = key.scancode;
+    if (code == SDL_SCANCODE_F9) return Hotkey::DumpDisplayList;
+    if (code == SDL_SCANCODE_PAUSE) return Hotkey::Pause;
+    if (code == SDL_SCANCODE_M && (key.mod & KMOD_CTRL) != 0) return Hotkey::Mute;
+    if (code == SDL_SCANCODE_F10) return Hotkey::CrtFilter;
+    if (code == SDL_SCANCODE_F11) return Hotkey::Fullscreen;
+    if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (key.mod & KMOD_ALT) != 0) {
+        return Hotkey::Fullscreen;
+    }
+    return Hotkey::NotOne;
+}
+
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
     if (crt < 0.375f) return 0.5f;
@@ -140,28 +157,34 @@ void GameWindow::toggle_fullscreen() {
     }
 }
 
+bool is_window_hotkey(const SDL_KeyboardEvent& key) { return hotkey_of(key.keysym) != Hotkey::NotOne; }
+
 void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
-    const SDL_Scancode code = key.keysym.scancode;
-    const uint16_t mod = key.keysym.mod;
-    if (code == SDL_SCANCODE_F9) {
-        requests.dl_dump.exchange(true);
-        std::fprintf(stderr, "[dl] F9: dumping the next display list\n");
-    } else if (code == SDL_SCANCODE_PAUSE) {
-        game_pause::toggle_manual();
-    } else if (code == SDL_SCANCODE_M && (mod & KMOD_CTRL) != 0) {
-        audio_.set_muted(!audio_.muted());
-        settings_.record.muted = audio_.muted();
-        settings_.save();
-    } else if (code == SDL_SCANCODE_F10) {
-        settings_.record.crt = next_crt(settings_.record.crt);
-        settings_.save();
-        requests.crt_changed.exchange(true);
-        std::fprintf(stderr, "[display] F10: CRT filter %.2f\n", settings_.record.crt);
-    } else if (code == SDL_SCANCODE_F11) {
-        toggle_fullscreen();
-    } else if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0) {
-        toggle_fullscreen();
+    switch (hotkey_of(key.keysym)) {
+        case Hotkey::NotOne:
+            break;
+        case Hotkey::DumpDisplayList:
+            requests.dl_dump.exchange(true);
+            std::fprintf(stderr, "[dl] F9: dumping the next display list\n");
+            break;
+        case Hotkey::Pause:
+            game_pause::toggle_manual();
+            break;
+        case Hotkey::Mute:
+            audio_.set_muted(!audio_.muted());
+            settings_.record.muted = audio_.muted();
+            settings_.save();
+            break;
+        case Hotkey::CrtFilter:
+            settings_.record.crt = next_crt(settings_.record.crt);
+            settings_.save();
+            requests.crt_changed.exchange(true);
+            std::fprintf(stderr, "[display] F10: CRT filter %.2f\n", settings_.record.crt);
+            break;
+        case Hotkey::Fullscreen:
+            toggle_fullscreen();
+            break;
     }
 }
 

@@ -32,6 +32,10 @@ WindowSize window_size_for(int usable_width, int usable_height);
 // fullscreen can differ from what SDL says.
 void real_window_size(SDL_Window* window, int* width, int* height);
 
+// Whether the key is one the window acts on (F9, F10, F11, Pause, Ctrl+M,
+// Alt+Enter): the editor, which has no use for them, lets them through.
+bool is_window_hotkey(const SDL_KeyboardEvent& key);
+
 class GameWindow {
 public:
     GameWindow(Settings& settings, AudioOutput& audio, input::Input& input, overlay::Overlay& overlay);

@@ -68,6 +68,14 @@ void scan_mods() {
     std::vector<ModOpenErrorDetails> failures =
         locked([](ModContext& c) { return c.scan_mod_folder(get_mods_directory()); });
     for (const ModOpenErrorDetails& f : failures) {
+        // Nothing is wrong with a mod for this game: the game loads none.
+        if (f.error == ModOpenError::NoModGameId) {
+            std::printf(
+                "Mod %s is for this game (%s), which registers no mod game id, so no mod's code or patches "
+                "are loaded.\n",
+                f.mod_path.string().c_str(), f.error_param.c_str());
+            continue;
+        }
         const std::string why = f.error_param.empty() ? std::string() : " (" + f.error_param + ")";
         std::printf("Error opening mod %s: %s%s\n", f.mod_path.string().c_str(), error_to_string(f.error).c_str(),
                     why.c_str());

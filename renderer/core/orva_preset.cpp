@@ -4,6 +4,9 @@
 #include <safe_file/read_file.h>
 #include <safe_file/safe_file.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <system_error>
 
@@ -21,17 +24,16 @@ bool PresetBase::writeJson(nlohmann::json& jroot) const {
 
 std::string presetLibraryText(const nlohmann::json& jroot) { return jroot.dump(4) + "\n"; }
 
-bool writePresetLibraryFile(const std::filesystem::path& path, const std::string& text) {
-    // A file that cannot be created and one whose write failed are told
-    // apart; either way the old file and its backup stay as they were.
-    safe_file::Failure failure = safe_file::Failure::None;
-    if (safe_file::write(path, text, {}, &failure)) return true;
-    if (failure == safe_file::Failure::Create) {
-        std::fprintf(stderr, "Unable to save file to %s.\n", path.string().c_str());
-    } else {
-        std::fprintf(stderr, "Error when saving file to %s.\n", path.string().c_str());
-    }
-    return false;
+std::string writePresetLibraryFile(const std::filesystem::path& path, const std::string& text) {
+    // Either way the old file and its backup stay as they were.
+    if (safe_file::write(path, text)) return {};
+    return reportPresetLibraryWriteFailure(path, std::strerror(errno != 0 ? errno : EIO));
+}
+
+std::string reportPresetLibraryWriteFailure(const std::filesystem::path& path, const std::string& reason) {
+    const std::string told = safe_file::failed_write_words(path.string(), reason);
+    std::fprintf(stderr, "%s\n", told.c_str());
+    return told;
 }
 
 bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jroot) {

@@ -29,8 +29,14 @@ struct PresetBase {
 std::string presetLibraryText(const nlohmann::json& jroot);
 
 // Writes the text crash-safely (a temporary file, then the old file kept as
-// ".bak"); false when it could not be written. Says why on standard error.
-bool writePresetLibraryFile(const std::filesystem::path& path, const std::string& text);
+// ".bak"). Empty once it is written; else the words that tell the file and
+// why not, said on standard error too.
+std::string writePresetLibraryFile(const std::filesystem::path& path, const std::string& text);
+
+// A library that could not be written, in the one wording of a write that
+// failed ("Failed to write to <path> (<reason>)."): said on standard error,
+// and returned for the window that saved it.
+std::string reportPresetLibraryWriteFailure(const std::filesystem::path& path, const std::string& reason);
 
 // Largest library file read: far more presets than anyone makes by hand.
 inline constexpr uint64_t PresetLibraryMaximumBytes = 16ull << 20;
@@ -41,8 +47,8 @@ inline constexpr uint64_t PresetLibraryMaximumBytes = 16ull << 20;
 // file (a FIFO, a folder, a device), or larger than the limit.
 bool readPresetLibraryFile(const std::filesystem::path& path, nlohmann::json& jroot);
 
-// One line on standard error for a library file that could not be read or
-// written: the path and the reason.
+// One line on standard error for a library file that could not be read:
+// the path and the reason.
 void reportPresetLibraryError(const char* doing, const std::filesystem::path& path, const std::exception& error);
 
 // Presets by name, in byte-wise name order. A name is never empty.
@@ -96,9 +102,10 @@ struct PresetLibrary {
 
     // An empty library is written with an empty "presets" array, so that
     // the file loads back. A library that cannot be written (a name that is
-    // not UTF-8) leaves the file as it was.
-    void saveFile(const std::filesystem::path& path) const {
-        if (path.empty()) return;
+    // not UTF-8, a file the disk refuses) leaves the file as it was; the
+    // words that tell it are returned, empty once the file is written.
+    std::string saveFile(const std::filesystem::path& path) const {
+        if (path.empty()) return {};
         nlohmann::json jroot = nlohmann::json::object();
         jroot["presets"] = nlohmann::json::array();
         std::string text;
@@ -106,10 +113,9 @@ struct PresetLibrary {
             writeJson(jroot);
             text = presetLibraryText(jroot);
         } catch (const std::exception& error) {
-            reportPresetLibraryError("write the presets to", path, error);
-            return;
+            return reportPresetLibraryWriteFailure(path, error.what());
         }
-        writePresetLibraryFile(path, text);
+        return writePresetLibraryFile(path, text);
     }
 };
 

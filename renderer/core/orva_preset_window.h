@@ -33,6 +33,8 @@ struct PresetLibraryInspector {
     char newPresetName[256] = {};
     bool openNamePrompt = false;
     std::filesystem::path libraryPath;
+    // How the last save failed; empty once one is written.
+    std::string saveFailure;
 
     // What a row draws below its buttons when its kind has nothing there.
     struct NoRowBody {
@@ -46,6 +48,10 @@ struct PresetLibraryInspector {
     // and the preset.
     template <typename Header, typename Body = NoRowBody>
     void inspectRows(Library& library, const char* listId, Header&& header, Body&& body = Body()) {
+        // A library that could not be saved says so where the window is
+        // seen, not only on standard error; above the list, which makes
+        // room for it.
+        if (!saveFailure.empty()) ImGui::TextWrapped("%s", saveFailure.c_str());
         // Room below the list for the bottom bar: its new line and the
         // lines its buttons wrap onto, 64 pixels at the least.
         ItemFlow bottom(ImGui::GetContentRegionAvail().x);
@@ -134,7 +140,7 @@ struct PresetLibraryInspector {
         if (flow.button(BottomButtons[2])) {
             libraryPath = FileDialog::getSaveFilename(filters);
             if (!libraryPath.empty()) {
-                library.saveFile(libraryPath);
+                saveFailure = library.saveFile(libraryPath);
                 changed = true;
             }
         }

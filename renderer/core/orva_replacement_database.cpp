@@ -8,6 +8,7 @@
 #include <new>
 
 #include "orva_file_system.h"
+#include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 
@@ -459,10 +460,18 @@ bool writeReplacementDatabaseText(const ReplacementDatabase& database, std::stri
     }
 }
 
-bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std::filesystem::path& packDirectory) {
+bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std::filesystem::path& packDirectory,
+                                 std::string* failure) {
+    const std::filesystem::path path = packDirectory / ReplacementDatabaseFilename;
+    const auto fail = [&](const std::string& reason) {
+        const std::string told = safe_file::failed_write_words(path.string(), reason);
+        std::fprintf(stderr, "%s\n", told.c_str());
+        if (failure != nullptr) *failure = told;
+        return false;
+    };
     std::string text;
     if (!writeReplacementDatabaseText(database, text)) {
-        return false;
+        return fail("its entries could not be written as JSON");
     }
     safe_file::Options options;
     options.temp_suffix = ".new";
@@ -479,11 +488,8 @@ bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std:
             return false;
         }
     };
-    const std::filesystem::path path = packDirectory / ReplacementDatabaseFilename;
-    if (!safe_file::write(path, text, options)) {
-        std::fprintf(stderr, "%s\n", std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
+    if (!safe_file::write(path, text, options)) return fail(std::strerror(errno != 0 ? errno : EIO));
+    if (failure != nullptr) failure->clear();
     return true;
 }
 

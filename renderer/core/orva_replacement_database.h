@@ -143,8 +143,10 @@ bool writeReplacementDatabaseText(const ReplacementDatabase& database, std::stri
 // Writes `packDirectory`/"orva.json" so that a crash at any moment leaves a
 // whole database under the name: the text goes to "orva.json.new" first and
 // the previous file is kept as "orva.json.old". False when the file could not
-// be written; the previous file then stays in place.
-bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std::filesystem::path& packDirectory);
+// be written; the previous file then stays in place, and standard error and
+// `failure` (when given) have the words that tell the file and why.
+bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std::filesystem::path& packDirectory,
+                                 std::string* failure = nullptr);
 
 enum class ReplacementDatabaseReading { Read, NotRead, TooManyElements };
 

@@ -250,6 +250,10 @@ public:
     // as standard error had it, for the editor to show; under the
     // texture-map mutex.
     std::vector<std::string> packRefusals;
+    // How the last save of the loaded pack's database failed, as standard
+    // error had it, for the editor to show; empty once one is written, and
+    // when other packs are loaded. Under the texture-map mutex.
+    std::string packSaveFailure;
     // The background load of packs; joined before anything else goes.
     std::mutex packLoadThreadMutex;
     std::thread packLoadThread;

@@ -282,6 +282,7 @@ void GPUTextureCache::clearReplacementDirectories() {
     }
     ReplacementMap& map = textureMap.replacementMap;
     packRefusals.clear();
+    packSaveFailure.clear();
     map.requestedPaths.clear();
     map.streamWaiters.clear();
     {
@@ -464,7 +465,7 @@ bool GPUTextureCache::saveReplacementDatabase() {
     if (!map.editable || map.replacementDirectories.empty()) return false;
     // Through the crash-safe writer: the new text is on disk before it
     // replaces the file, and the previous file stays as the ".old" copy.
-    return saveReplacementDatabaseFile(map.database, map.replacementDirectories[0].path);
+    return saveReplacementDatabaseFile(map.database, map.replacementDirectories[0].path, &packSaveFailure);
 }
 
 }  // namespace Orva

@@ -156,6 +156,10 @@ public:
     void clear() override { cache.clearReplacementDirectories(); }
     void forgetUploadedTextures() override { manager.forgetUploaded(); }
     std::string dumpFailure() const override { return manager.lastDumpFailure(); }
+    std::string saveFailure() const override {
+        std::lock_guard<std::mutex> lock(cache.textureMapMutex);
+        return cache.packSaveFailure;
+    }
 
 private:
     GPUTextureCache& cache;
@@ -329,6 +333,8 @@ void StateWindow::drawTexturesTab(TexturePackControls& packs, std::filesystem::p
     // So does a dump that could not be written, while dumping goes on.
     if (const std::string failure = packs.dumpFailure(); dumping && !failure.empty())
         ImGui::TextWrapped("%s", failure.c_str());
+    // And a database that "Save directory" could not write.
+    if (const std::string failure = packs.saveFailure(); !failure.empty()) ImGui::TextWrapped("%s", failure.c_str());
     const bool single = packs.singleDirectory();
     if (!loaded.empty()) {
         ImGui::BeginDisabled(!single);

@@ -94,6 +94,9 @@ public:
     virtual void forgetUploadedTextures() = 0;
     // The words that told the last texture dump, when its write failed.
     virtual std::string dumpFailure() const { return {}; }
+    // The words that told the last save of the pack's database, when it
+    // failed.
+    virtual std::string saveFailure() const { return {}; }
 };
 
 // What the render tab shows.

@@ -44,6 +44,12 @@ bool initialised = false;
     X(gtk_file_filter_add_pattern) \
     X(gtk_file_filter_set_name) \
     X(gtk_window_set_keep_above) \
+    X(gtk_window_set_geometry_hints) \
+    X(gtk_window_set_position) \
+    X(gdk_display_get_default) \
+    X(gdk_display_get_primary_monitor) \
+    X(gdk_display_get_monitor) \
+    X(gdk_monitor_get_workarea) \
     X(gtk_dialog_run) \
     X(gtk_dialog_response) \
     X(gtk_widget_destroy) \
@@ -99,6 +105,27 @@ GtkFileChooser* as_chooser(GtkWidget* w) { return reinterpret_cast<GtkFileChoose
 GtkWindow* as_window(GtkWidget* w) { return reinterpret_cast<GtkWindow*>(w); }
 
 void set_error(const char* text) { last_error = text; }
+
+// Where a window manager is, it keeps the chooser on the screen; without
+// one the chooser opens at the screen's corner at its own size, which may
+// be taller than the screen, its buttons past the bottom edge. It is kept
+// within the screen's work area (with the margin the game window leaves)
+// and centred on it.
+void fit_to_screen(GtkWindow* window) {
+    GdkDisplay* display = gtk->gdk_display_get_default();
+    if (display == nullptr) return;
+    GdkMonitor* monitor = gtk->gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gtk->gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return;
+    GdkRectangle area{};
+    gtk->gdk_monitor_get_workarea(monitor, &area);
+    if (area.width <= 0 || area.height <= 0) return;
+    GdkGeometry hints{};
+    hints.max_width = area.width * 85 / 100;
+    hints.max_height = area.height * 85 / 100;
+    gtk->gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MAX_SIZE);
+    gtk->gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+}
 
 // GTK is not thread-safe, and the shell's ROM picker and the renderer's
 // tools ask for dialogs from different threads: every GTK call runs on one
@@ -304,6 +331,7 @@ DialogResult show_dialog(GtkFileChooserAction action, const char* title, const c
         if (default_name != nullptr) gtk->gtk_file_chooser_set_current_name(chooser, default_name);
     }
     gtk->gtk_window_set_keep_above(as_window(dialog), TRUE);
+    fit_to_screen(as_window(dialog));
 
     out.result = NFD_CANCEL;
     {

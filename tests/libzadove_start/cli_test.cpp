@@ -1,6 +1,8 @@
 // The command line, game selection and the mod facade's start-up steps.
 #include <xxhash.h>
 
+#include <string>
+
 #include "didurarizod/runtime_state.h"
 #include "zadove/mod_facade.h"
 #include "zadove/start.h"
@@ -143,6 +145,52 @@ TEST(ModFacadeTest, FoldersAndTexts) {
               "This mod is known to cause issues. Please uninstall it");
     EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(0)), "Reason is unknown");
     EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(4)), "Reason is unknown");
+}
+
+// The scan names each mod it does not open: one for a game of this program
+// that registers no mod game id as not loaded for that reason, with nothing
+// said against the mod; one for another game, or one that is broken, as an
+// error opening it.
+TEST(ModFacadeTest, AModForAGameWithoutModsIsToldAsNotLoadedAndOnlyBrokenOnesAsErrors) {
+    TempDir dir;
+    zadove::register_config_path(dir.path());
+    zadove::GameEntry game{};
+    game.game_id = u8"facade_plain";
+    game.display_name = "Plain game";
+    zadove::register_game(game);
+    zadove::mods::initialize_mods();
+    const auto add_mod = [&](const std::string& id, const std::string& game_id) {
+        zadove::test::write_text_file(dir.path() / "mods" / id / "mod.json",
+                                      "{\"game_id\": \"" + game_id + "\", \"id\": \"" + id +
+                                          "\", \"display_name\": \"" + id +
+                                          "\", \"version\": \"1.0.0\", \"authors\": [\"Tester\"], "
+                                          "\"minimum_zadove_version\": \"0.1.0\"}");
+    };
+    add_mod("for_this_game", "facade_plain");
+    add_mod("for_another", "elsewhere");
+    zadove::test::write_text_file(dir.path() / "mods" / "broken" / "mod.json", "{\"game_id\": ");
+    ::testing::internal::CaptureStdout();
+    zadove::mods::scan_mods();
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    const std::string mods = (dir.path() / "mods").string();
+    const char* const lines[] = {
+        "Mod /for_this_game is for this game (facade_plain), which registers no mod game id, so no mod's code or "
+        "patches are loaded.\n",
+        "Error opening mod /for_another: Mod is for a different game (elsewhere)\n",
+        "Error opening mod /broken: ",
+    };
+    for (const char* line : lines) {
+        std::string expected = line;
+        expected.insert(expected.find('/'), mods);
+        EXPECT_NE(said.find(expected), std::string::npos) << expected << "\nnot in:\n" << said;
+    }
+    // The two errors, and nothing more against the mod for this game.
+    size_t errors = 0;
+    for (size_t at = said.find("Error opening mod"); at != std::string::npos;
+         at = said.find("Error opening mod", at + 1))
+        errors++;
+    EXPECT_EQ(errors, 2u) << said;
+    zadove::mods::context().shutdown();
 }
 
 TEST(ModFacadeTest, FoldersThatCannotBeMadeAreReportedAndStartUpGoesOn) {

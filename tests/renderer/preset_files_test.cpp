@@ -428,20 +428,46 @@ TEST_F(PresetFileTest, SavesReplaceTheFileWholeAndKeepTheOldOneAsBackup) {
     // A name that is not UTF-8 cannot be written: one line, the file as it was.
     const std::string second = read_text_file(path);
     library.presetMap["bad\xff"];
-    std::vector<std::string> lines = printed([&] { library.saveFile(path); });
+    std::string told;
+    std::vector<std::string> lines = printed([&] { told = library.saveFile(path); });
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Unable to write the presets to " + path.string() + ": ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("Failed to write to " + path.string() + " (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("UTF-8"), std::string::npos) << lines[0];
+    EXPECT_EQ(told, lines[0]) << "the window is told what standard error is";
     EXPECT_EQ(read_text_file(path), second);
     EXPECT_EQ(library.presetMap.size(), 3u);
-
-    // No folder to save into: the given message, the library unchanged.
-    const std::filesystem::path nowhere = dir / "missing" / "lights.json";
     library.presetMap.erase("bad\xff");
-    lines = printed([&] { library.saveFile(nowhere); });
-    EXPECT_EQ(lines, (std::vector<std::string>{"Unable to save file to " + nowhere.string() + "."}));
-    EXPECT_EQ(library.presetMap.size(), 2u);
-    EXPECT_FALSE(std::filesystem::exists(nowhere));
     EXPECT_TRUE(printed([&] { library.saveFile({}); }).empty());
+    EXPECT_TRUE(library.saveFile({}).empty());
+}
+
+// A library the disk will not take is told with the file and why, on
+// standard error and to the window that saved it, and leaves the library
+// and whatever stands under the name as they were.
+TEST_F(PresetFileTest, ALibraryThatCannotBeWrittenIsToldWithTheFileAndWhy) {
+    SampleLibrary library;
+    library.presetMap["first"];
+    write_text_file(dir / "a file", "not a folder");
+    std::filesystem::create_directories(dir / "a folder");
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing" / "lights.json", "No such file or directory"},
+        {dir / "a file" / "lights.json", "Not a directory"},
+        {dir / "a folder", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        std::string told;
+        const std::vector<std::string> lines = printed([&] { told = library.saveFile(c.path); });
+        const std::string expected = "Failed to write to " + c.path.string() + " (" + c.reason + ").";
+        EXPECT_EQ(lines, (std::vector<std::string>{expected})) << c.path;
+        EXPECT_EQ(told, expected) << c.path;
+        EXPECT_EQ(library.presetMap.size(), 1u) << c.path;
+    }
+    EXPECT_EQ(read_text_file(dir / "a file"), "not a folder");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "a folder"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 }  // namespace

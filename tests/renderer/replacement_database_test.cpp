@@ -632,12 +632,31 @@ TEST(ReplacementDatabaseSave, LinksInThePackAreReplacedNotWrittenThrough) {
     EXPECT_EQ(read(zadove::test::read_text_file(pack / "orva.json.old")).textures.size(), 1u);
 }
 
+// Told with the file and why, on standard error and to the caller, in the
+// one wording of a write that failed; a save that is written clears it.
 TEST(ReplacementDatabaseSave, AFolderThatCantBeWrittenKeepsItsFile) {
     zadove::test::TempDir temp;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(Orva::saveReplacementDatabaseFile(ReplacementDatabase(), temp / "missing"));
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    std::filesystem::create_directories(temp / "pack" / "orva.json");
+    const struct {
+        std::filesystem::path pack;
+        const char* reason;
+    } cases[] = {
+        {temp / "missing", "No such file or directory"},
+        {temp / "pack", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        std::string failure = "before";
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Orva::saveReplacementDatabaseFile(ReplacementDatabase(), c.pack, &failure)) << c.pack;
+        const std::string told = "Failed to write to " + (c.pack / "orva.json").string() + " (" + c.reason + ").";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+        EXPECT_EQ(failure, told);
+    }
     EXPECT_FALSE(std::filesystem::exists(temp / "missing"));
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "pack" / "orva.json"));
+    std::string failure = "before";
+    EXPECT_TRUE(Orva::saveReplacementDatabaseFile(ReplacementDatabase(), temp.path(), &failure));
+    EXPECT_EQ(failure, "");
 }
 
 }  // namespace

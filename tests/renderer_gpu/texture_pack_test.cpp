@@ -744,6 +744,35 @@ TEST_F(TexturePackTest, AnEditedPackSavedIsTheSamePackLoadedBack) {
     EXPECT_FALSE(cache->saveReplacementDatabase());
 }
 
+// A database the disk will not take is kept for the editor in the words
+// standard error had, until a save is written or other packs are loaded.
+TEST_F(TexturePackTest, ADatabaseThatCannotBeSavedIsKeptForTheEditorUntilOneIs) {
+    writeDatabase(pack, Orva::defaultReplacementDatabase());
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    // A folder in the database's place: the new file cannot replace it.
+    std::filesystem::remove(pack / "orva.json");
+    std::filesystem::create_directories(pack / "orva.json" / "in the way");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(cache->saveReplacementDatabase());
+    const std::string told = "Failed to write to " + (pack / "orva.json").string() + " (Is a directory).";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+    EXPECT_EQ(cache->packSaveFailure, told);
+    std::filesystem::remove_all(pack / "orva.json");
+    ASSERT_TRUE(cache->saveReplacementDatabase());
+    EXPECT_EQ(cache->packSaveFailure, "");
+
+    std::filesystem::remove(pack / "orva.json");
+    std::filesystem::create_directories(pack / "orva.json" / "in the way");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(cache->saveReplacementDatabase());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cache->packSaveFailure, told);
+    std::filesystem::remove_all(pack / "orva.json");
+    writeDatabase(pack, Orva::defaultReplacementDatabase());
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_EQ(cache->packSaveFailure, "") << "another load, another pack";
+}
+
 TEST_F(TexturePackTest, PacksAreMatchedInOrderAndUnderTheirOwnHashVersion) {
     const auto makePack = [&](const char* name, uint32_t hashVersion, uint64_t hash, uint32_t colour) {
         const std::filesystem::path path = directory / name;

@@ -66,6 +66,7 @@ struct PresetWindowTest : testing::Test {
         bool changed = false;
         shownText = gui.frame([&] {
             ImGuiWindow* window = GImGui->CurrentWindow;
+            if (textFromTheTop) gui.captureText();
             inspector.inspectRows(library, kList,
                                   [this](const std::string& name, SamplePreset&) { inspector.selectableHeader(name); });
             EXPECT_EQ(GImGui->CurrentWindow, window) << "the list child is ended";
@@ -129,6 +130,7 @@ struct PresetWindowTest : testing::Test {
     SamplePreset newTemplate;
     std::string shownText;
     std::function<void()> beforeBottom;  // once, in the next frame
+    bool textFromTheTop = false;         // the window's texts above the list too
     std::filesystem::path openAnswer, saveAnswer;
     std::vector<Orva::FileFilter> askedFilters;
 };
@@ -309,6 +311,30 @@ TEST_F(PresetWindowTest, FilesThatFailLeaveTheLibraryAndTheFrameWhole) {
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(zadove::test::read_text_file(saveAnswer), "old");
+}
+
+// A save that fails is told in the window, with the file and why, as on
+// standard error, until a save is written.
+TEST_F(PresetWindowTest, ASaveThatFailedIsToldInTheWindowUntilOneIsWritten) {
+    TempDir dir;
+    library.presetMap["kept"].value = 3;
+    textFromTheTop = true;
+    frame();
+    saveAnswer = dir / "missing" / "library.json";
+    testing::internal::CaptureStderr();
+    clickBottom("Save library");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string told = "Failed to write to " + saveAnswer.string() + " (No such file or directory).";
+    EXPECT_EQ(printed, told + "\n");
+    frame();
+    EXPECT_TRUE(says(told.c_str())) << shownText;
+    EXPECT_NE(list(), nullptr) << "the list is still drawn beside it";
+
+    saveAnswer = dir / "library.json";
+    clickBottom("Save library");
+    frame();
+    EXPECT_TRUE(std::filesystem::exists(saveAnswer));
+    EXPECT_FALSE(says("Failed to write")) << shownText;
 }
 
 TEST_F(PresetWindowTest, LongNamesAreShownWholeAndCutForThePrompt) {

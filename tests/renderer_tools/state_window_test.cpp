@@ -395,6 +395,7 @@ public:
     }
     void forgetUploadedTextures() override { calls.push_back("forget"); }
     std::string dumpFailure() const override { return failedDump; }
+    std::string saveFailure() const override { return failedSave; }
 
     std::vector<std::filesystem::path> paths;
     std::vector<std::string> refused;
@@ -403,6 +404,7 @@ public:
     std::optional<Orva::PackLoadProgress> progress;
     bool throwOnLoad = false;
     std::string failedDump;
+    std::string failedSave;
     ReplacementShift shift = ReplacementShift::Half;
     ReplacementOperation operation = ReplacementOperation::Stream;
     std::vector<std::string> calls;
@@ -613,6 +615,17 @@ TEST_F(TexturesTabTest, ADumpThatCouldNotBeWrittenIsShownWhileDumping) {
     dumpPath.clear();
     text = shownText();
     EXPECT_EQ(text.find(packs.failedDump), std::string::npos) << text;
+}
+
+// A database that "Save directory" could not write is shown in the tab,
+// not only on standard error.
+TEST_F(TexturesTabTest, ADatabaseThatCouldNotBeSavedIsShown) {
+    packs.paths = {"/pack"};
+    packs.single = true;
+    packs.failedSave = "Failed to write to /pack/orva.json (Read-only file system).";
+    EXPECT_NE(shownText().find(packs.failedSave), std::string::npos) << shownText();
+    packs.failedSave.clear();
+    EXPECT_EQ(shownText().find("Failed to write"), std::string::npos) << shownText();
 }
 
 // A folder whose database could not be read says so where its properties

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <ios>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -354,33 +355,47 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
     EXPECT_TRUE(program->running()) << program->log();
 }
 
+// The start-up probe in developer mode, whose game draws on and shows no
+// box, with the editor shown (F1) and its tabs found.
+class DeveloperKeysInTheEditor : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
+        zadove::test::write_text_file(folder / "home/.config/.taviks_revar_zadove/orva.json",
+                                      "{\"configuration\": {\"developerMode\": true}}\n");
+        display = std::make_unique<zadove::test::PrivateDisplay>(folder / "xvfb.log");
+        ASSERT_FALSE(display->name().empty()) << "Xvfb did not start:\n"
+                                              << zadove::test::read_text_file(folder / "xvfb.log");
+        program = std::make_unique<Program>(
+            folder.path(), display->name(), STARTUP_PROBE,
+            std::vector<std::string>{"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(),
+                                     "STARTUP_PROBE_RUN_MS=600000",
+                                     "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
+        window = std::make_unique<GameWindow>(display->name());
+        ASSERT_TRUE(wait_for([&] { return window->find(); }, 60s)) << program->log();
+        ASSERT_TRUE(wait_for([&] { return window->top_shows_something(); }, 60s)) << "the menu bar never showed\n"
+                                                                                  << program->log();
+        window->press(XK_F1);
+        ASSERT_TRUE(wait_for([&] { return !(tabs = find_tabs(window->picture(), 4)).middles.empty(); }, 60s))
+            << "the editor's tabs never showed\n"
+            << program->log();
+    }
+
+    zadove::test::TempDir folder;
+    std::unique_ptr<zadove::test::PrivateDisplay> display;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<GameWindow> window;
+    TabBar tabs;
+};
+
 // In the editor's Debugger tab F4 pauses, as the tab's button says ("Pause
 // (F4)", then "Resume (F4)"): the button's row changes with the press, and
 // stays so while the key is held. (That the next press resumes is the
-// debugger's own test.) On the start-up probe, whose game draws on and
-// shows no box.
-TEST(DeveloperKeys, F4PausesInTheDebuggerTabAsItsButtonSays) {
-    if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
-    zadove::test::TempDir folder;
-    zadove::test::write_text_file(folder / "home/.config/.taviks_revar_zadove/orva.json",
-                                  "{\"configuration\": {\"developerMode\": true}}\n");
-    const zadove::test::PrivateDisplay display(folder / "xvfb.log");
-    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n"
-                                         << zadove::test::read_text_file(folder / "xvfb.log");
-    Program program(folder.path(), display.name(), STARTUP_PROBE,
-                    {"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(), "STARTUP_PROBE_RUN_MS=600000",
-                     "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
-    GameWindow window(display.name());
-    ASSERT_TRUE(wait_for([&] { return window.find(); }, 60s)) << program.log();
-    ASSERT_TRUE(wait_for([&] { return window.top_shows_something(); }, 60s)) << "the menu bar never showed\n"
-                                                                             << program.log();
-
-    // The editor, and in it the third of its tabs: the debugger's.
-    window.press(XK_F1);
-    TabBar tabs;
-    ASSERT_TRUE(wait_for([&] { return !(tabs = find_tabs(window.picture(), 4)).middles.empty(); }, 60s))
-        << "the editor's tabs never showed\n"
-        << program.log();
+// debugger's own test.)
+TEST_F(DeveloperKeysInTheEditor, F4PausesInTheDebuggerTabAsItsButtonSays) {
+    GameWindow& window = *this->window;
+    Program& program = *this->program;
+    // The third of the editor's tabs: the debugger's.
     window.click(tabs.middles[2], tabs.y + 4);
     // The button's row, below the tabs: it settles once the tab is drawn.
     const auto button_row = [&] { return band(window.picture(), tabs.y + 24, tabs.y + 44, 12, 300); };
@@ -404,6 +419,33 @@ TEST(DeveloperKeys, F4PausesInTheDebuggerTabAsItsButtonSays) {
     std::vector<unsigned long> still;
     EXPECT_TRUE(settled(still) && differs(paused, still) == 0) << "held, F4 flipped the pause again";
     window.key(XK_F4, false);
+    EXPECT_TRUE(program.running()) << program.log();
+}
+
+// The game window's keys are its own while the editor has the keyboard
+// (after a click in it, as the Debugger tab's F4 needs): F9 asks for the
+// next display list, F10 cycles the CRT filter and F11 tries fullscreen,
+// which the test's display, with no window manager, keeps from it. Each
+// says so on standard error.
+TEST_F(DeveloperKeysInTheEditor, F9F10AndF11AreTheWindowsWhileTheEditorHasTheKeyboard) {
+    GameWindow& window = *this->window;
+    Program& program = *this->program;
+    window.click(tabs.middles[0], tabs.y + 4);
+
+    const struct {
+        KeySym key;
+        const char* said;
+    } keys[] = {
+        {XK_F9, "[dl] F9: dumping the next display list"},
+        {XK_F10, "[display] F10: CRT filter 0.25"},
+        {XK_F11, "[display] The window could not go fullscreen"},
+    };
+    for (const auto& k : keys) {
+        window.press(k.key);
+        EXPECT_TRUE(wait_for([&] { return program.log().find(k.said) != std::string::npos; }, 60s))
+            << "not said: " << k.said << "\n"
+            << program.log();
+    }
     EXPECT_TRUE(program.running()) << program.log();
 }
 

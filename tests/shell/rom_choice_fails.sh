@@ -1,7 +1,7 @@
 #!/bin/sh
 # A ROM chosen in the program's picker at its first start that cannot be
 # used: the box says why, and once it is closed (by a SIGTERM) the program
-# ends with status 1. The choice is another game ("refused"), or the right
+# ends with status 1. The picker itself lies within the screen. The choice is another game ("refused"), or the right
 # image that cannot be stored (no file may grow past 1 MiB: "unstored"; the
 # disk is full, its flush failing with ENOSPC through the library $5:
 # "full"). On a display of its own. $1: the program, $2: x_windows, $3: a
@@ -37,6 +37,10 @@ pid=$!
 # it as a user would, then the box.
 window_matching() { found=$("$windows" list | awk "$1" | head -n 1) && [ -n "$found" ]; }
 wait_for "the picker never came" window_matching '/Choose your USA/'
+# With no window manager to keep it there, the picker is on the screen, its
+# buttons within it.
+picker=$(echo "$found" | awk '{ if ($2 >= 0 && $3 >= 0 && $2 + $4 <= 1280 && $3 + $5 <= 720) print "the picker lay within the screen"
+                                else print "the picker reached past the 1280x720 screen: " $0 }')
 wait_for "the program never waited for the ROM" grep -q "waiting for the ROM to be chosen" "$log"
 # Typed again every 5 s, the old text selected, while the picker takes no
 # file: keys that come before the picker is ready for them are lost.
@@ -51,6 +55,7 @@ wait "$pid"
 status=$?
 kill "$xvfb" 2>/dev/null
 cat "$log"
+echo "$picker"
 # Nothing half-written is left in the data folder either.
 [ -z "$(ls -A "$dir/data")" ] && echo "nothing was stored"
 echo "exit=$status"

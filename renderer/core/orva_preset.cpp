@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <system_error>
 
@@ -25,13 +24,18 @@ bool PresetBase::writeJson(nlohmann::json& jroot) const {
 std::string presetLibraryText(const nlohmann::json& jroot) { return jroot.dump(4) + "\n"; }
 
 std::string writePresetLibraryFile(const std::filesystem::path& path, const std::string& text) {
-    // Either way the old file and its backup stay as they were.
-    if (safe_file::write(path, text)) return {};
-    return reportPresetLibraryWriteFailure(path, std::strerror(errno != 0 ? errno : EIO));
+    // A file that cannot be created and one whose write failed are told
+    // apart; either way the old file and its backup stay as they were.
+    safe_file::Failure failure = safe_file::Failure::None;
+    if (safe_file::write(path, text, {}, &failure)) return {};
+    const std::string reason = safe_file::why_write_failed(errno != 0 ? errno : EIO);
+    return reportPresetLibraryWriteFailure(path, reason, failure == safe_file::Failure::Create);
 }
 
-std::string reportPresetLibraryWriteFailure(const std::filesystem::path& path, const std::string& reason) {
-    const std::string told = safe_file::failed_write_words(path.string(), reason);
+std::string reportPresetLibraryWriteFailure(const std::filesystem::path& path, const std::string& reason,
+                                            bool not_created) {
+    const std::string told =
+        (not_created ? "Unable to save file to " : "Error when saving file to ") + path.string() + " (" + reason + ").";
     std::fprintf(stderr, "%s\n", told.c_str());
     return told;
 }

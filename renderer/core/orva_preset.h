@@ -33,10 +33,13 @@ std::string presetLibraryText(const nlohmann::json& jroot);
 // why not, said on standard error too.
 std::string writePresetLibraryFile(const std::filesystem::path& path, const std::string& text);
 
-// A library that could not be written, in the one wording of a write that
-// failed ("Failed to write to <path> (<reason>)."): said on standard error,
-// and returned for the window that saved it.
-std::string reportPresetLibraryWriteFailure(const std::filesystem::path& path, const std::string& reason);
+// A library that could not be written, with the file and why: "Unable to
+// save file to <path> (<reason>)." where no file could be made for it,
+// "Error when saving file to <path> (<reason>)." where its text could not be
+// made or written; said on standard error, and returned for the window that
+// saved it.
+std::string reportPresetLibraryWriteFailure(const std::filesystem::path& path, const std::string& reason,
+                                            bool not_created = false);
 
 // Largest library file read: far more presets than anyone makes by hand.
 inline constexpr uint64_t PresetLibraryMaximumBytes = 16ull << 20;

@@ -431,7 +431,7 @@ TEST_F(PresetFileTest, SavesReplaceTheFileWholeAndKeepTheOldOneAsBackup) {
     std::string told;
     std::vector<std::string> lines = printed([&] { told = library.saveFile(path); });
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Failed to write to " + path.string() + " (", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind("Error when saving file to " + path.string() + " (", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("UTF-8"), std::string::npos) << lines[0];
     EXPECT_EQ(told, lines[0]) << "the window is told what standard error is";
     EXPECT_EQ(read_text_file(path), second);
@@ -451,16 +451,17 @@ TEST_F(PresetFileTest, ALibraryThatCannotBeWrittenIsToldWithTheFileAndWhy) {
     std::filesystem::create_directories(dir / "a folder");
     const struct {
         std::filesystem::path path;
+        const char* told;  // no file could be made for it, or it could not be put in place
         const char* reason;
     } cases[] = {
-        {dir / "missing" / "lights.json", "No such file or directory"},
-        {dir / "a file" / "lights.json", "Not a directory"},
-        {dir / "a folder", "Is a directory"},
+        {dir / "missing" / "lights.json", "Unable to save file to ", "No such file or directory"},
+        {dir / "a file" / "lights.json", "Unable to save file to ", "Not a directory"},
+        {dir / "a folder", "Error when saving file to ", "Is a directory"},
     };
     for (const auto& c : cases) {
         std::string told;
         const std::vector<std::string> lines = printed([&] { told = library.saveFile(c.path); });
-        const std::string expected = "Failed to write to " + c.path.string() + " (" + c.reason + ").";
+        const std::string expected = c.told + c.path.string() + " (" + c.reason + ").";
         EXPECT_EQ(lines, (std::vector<std::string>{expected})) << c.path;
         EXPECT_EQ(told, expected) << c.path;
         EXPECT_EQ(library.presetMap.size(), 1u) << c.path;

@@ -324,7 +324,7 @@ TEST_F(PresetWindowTest, ASaveThatFailedIsToldInTheWindowUntilOneIsWritten) {
     testing::internal::CaptureStderr();
     clickBottom("Save library");
     const std::string printed = testing::internal::GetCapturedStderr();
-    const std::string told = "Failed to write to " + saveAnswer.string() + " (No such file or directory).";
+    const std::string told = "Unable to save file to " + saveAnswer.string() + " (No such file or directory).";
     EXPECT_EQ(printed, told + "\n");
     frame();
     EXPECT_TRUE(says(told.c_str())) << shownText;
@@ -334,7 +334,7 @@ TEST_F(PresetWindowTest, ASaveThatFailedIsToldInTheWindowUntilOneIsWritten) {
     clickBottom("Save library");
     frame();
     EXPECT_TRUE(std::filesystem::exists(saveAnswer));
-    EXPECT_FALSE(says("Failed to write")) << shownText;
+    EXPECT_FALSE(says("Unable to save file")) << shownText;
 }
 
 TEST_F(PresetWindowTest, LongNamesAreShownWholeAndCutForThePrompt) {

@@ -57,15 +57,16 @@ std::string signal_text(int signal) {
 
 namespace {
 
-// "[ZADOVE] Signal NN" and then `rest`, with write() alone: the handler's
+// "[ZADOVE] Signal N" and then `rest`, with write() alone: the handler's
 // thread may hold stdio's lock.
 template <size_t N>
 void say_signal_in_a_handler(int signal, const char (&rest)[N]) {
-    char said[18 + N] = "[ZADOVE] Signal 00";
-    said[16] = static_cast<char>('0' + signal / 10 % 10);
-    said[17] = static_cast<char>('0' + signal % 10);
-    std::memcpy(said + 18, rest, N - 1);
-    (void)!write(2, said, sizeof said - 1);
+    char said[18 + N] = "[ZADOVE] Signal ";
+    size_t at = 16;
+    if (signal >= 10) said[at++] = static_cast<char>('0' + signal / 10 % 10);
+    said[at++] = static_cast<char>('0' + signal % 10);
+    std::memcpy(said + at, rest, N - 1);
+    (void)!write(2, said, at + N - 1);
 }
 
 }  // namespace

@@ -293,8 +293,8 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // end writes nothing the crashed game holds. One box, for the first
     // crash, up until it is closed: a thread crashing after it reports, and
     // is parked.
-    const bool first = didurarizod::error_handling::mark_crashed();
     if (this_thread() == window_thread.load()) window_thread_crashed_now.store(true);
+    const bool first = didurarizod::error_handling::mark_crashed();
     void* frames[64];
     int count = backtrace(frames, 64);
     {

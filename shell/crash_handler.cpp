@@ -40,7 +40,8 @@ constexpr uint64_t kConsoleWindow = 0x100000000ULL;
 
 // The argument that makes the program a crash message box and nothing else.
 char crash_box_argument[] = "--show-crash-message";
-// The crash box's status when its display was lost: the program says so.
+// The crash box's status when its display was lost (any but 0, its
+// answer's): the program says so.
 constexpr int kCrashBoxLostTheDisplay = 2;
 
 // The thread that installed the handlers: the program's main thread, which
@@ -225,10 +226,11 @@ void show_crash_box(int sig, const siginfo_t* info) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    // Its display was lost, of which it said nothing: said here, once, as
-    // by every connection of the program that notices.
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kCrashBoxLostTheDisplay && display_loss::lost()) {
-        display_loss::gone_now();
+    // A box that did not end by its answer may have gone with the display,
+    // of which its process says nothing: the loss is said here, once, as by
+    // every connection of the program that notices.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (display_loss::lost()) display_loss::gone_now();
     }
 }
 
@@ -263,6 +265,9 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     void* page = mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page != MAP_FAILED) crash_box_lost_the_display = new (page) std::atomic<bool>(false);
     pthread_atfork(nullptr, nullptr, end_with_the_crash_box);
+    // A write to the lost display fails, and reaches Xlib's handler, rather
+    // than ending SDL's fork at once, unsaid.
+    signal(SIGPIPE, SIG_IGN);
     std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);

@@ -11,15 +11,18 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "didurarizod/console_address.h"
@@ -28,12 +31,32 @@
 #include "game_hooks.h"
 #include "message_box.h"
 
+// Last: Xlib's macros would clash with the names above.
+#include "x_library.h"
+
 namespace {
 
 constexpr uint64_t kConsoleWindow = 0x100000000ULL;
 
 // The argument that makes the program a crash message box and nothing else.
 char crash_box_argument[] = "--show-crash-message";
+// The crash box's status when its display was lost (any but 0, its
+// answer's): the program says so.
+constexpr int kCrashBoxLostTheDisplay = 2;
+
+// The thread that installed the handlers: the program's main thread, which
+// takes the game window's events.
+std::atomic<pid_t> window_thread{0};
+std::atomic<bool> window_thread_crashed_now{false};
+
+pid_t this_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+
+// A crash signal a process sent (kill, sigqueue, tgkill): its siginfo holds
+// the sender and no address. One the program raised itself (abort) names
+// neither.
+bool sent_by_a_process(const siginfo_t* info) {
+    return info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL);
+}
 
 // Number and text formatting without the heap or locks, for a signal
 // handler; `Sink` takes the characters one at a time.
@@ -178,7 +201,9 @@ void report_maps() {
 void show_crash_box(int sig, const siginfo_t* info) {
     static Text text;
     text.str(message_box::kTitle).str(" stopped after a crash (signal ").dec(sig);
-    if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
+    if (sent_by_a_process(info)) {
+        if (info->si_pid != getpid()) text.str(", sent by process ").dec(info->si_pid);
+    } else if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
         text.str(" at address 0x").hex(reinterpret_cast<uintptr_t>(info->si_addr), false);
     }
     text.str(").\n\nThe crash report went to standard error.");
@@ -201,14 +226,35 @@ void show_crash_box(int sig, const siginfo_t* info) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    // A box that did not end by its answer may have gone with the display,
+    // of which its process says nothing: the loss is said here, once, as by
+    // every connection of the program that notices.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (display_loss::lost()) display_loss::gone_now();
+    }
+}
+
+// Set by SDL's box forked from the crash box's process when it lost the
+// display: a page shared with that process. Null when it could not be had.
+std::atomic<bool>* crash_box_lost_the_display = nullptr;
+
+// Xlib's own answer says the loss and calls exit() in SDL's fork: the
+// program says the loss, once, and the fork ends without a word.
+int on_crash_box_display_lost(Display*) {
+    if (crash_box_lost_the_display != nullptr) crash_box_lost_the_display->store(true);
+    _exit(1);
 }
 
 // The process started by show_crash_box, and SDL's box forked from it (on
-// X11) goes with it: so both end with the program.
+// X11) goes with it: so both end with the program. After the loss, SDL's
+// next kind of box (zenity) would only fail for it too, and say so.
 pid_t crash_box_process = 0;
 void end_with_the_crash_box() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != crash_box_process) _exit(1);
+    if (crash_box_lost_the_display != nullptr && crash_box_lost_the_display->load()) _exit(1);
+    // SDL loaded Xlib before it forks for its box.
+    if (const x_library::Calls* x = x_library::calls()) x->set_io_error_handler(&on_crash_box_display_lost);
 }
 
 // The process started by show_crash_box: it shows the text and ends before
@@ -216,11 +262,20 @@ void end_with_the_crash_box() {
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
     if (argc != 3 || std::strcmp(argv[1], crash_box_argument) != 0) return;
     crash_box_process = getpid();
+    void* page = mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page != MAP_FAILED) crash_box_lost_the_display = new (page) std::atomic<bool>(false);
     pthread_atfork(nullptr, nullptr, end_with_the_crash_box);
+    // A write to the lost display fails, and reaches Xlib's handler, rather
+    // than ending SDL's fork at once, unsaid.
+    signal(SIGPIPE, SIG_IGN);
     std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr) != 0) {
+        if (crash_box_lost_the_display != nullptr && crash_box_lost_the_display->load()) {
+            std::fflush(stderr);
+            _exit(kCrashBoxLostTheDisplay);
+        }
         std::fprintf(stderr, "[CRASH] The message box could not be shown: %s\n", SDL_GetError());
     }
     std::fflush(stderr);
@@ -241,14 +296,19 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     if (display_loss::lost()) display_loss::end_from_a_signal_handler();
     // Whatever ends the process from here on ends it with status 1, and the
     // end writes nothing the crashed game holds. One box, for the first
-    // crash: a thread crashing after it only reports.
+    // crash, up until it is closed: a thread crashing after it reports, and
+    // is parked.
+    if (this_thread() == window_thread.load()) window_thread_crashed_now.store(true);
     const bool first = didurarizod::error_handling::mark_crashed();
     void* frames[64];
     int count = backtrace(frames, 64);
     {
         Out out;
         out.str("\n[CRASH] Signal ").dec(sig);
-        if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
+        if (sent_by_a_process(info)) {
+            if (info->si_pid != getpid()) out.str(" sent by process ").dec(info->si_pid);
+            out.str(" si_code=").dec(info->si_code);
+        } else if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
             out.str(" fault_addr=").ptr(info->si_addr).str(" si_code=").dec(info->si_code);
             if (g_rdram != nullptr) {
                 const uint64_t d = reinterpret_cast<uintptr_t>(info->si_addr) - reinterpret_cast<uintptr_t>(g_rdram);
@@ -263,9 +323,12 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     }
     backtrace_symbols_fd(frames, count, 2);
     if (g_rdram != nullptr) report_maps();
-    if (first) show_crash_box(sig, info);
+    if (!first) didurarizod::error_handling::wait_for_the_end();
+    show_crash_box(sig, info);
     _exit(1);
 }
+
+bool window_thread_crashed() { return window_thread_crashed_now.load(); }
 
 void backtrace_request_handler(int, siginfo_t*, void*) {
     void* frames[64];
@@ -281,6 +344,7 @@ void install_signal_handlers() {
     // The first backtrace() may load the unwinder; do it now, not in a handler.
     void* warm[1];
     backtrace(warm, 1);
+    window_thread.store(this_thread());
 
     struct sigaction sa;
     std::memset(&sa, 0, sizeof(sa));

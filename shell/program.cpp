@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "crash_handler.h"
 #include "deferred_renderer_context.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
@@ -73,14 +74,14 @@ void show_box_on_its_own(const char* text, void (*closed)()) {
 
 std::thread::id main_thread;
 
-// Asked on the signal thread while the end is under way, where a look stuck
-// in X holds nothing up, until the display is lost: the display has gone,
-// or the window was closed. SDL's events are taken here only once the main
-// thread, which alone takes them while the game runs, has come to the end
-// itself.
+// Asked on the signal thread while the end is under way, or after a crash,
+// where a look stuck in X holds nothing up, until the display is lost: the
+// display has gone, or the window was closed. SDL's events are taken here
+// only once the main thread, which alone takes them while the game runs,
+// has come to the end itself or crashed.
 bool end_box_answered() {
     if (display_loss::gone_now()) return true;
-    if (!didurarizod::error_handling::came_to_the_end(main_thread)) return false;
+    if (!didurarizod::error_handling::came_to_the_end(main_thread) && !window_thread_crashed()) return false;
     SDL_PumpEvents();
     SDL_Event event;
     return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;

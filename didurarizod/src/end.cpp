@@ -8,7 +8,8 @@
 //   2. write     Every writer writes what it holds, within one bound; a
 //                slow disk is said meanwhile (the notice).
 //   3. tell      What stopped and what the writes lost, once, on standard
-//                error and in one box, waited for until it is answered.
+//                error and in one box, waited for until it is answered
+//                (after a signal, a short while at most).
 //   4. conclude  The replacement (Restart) or the exit, with the status.
 //
 // Beside it, each a part of its own: the end's state (end_state.h), the
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -185,6 +187,20 @@ void notice(const std::string& finishing) {
 
 }  // namespace
 
+namespace {
+// Zero: kEndBoxAfterASignal.
+std::atomic<std::chrono::milliseconds::rep> box_after_a_signal_for_tests{0};
+
+std::chrono::milliseconds end_box_after_a_signal() {
+    const auto bound = box_after_a_signal_for_tests.load();
+    return bound > 0 ? std::chrono::milliseconds(bound) : kEndBoxAfterASignal;
+}
+}  // namespace
+
+void set_end_box_after_a_signal_for_tests(std::chrono::milliseconds bound) {
+    box_after_a_signal_for_tests.store(bound.count());
+}
+
 // 3. Tell.
 namespace {
 
@@ -222,7 +238,19 @@ void show_and_wait(const std::string& text) {
         return;
     }
     callbacks.show_box(shown.c_str(), wake_the_end);
-    while (!end_state.answered.load() && !woken(-1)) {
+    // An end a signal asked for (a kill, a logout, a shutdown, a service's
+    // stop) may have no one to answer its box, nor a display that draws it:
+    // the box stays a short while, and the end goes on without its answer.
+    const bool by_a_signal = end_state.asked_by_a_signal.load();
+    const Clock::time_point given_up = Clock::now() + end_box_after_a_signal();
+    while (!end_state.answered.load()) {
+        int wait_ms = -1;
+        if (by_a_signal) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(given_up - Clock::now()).count();
+            if (left <= 0) return;
+            wait_ms = static_cast<int>(left);
+        }
+        if (woken(wait_ms)) return;
     }
 }
 

@@ -84,8 +84,19 @@ std::string wait_on(const WakePipe& pipe, int wait_ms) {
 // while the end writes this is its answer, as a close is; once it tells, the
 // process ends here, with no thread, whatever the end's own thread waits on
 // and whatever holds the display's connection.
+//
+// After a crash an end begun now writes nothing, and the thread that would
+// run it, or finish the one under way, may be the one that crashed (the
+// signal thread, the end's own), parked in the crash handler under its box:
+// the process ends here then, with status 1. A write the end had begun on a
+// thread that goes on is waited for, as after any answer.
+bool ends_here_after_a_crash() {
+    if (!end_state.crashed.load()) return false;
+    const pid_t owner = end_state.owner.load();
+    return owner == 0 || crashed_on(owner);
+}
 void hand_over(char what) {
-    if (end_state.phase.load() >= EndPhase::Telling) {
+    if (end_state.phase.load() >= EndPhase::Telling || ends_here_after_a_crash()) {
         safe_file::remove_temps_under_way();
         _exit(exit_status(end_state.asked_status.load()));
     }
@@ -105,30 +116,43 @@ volatile sig_atomic_t last_signal = 0;
 void on_end_signal(int signal) {
     const int saved = errno;
     last_signal = signal;
-    if (end_state.phase.load() >= EndPhase::Telling) say_signal_while_ending(signal);
+    if (end_state.phase.load() >= EndPhase::Telling) {
+        say_signal_while_ending(signal);
+    } else if (ends_here_after_a_crash()) {
+        say_signal_after_a_crash(signal);
+    }
     hand_over(kSignal);
     errno = saved;
 }
 
 // On the signal thread, from start to end: the ends a handler handed over,
-// and while the end is under way the shell's look for a close or the
-// display's loss, which may be stuck in X for good without holding the end
-// up. The lost display is asked no more.
+// and while the end is under way, or after a crash (whose thread may be the
+// window's, which took the window's events), the shell's look for a close or
+// the display's loss, which may be stuck in X for good without holding the
+// end up. The lost display is asked no more.
 void take_signals() {
     didurarizod::set_native_thread_name("Signal");
     for (;;) {
-        const bool look = end_state.phase.load() != EndPhase::Running && shell_callbacks().answered != nullptr &&
-                          !end_state.display_lost.load();
+        const bool look = (end_state.phase.load() != EndPhase::Running || end_state.crashed.load()) &&
+                          shell_callbacks().answered != nullptr && !end_state.display_lost.load();
         for (const char byte : wait_on(signal_pipe, look ? kLookEveryMs : -1)) {
             if (byte == kSignal) {
                 // One that comes once the end began is its answer, as the
                 // handler's own is then.
-                if (end_state.owner.load() == 0) say(signal_text(last_signal));
+                if (end_state.owner.load() == 0) {
+                    say(signal_text(last_signal));
+                    end_state.asked_by_a_signal.store(true);
+                }
                 end(0);
             }
             if (byte == kFailedEnd) end(1);
         }
-        if (look && shell_callbacks().answered()) answer(nullptr);
+        if (look && shell_callbacks().answered()) {
+            // After a crash, before any end: the close or the loss ends the
+            // program.
+            if (end_state.owner.load() == 0) end(0);
+            answer(nullptr);
+        }
     }
 }
 
@@ -142,6 +166,8 @@ void look_for_answers() {
     make_pipes();
     post(signal_pipe, kLook);
 }
+
+void look_after_a_crash() { post(signal_pipe, kLook); }
 
 void end_on_signals() {
     static std::atomic<bool> once{false};

@@ -14,5 +14,9 @@ bool woken(int wait_ms);
 // The end began: from now on the signal thread looks for the shell's
 // answers (a close, the display's loss).
 void look_for_answers();
+// A crash: from now on the signal thread looks for the shell's answers, a
+// close that the crashed thread may have been the one to take among them.
+// Safe in a signal handler.
+void look_after_a_crash();
 
 }  // namespace didurarizod::error_handling

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "end_signals.h"
+
 namespace didurarizod::error_handling {
 
 constinit EndState end_state;
@@ -49,7 +51,24 @@ int exit_status(int status) {
     return (end_state.failed.load() || end_state.crashed.load()) && status == 0 ? 1 : status;
 }
 
-bool mark_crashed() { return !end_state.crashed.exchange(true); }
+bool mark_crashed() {
+    const pid_t self = this_thread_id();
+    for (std::atomic<pid_t>& slot : end_state.crashed_threads) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, self) || free == self) break;
+    }
+    const bool first = !end_state.crashed.exchange(true);
+    look_after_a_crash();
+    return first;
+}
+
+bool crashed_on(pid_t thread) {
+    if (thread == 0) return false;
+    for (const std::atomic<pid_t>& slot : end_state.crashed_threads) {
+        if (slot.load() == thread) return true;
+    }
+    return false;
+}
 
 bool mark_display_lost() { return !end_state.display_lost.exchange(true); }
 

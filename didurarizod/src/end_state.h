@@ -25,6 +25,10 @@ struct EndState {
     std::atomic<bool> failed{false};
     // A crash: status 1, and the end begins no write.
     std::atomic<bool> crashed{false};
+    // The threads that crashed (the kernel's ids), for a signal's handler,
+    // which ends the process itself where the thread that would run or
+    // finish the end is one of them. 0: a free slot.
+    std::atomic<pid_t> crashed_threads[8] = {};
     // The display is lost: no box can be shown, nor waited for.
     std::atomic<bool> display_lost{false};
     // The writes lost something: no Restart replaces the program.
@@ -32,6 +36,10 @@ struct EndState {
     // A close, Quit, a signal or the display's loss came once the end was
     // under way: the end's box that follows is answered already.
     std::atomic<bool> answered{false};
+    // A signal of kEndSignals asked for the end: its box after the writes
+    // is not waited for beyond a short bound, as no one may be there to
+    // answer it (a logout, a shutdown, a display that no longer answers).
+    std::atomic<bool> asked_by_a_signal{false};
     // What replaces the program, handed over by an end that answered it.
     std::atomic<void (*)()> handed_replace{nullptr};
 
@@ -44,6 +52,9 @@ extern EndState end_state;
 
 // The calling thread as the kernel knows it: a handler's thread too.
 pid_t this_thread_id();
+
+// Whether the thread `thread` crashed. Safe in a signal handler.
+bool crashed_on(pid_t thread);
 
 // Notes that the calling thread came to the end (as its owner or after it),
 // for the shell's came_to_the_end().

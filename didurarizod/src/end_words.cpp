@@ -70,12 +70,26 @@ std::string signal_text(int signal) {
     return "[ZADOVE] Signal " + std::to_string(signal) + " (" + strsignal(signal) + "): the program ends.";
 }
 
-void say_signal_while_ending(int signal) {
-    // write() alone: the handler's thread may hold stdio's lock.
-    char said[] = "[ZADOVE] Signal 00 while the program ends: it ends now.\n";
-    said[16] = static_cast<char>('0' + signal / 10 % 10);
-    said[17] = static_cast<char>('0' + signal % 10);
-    (void)!write(2, said, sizeof said - 1);
+namespace {
+
+// "[ZADOVE] Signal N" and then `rest`, with write() alone: the handler's
+// thread may hold stdio's lock.
+template <size_t N>
+void say_signal_in_a_handler(int signal, const char (&rest)[N]) {
+    char said[18 + N] = "[ZADOVE] Signal ";
+    size_t at = 16;
+    if (signal >= 10) said[at++] = static_cast<char>('0' + signal / 10 % 10);
+    said[at++] = static_cast<char>('0' + signal % 10);
+    std::memcpy(said + at, rest, N - 1);
+    (void)!write(2, said, at + N - 1);
+}
+
+}  // namespace
+
+void say_signal_while_ending(int signal) { say_signal_in_a_handler(signal, " while the program ends: it ends now.\n"); }
+
+void say_signal_after_a_crash(int signal) {
+    say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
 }
 
 void say_box_not_shown(const std::exception& error) {

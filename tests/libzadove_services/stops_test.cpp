@@ -883,6 +883,39 @@ TEST(EndSignals, EachWritesFirstAndEndsWith0) {
     }
 }
 
+// An end a signal asked for tells what it lost in its box and on standard
+// error, and ends within its bound with no answer to that box (no one
+// there, a display that never draws it): a kill, a logout, a shutdown. A
+// write was lost, so the status is 1.
+TEST(EndSignals, EachEndsUnderABoxNoOneAnswers) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGXCPU}) {
+        SCOPED_TRACE(strsignal(signal));
+        static int sent;
+        sent = signal;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                end::end_on_signals();
+                end::set_end_box_after_a_signal_for_tests(std::chrono::milliseconds(100));
+                end::callbacks_t callbacks{};
+                // The box never closes.
+                callbacks.show_box = box_to_stderr;
+                end::set_callbacks(callbacks);
+                end::add_end_writer({[] {},
+                                     [](std::chrono::steady_clock::time_point) {
+                                         return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                     },
+                                     [] { return std::string("the test's file"); }});
+                kill(getpid(), sent);
+                hold_for_good();
+            },
+            20);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: The test's file was lost." + std::string(kEnds)), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "The test's file was lost." + std::string(kEnds)), 2u) << run.output;
+    }
+}
+
 // A file-size limit smaller than the save: its write fails (EFBIG) and is
 // told as any last write that failed, with the file and why, and the status
 // is 1; SIGXFSZ ends nothing at once, and no temporary file is left.

@@ -92,14 +92,29 @@ TEST(CrashHandlerDeathTest, InstalledHandlerCatchesARealFault) {
 // The report on standard error is followed by the message box, shown by a
 // fresh process of the program: the crashed one cannot be trusted to draw
 // it. The box's text says what happened; the crashed process waits for it
-// and ends with status 1.
+// and ends with status 1. A fault names its address; a crash signal another
+// process sent (kill, sigqueue, tgkill) names its sender, whose id stands
+// where a fault's address would; one the program raised itself, neither.
 TEST(CrashHandlerDeathTest, ACrashShowsTheMessageBox) {
+    // The sender's id: another process's, or this one's.
+    constexpr pid_t kAnother = 4321, kItself = -1;
     const struct {
         int sig;
+        int code;
+        pid_t sender;
+        const char* report;
         const char* pattern;
     } cases[] = {
-        {SIGSEGV, "\\[CRASH\\] Tavik's Revar Zadove stopped after a crash \\(signal 11 at address 0x[0-9a-f]+\\)\\."},
-        {SIGABRT, "\\[CRASH\\] Tavik's Revar Zadove stopped after a crash \\(signal 6\\)\\."},
+        {SIGSEGV, SEGV_MAPERR, 0, "Signal 11 fault_addr=0x[0-9a-f]+ si_code=1\n",
+         "\\(signal 11 at address 0x[0-9a-f]+\\)"},
+        {SIGABRT, SEGV_MAPERR, 0, "Signal 6\n", "\\(signal 6\\)"},
+        {SIGSEGV, SI_USER, kAnother, "Signal 11 sent by process 4321 si_code=0\n",
+         "\\(signal 11, sent by process 4321\\)"},
+        {SIGSEGV, SI_QUEUE, kAnother, "Signal 11 sent by process 4321 si_code=-1\n",
+         "\\(signal 11, sent by process 4321\\)"},
+        {SIGBUS, SI_TKILL, kAnother, "Signal 7 sent by process 4321 si_code=-6\n",
+         "\\(signal 7, sent by process 4321\\)"},
+        {SIGSEGV, SI_TKILL, kItself, "Signal 11 si_code=-6\n", "\\(signal 11\\)"},
     };
     for (const auto& c : cases) {
         EXPECT_EXIT(
@@ -109,13 +124,65 @@ TEST(CrashHandlerDeathTest, ACrashShowsTheMessageBox) {
                 int local = 0;
                 siginfo_t info = fault_at(&local);
                 info.si_signo = c.sig;
+                info.si_code = c.code;
+                if (c.sender != 0) info.si_pid = c.sender == kItself ? getpid() : c.sender;
                 crash_handler(c.sig, &info, nullptr);
             },
             ::testing::ExitedWithCode(1),
-            std::string(c.pattern) +
-                "\n\nThe crash report went to standard error.\n"
+            std::string("\n\\[CRASH\\] ") + c.report + "(.|\n)*" +
+                "\\[CRASH\\] Tavik's Revar Zadove stopped after a crash " + c.pattern +
+                "\\.\n\nThe crash report went to standard error.\n"
                 "\\[CRASH\\] The message box could not be shown: ")
-            << c.sig;
+            << c.sig << " " << c.code;
+    }
+}
+
+// A crash after the first (whose box is up) is reported, and its thread
+// parked, so that the first's box stays; after it, each signal that ends the
+// program ends it at once, status 1, with no end under way, whichever
+// thread the crashes took (the signal thread's among them).
+TEST(CrashHandlerTest, ACrashAfterTheFirstIsParkedAndASignalEndsTheProgram) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const zadove::test::TempDir dir;
+        static std::filesystem::path output;
+        output = dir / "output.txt";
+        static int sent;
+        sent = signal;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                // The output in a file, which the signal's thread reads.
+                const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+                if (fd < 0) return 98;
+                dup2(fd, 2);
+                close(fd);
+                without_display();
+                didurarizod::error_handling::end_on_signals();
+                install_signal_handlers();
+                g_rdram = nullptr;
+                // The first crash, whose box stays up.
+                didurarizod::error_handling::mark_crashed();
+                std::thread([] {
+                    zadove::test::wait_until([] {
+                        return zadove::test::read_text_file(output).find("[CRASH] Signal 11") != std::string::npos;
+                    });
+                    kill(getpid(), sent);
+                }).detach();
+                int local = 0;
+                siginfo_t info = fault_at(&local);
+                crash_handler(SIGSEGV, &info, nullptr);
+                return 99;
+            },
+            20);
+        const std::string said = zadove::test::read_text_file(output);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << said;
+        EXPECT_EQ(run.exit_code, 1) << said;
+        EXPECT_NE(said.find("[CRASH] Signal 11"), std::string::npos) << said;
+        // The box is the first crash's.
+        EXPECT_EQ(said.find("stopped after a crash"), std::string::npos) << said;
+        EXPECT_NE(said.find("[ZADOVE] Signal " + std::to_string(signal) + " after the crash: the program ends now.\n"),
+                  std::string::npos)
+            << said;
     }
 }
 

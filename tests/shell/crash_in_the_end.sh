@@ -6,9 +6,15 @@
 # crash's box (its process, and SDL's box forked from that one) ends with
 # it; the write the end had begun is finished. The test cartridge's
 # program, on a display of its own.
+# After the crash's box is up: "TERM", "INT" or "HUP" ($5), that signal
+# sent once ends the program; "twice", another thread ($7) crashes too, and
+# the first crash's box stays until the user closes it, which ends the
+# program; "lost", the X server ends, and its loss is said once.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
-# preloaded library, $5: "writes" or "before", $6: the thread that crashes.
-probe=$1 windows=$2 dir=$3 shim=$4 when=$5 thread=$6
+# preloaded library, $5: "writes", "before" or one of the above, $6: the
+# thread that crashes (the main thread, which takes the window's events,
+# when empty).
+probe=$1 windows=$2 dir=$3 shim=$4 when=$5 thread=$6 second=$7
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
 log="$dir/program.log"
@@ -41,7 +47,27 @@ crash() {
     wait_window crash_box_up "the crash's box never came"
     echo "the crash's box is up"
 }
-if [ "$when" = writes ]; then
+# A box carries no process id.
+box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+reports() { grep -c '^\[CRASH\] Signal 11 ' "$log"; }
+if [ "$when" = TERM ] || [ "$when" = INT ] || [ "$when" = HUP ]; then
+    crash
+    kill "-$when" "$pid"
+elif [ "$when" = twice ]; then
+    crash
+    find_thread "$second"
+    signal_thread SEGV
+    two_reports() { [ "$(reports)" -ge 2 ]; }
+    wait_for "the second crash was not reported" two_reports
+    wait_window box_window "the first crash's box went with the second crash"
+    ended && give_up "the second crash ended the program"
+    crash_box_up > /dev/null || give_up "the first crash's box went with the second crash"
+    echo "the first crash's box is up after the second crash"
+    "$windows" close "$found"
+elif [ "$when" = lost ]; then
+    crash
+    kill -9 "$xvfb"
+elif [ "$when" = writes ]; then
     wait_window saving "the game never saved"
     "$windows" close "$window"
     wait_window finishing "the end never said it writes"
@@ -56,6 +82,13 @@ wait_session_gone
 echo "no process of the program was left"
 kill "$xvfb" 2>/dev/null
 cat "$log"
+echo "the crash was reported $(reports) time(s)"
+said() { echo "$1 was said $(grep -c "$2" "$log") time(s)"; }
+if [ "$when" = lost ]; then
+    said "the display's loss" "The connection to the display was lost"
+    said "Xlib's loss" "X connection to"
+    said "a box that could not be shown" "could not be shown"
+fi
 if [ -n "$save" ]; then
     [ "$(od -An -tu1 -N1 "$save_file" 2>/dev/null | tr -d ' ')" = 1 ] && echo "the save is on disk" || echo "no save"
     on_its_way && echo "a temporary file was left" || echo "no temporary file left"

@@ -6,6 +6,11 @@
 # display's once what it saved is written. "running" ($4): the game runs,
 # no box (status 0); "box": the saves cannot be written and the window was
 # closed, so the end's box says the last save was lost (status 1).
+# "signal": the saves cannot be written, and one SIGTERM asks for the end:
+# its box, which says the last save was lost, is never drawn, and the
+# program ends of itself within the end's bound (status 1); "answering":
+# the same with the server answering, the end's box up a while, and no
+# answer to it.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run.
 program=$1 windows=$2 dir=$3 case=$4
 . "$(dirname "$0")/own_display.sh"
@@ -16,7 +21,7 @@ start_own_display
 
 set -- env STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
 # "saves" a plain file: no save can be written.
-[ "$case" = box ] && echo > "$dir/data/saves" && set -- "$@" STARTUP_PROBE_SAVE=1
+[ "$case" != running ] && echo > "$dir/data/saves" && set -- "$@" STARTUP_PROBE_SAVE=1
 "$@" TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
     setsid "$program" > "$log" 2>&1 &
 pid=$!
@@ -45,14 +50,30 @@ if [ "$case" = box ]; then
     "$windows" close "$window"
     wait_for "no end's box" end_box
     echo "the end's box is up"
+elif [ "$case" != running ]; then
+    wait_for "no box for the save that failed" run_box
+    "$windows" close "$(box_window)"
+    no_box() { [ -z "$(box_window)" ]; }
+    wait_for "the run's box did not close" no_box
 fi
-kill -STOP "$xvfb"
-wait_for "no write to the display was ever held" display_held
-echo "the display no longer answers"
-kill -TERM "$pid"
-wait_program_end "SIGTERM did not end the program while the display did not answer"
+if [ "$case" = answering ]; then
+    # One SIGTERM, and no answer after it.
+    kill -TERM "$pid"
+    end_box_or_ended() { ended || end_box; }
+    wait_for -e "no end's box" end_box_or_ended
+    ended || echo "the end's box is up"
+    wait_program_end "one SIGTERM did not end the program under the end's box"
+else
+    kill -STOP "$xvfb"
+    wait_for "no write to the display was ever held" display_held
+    echo "the display no longer answers"
+    kill -TERM "$pid"
+    wait_program_end "SIGTERM did not end the program while the display did not answer"
+fi
 wait_session_gone
 kill -CONT "$xvfb" 2>/dev/null
 kill "$xvfb" 2>/dev/null
 cat "$log"
+told=$(grep -c "^Failed to write to the save file .* is lost\. " "$log")
+[ "$case" = running ] || echo "the lost save was told $told time(s) on standard error"
 echo "exit=$status"

@@ -136,6 +136,13 @@ inline constexpr std::chrono::seconds kEndWriteNotice{1};
 // another delay of the notice (zero: kEndWriteNotice).
 void set_end_write_limit_for_tests(std::chrono::milliseconds limit);
 void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
+// How long the end's box stays up, unanswered, when a signal of kEndSignals
+// asked for the end (a kill, a logout, a shutdown, a service manager's
+// stop): long enough to be read, well within a service manager's wait
+// after the writes' bound (systemd's 90 s). The status says what was lost.
+inline constexpr std::chrono::seconds kEndBoxAfterASignal{15};
+// For tests: another such bound (zero: kEndBoxAfterASignal).
+void set_end_box_after_a_signal_for_tests(std::chrono::milliseconds bound);
 
 // The signals that end the program through end(0), what the game saved
 // written first: SIGXCPU is a soft limit of CPU time reached, whose hard

@@ -9,7 +9,9 @@
 # After the crash's box is up: "TERM", "INT" or "HUP" ($5), that signal
 # sent once ends the program; "twice", another thread ($7) crashes too, and
 # the first crash's box stays until the user closes it, which ends the
-# program; "lost", the X server ends, and its loss is said once.
+# program; "lost", the X server ends, and its loss is said once. "before":
+# the game window is closed, or, after a crash of the main thread, the
+# crash's box.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # preloaded library, $5: "writes", "before" or one of the above, $6: the
 # thread that crashes (the main thread, which takes the window's events,
@@ -73,6 +75,13 @@ elif [ "$when" = writes ]; then
     wait_window finishing "the end never said it writes"
     crash
     touch "$gate"
+elif [ -z "$thread" ]; then
+    # The window's own thread may have crashed inside the window system's
+    # calls, holding their locks, where no close of the game window can be
+    # read: the crash's box, which the docs promise to end it, is closed.
+    crash
+    wait_window box_window "the crash's box is not on the screen"
+    "$windows" close "$found"
 else
     crash
     "$windows" close "$window"

@@ -140,7 +140,7 @@ std::vector<PidsLevel> pids_limits() {
         const std::string& root = mount[3];
         if (!pids || group.empty()) continue;
         // The group below the mount's root, which the mount point shows.
-        if (root != "/" && group.compare(0, root.size(), root) != 0) continue;
+        if (root != "/" && group != root && group.compare(0, root.size() + 1, root + "/") != 0) continue;
         std::string below = root == "/" ? group : group.substr(root.size());
         for (;;) {
             const std::string folder = mount[4] + (below == "/" ? "" : below) + "/";

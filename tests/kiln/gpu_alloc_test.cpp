@@ -229,20 +229,16 @@ enum class DriverMap { Refused, MapFailedAsSuccess, NullAsSuccess, Maps };
 DriverMap driverMap = DriverMap::Maps;
 VKAPI_ATTR VkResult VKAPI_CALL driverMapMemory(VkDevice device, VkDeviceMemory memory, VkDeviceSize offset,
                                                VkDeviceSize size, VkMemoryMapFlags flags, void** data) {
-    switch (driverMap) {
-        case DriverMap::Refused:
-            *data = nullptr;
-            return VK_ERROR_MEMORY_MAP_FAILED;
-        case DriverMap::MapFailedAsSuccess:  // Mesa's software driver, whose mmap was refused
-            *data = MAP_FAILED;
-            return VK_SUCCESS;
-        case DriverMap::NullAsSuccess:
-            *data = nullptr;
-            return VK_SUCCESS;
-        case DriverMap::Maps:
-            break;
+    if (driverMap == DriverMap::Refused) {
+        *data = nullptr;
+        return VK_ERROR_MEMORY_MAP_FAILED;
     }
-    return vkMapMemory(device, memory, offset, size, flags, data);
+    // The memory is mapped whenever the driver says so, so that its unmap
+    // is a right one.
+    const VkResult result = vkMapMemory(device, memory, offset, size, flags, data);
+    if (driverMap == DriverMap::MapFailedAsSuccess) *data = MAP_FAILED;  // Mesa's software driver, mmap refused
+    if (driverMap == DriverMap::NullAsSuccess) *data = nullptr;
+    return result;
 }
 
 std::string eightGiB() { return "the address-space limit in force (RLIMIT_AS) is 8 GiB"; }

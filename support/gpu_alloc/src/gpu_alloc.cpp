@@ -597,6 +597,7 @@ VkResult mapMemory(Allocator* allocator, Allocation* allocation, void** data) {
         // refused (an address-space limit), hands back mmap's MAP_FAILED with
         // VK_SUCCESS: no pointer is taken for a mapping it does not prove.
         if (result == VK_SUCCESS && (block->mapped == nullptr || block->mapped == MAP_FAILED)) {
+            allocator->vk.unmapMemory(allocator->info.device, block->memory);  // mapped, as the driver says
             result = VK_ERROR_MEMORY_MAP_FAILED;
         }
         if (result != VK_SUCCESS) {

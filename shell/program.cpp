@@ -12,6 +12,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
 #include "display_loss.h"
+#include "kiln/kiln_vulkan.h"
 #include "message_box.h"
 #include "overlay.h"
 #include "renderer_context.h"
@@ -96,6 +97,9 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
     return std::make_unique<DeferredRendererContext>(
         [rdram, shell]() -> std::unique_ptr<didurarizod::renderer::RendererContext> {
             SDL_Window* window = shell->window.wait_created();
+            // Device memory that could not be had or mapped names the
+            // address-space limit that explains it, in the program's words.
+            kiln::setMemoryLimitWords(didurarizod::error_handling::address_space_limit_text);
             // The renderer's threads and memory: one it cannot get (a limit
             // of the address space or of threads) ends the program with a
             // box that says so.

@@ -149,6 +149,13 @@ std::string setup_error_message(renderer::SetupResult result) {
     if (result == SetupResult::NoMemory || !limit.empty()) {
         return "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) + ".";
     }
+    // A thread of the program's refused where no limit it can read said why
+    // (one past a container's view, the system's own count): the driver's
+    // threads most likely met the same, which is no driver's to mend.
+    if (error_handling::thread_refused_unexplained()) {
+        return "The graphics device could not be set up: a limit of threads or processes may be in force, as a "
+               "thread of the program's was refused.";
+    }
     const std::string drivers = "\nPlease make sure your GPU drivers and your OS are up to date.";
     if (result == SetupResult::NoRenderInterface) return "Unable to initialize " + api + "." + drivers;
     return "Unable to find compatible graphics device." + drivers;

@@ -12,6 +12,12 @@ inline void reportFailure(const char* function, VkResult result) {
     fprintf(stderr, "%s failed with error code 0x%X.\n", function, unsigned(result));
 }
 
+// A call that could not have or map device memory: said as the renderer's
+// lack of memory, with the limit in force that explains it.
+inline void reportMemoryFailure(const char* what, const char* function, VkResult result) {
+    fprintf(stderr, "%s\n", memoryFailureText(what, function, result).c_str());
+}
+
 VkImageLayout toVk(RenderTextureLayout layout);
 VkShaderStageFlags toVkShaderStages(uint32_t stageFlags);
 VkDescriptorType toVk(RenderDescriptorRangeType type);

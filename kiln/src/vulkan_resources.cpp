@@ -1,8 +1,32 @@
 #include "internal.h"
 
+#include <atomic>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace kiln {
+
+// ------------------------------------------------------ lack of memory
+
+namespace {
+std::atomic<MemoryLimitWords> memoryLimitWords{nullptr};
+}
+
+void setMemoryLimitWords(MemoryLimitWords words) { memoryLimitWords.store(words); }
+
+std::string memoryFailureText(const char* what, const char* function, VkResult result) {
+    char code[64];
+    std::snprintf(code, sizeof code, "%s failed with error code 0x%X", function, unsigned(result));
+    if (result != VK_ERROR_OUT_OF_HOST_MEMORY && result != VK_ERROR_OUT_OF_DEVICE_MEMORY &&
+        result != VK_ERROR_MEMORY_MAP_FAILED) {
+        return std::string(code) + ".";
+    }
+    const MemoryLimitWords words = memoryLimitWords.load();
+    const std::string limit = words != nullptr ? words() : std::string();
+    return std::string("The renderer could not ") + what + " for lack of memory" + (limit.empty() ? "" : ": " + limit) +
+           " (" + code + ").";
+}
 
 // ---------------------------------------------------------------- buffers
 
@@ -53,7 +77,7 @@ VulkanBuffer::VulkanBuffer(VulkanDevice* device, VulkanPool* pool, const RenderB
                                          &allocationInfo);
     }
     if (result != VK_SUCCESS) {
-        reportFailure("vmaCreateBuffer", result);
+        reportMemoryFailure("get device memory for a buffer", "vmaCreateBuffer", result);
         vk = VK_NULL_HANDLE;
         allocation = nullptr;
     }
@@ -73,7 +97,7 @@ void* VulkanBuffer::map(uint32_t, const RenderRange*) {
     void* data = nullptr;
     const VkResult result = gpu_alloc::mapMemory(device->allocator, allocation, &data);
     if (result != VK_SUCCESS) {
-        reportFailure("vmaMapMemory", result);
+        reportMemoryFailure("map its device memory", "vmaMapMemory", result);
         return nullptr;
     }
     return data;
@@ -154,7 +178,7 @@ VulkanTexture::VulkanTexture(VulkanDevice* device, VulkanPool* pool, const Rende
     const VkResult result =
         gpu_alloc::createImage(device->allocator, imageInfo, allocationCreateInfo, &vk, &allocation, &allocationInfo);
     if (result != VK_SUCCESS) {
-        reportFailure("vmaCreateImage", result);
+        reportMemoryFailure("get device memory for a texture", "vmaCreateImage", result);
         vk = VK_NULL_HANDLE;
         allocation = nullptr;
         return;
@@ -311,7 +335,7 @@ VulkanPool::VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc) : devic
     poolInfo.maxBlockCount = desc.maxBlockCount;
     result = gpu_alloc::createPool(device->allocator, poolInfo, &vk);
     if (result != VK_SUCCESS) {
-        reportFailure("vmaCreatePool", result);
+        reportMemoryFailure("get device memory for a pool", "vmaCreatePool", result);
         vk = nullptr;
     }
 }

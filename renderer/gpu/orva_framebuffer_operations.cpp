@@ -394,16 +394,21 @@ const kiln::RenderTexture* FramebufferOperationRecorder::paletteFor(RenderWorker
         // A new image holds undefined texels: its zeros are written, so that
         // every read of a missing palette gives the same black.
         dummyTLUTUpload = worker->device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(kEntries));
-        if (void* mapped = dummyTLUTUpload->map()) {
+        // Without a mapping (kiln has said so) the zeros are not copied: the
+        // driver would read them through the mapping it could not make.
+        void* mapped = dummyTLUTUpload->map();
+        if (mapped != nullptr) {
             std::memset(mapped, 0, kEntries);
             dummyTLUTUpload->unmap();
         }
         kiln::RenderCommandList* list = worker->commandList.get();
         list->barriers(kiln::RenderBarrierStage::COPY,
                        kiln::RenderTextureBarrier{dummyTLUTTexture.get(), kiln::RenderTextureLayout::COPY_DEST});
-        list->copyTextureRegion(kiln::RenderTextureCopyLocation::Subresource(dummyTLUTTexture.get()),
-                                kiln::RenderTextureCopyLocation::PlacedFootprint(
-                                    dummyTLUTUpload.get(), kiln::RenderFormat::R8_UINT, kEntries, 1, 1, kEntries));
+        if (mapped != nullptr) {
+            list->copyTextureRegion(kiln::RenderTextureCopyLocation::Subresource(dummyTLUTTexture.get()),
+                                    kiln::RenderTextureCopyLocation::PlacedFootprint(
+                                        dummyTLUTUpload.get(), kiln::RenderFormat::R8_UINT, kEntries, 1, 1, kEntries));
+        }
         list->barriers(kiln::RenderBarrierStage::COMPUTE,
                        kiln::RenderTextureBarrier{dummyTLUTTexture.get(), kiln::RenderTextureLayout::SHADER_READ});
     }

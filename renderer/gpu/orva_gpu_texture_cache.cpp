@@ -260,6 +260,8 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
     std::vector<TextureMapAddition> additions;
     additions.reserve(batch.size());
     std::vector<RenderTextureBarrier> copyBarriers;
+    // The slots whose bytes are in their upload buffer: only those are copied.
+    std::vector<bool> uploaded(batch.size(), false);
     uploadList->begin();
     for (size_t i = 0; i < batch.size(); i++) {
         const TextureUpload& upload = batch[i];
@@ -281,11 +283,15 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
             kiln::RenderTextureDesc::Texture1D(byteCount > 0 ? byteCount : 1, 1, kiln::RenderFormat::R8_UINT));
         texture->tmem->setName("Texture Cache TMEM #" + std::to_string(TMEMGlobalCounter++));
         if (byteCount > 0) {
-            // Without memory for its buffer (kiln has said so) the texture
-            // keeps undefined texels rather than the process a null write.
+            // Without memory for its buffer, or a mapping of it (kiln has
+            // said so), the texture keeps undefined texels rather than the
+            // process a write through no mapping; nor is the buffer copied,
+            // as the driver would read it through the mapping it could not
+            // make.
             if (void* mapped = tmemUploadBuffers[i]->map()) {
                 std::memcpy(mapped, upload.bytesTMEM.data(), byteCount);
                 tmemUploadBuffers[i]->unmap();
+                uploaded[i] = true;
             }
         }
         copyBarriers.push_back({texture->tmem.get(), RenderTextureLayout::COPY_DEST});
@@ -299,7 +305,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
         const TextureUpload& upload = batch[i];
         Texture* texture = additions[i].texture;
         const uint32_t byteCount = uint32_t(std::min<size_t>(upload.bytesTMEM.size(), TMEMBytes));
-        if (byteCount > 0) {
+        if (uploaded[i]) {
             uploadList->copyTextureRegion(
                 kiln::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
                 kiln::RenderTextureCopyLocation::PlacedFootprint(

@@ -80,10 +80,17 @@ void NativeTarget::zeroReadBuffer(RenderWorker* worker, ReadBuffer& readBuffer, 
     if (zeroBuffer == nullptr || zeroBufferSize < length) {
         if (zeroBuffer != nullptr) retiredZeroBuffers.push_back(std::move(zeroBuffer));
         zeroBuffer = worker->device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(length));
-        if (void* mapped = zeroBuffer->map()) {
-            std::memset(mapped, 0, length);
-            zeroBuffer->unmap();
+        void* mapped = zeroBuffer->map();
+        // Without a mapping (kiln has said so) there are no zeros to copy,
+        // and the driver would read them through the mapping it could not
+        // make: the next call tries anew.
+        if (mapped == nullptr) {
+            zeroBuffer.reset();
+            zeroBufferSize = 0;
+            return;
         }
+        std::memset(mapped, 0, length);
+        zeroBuffer->unmap();
         zeroBufferSize = length;
     }
     kiln::RenderCommandList* list = worker->commandList.get();
@@ -159,7 +166,10 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
                                        entry.newInputView.view.get());
     }
 
-    if (void* mapped = entry.uploadBuffer->map()) {
+    // An upload buffer that could not be mapped (kiln has said so) is not
+    // copied: the driver would read it through the mapping it could not make.
+    void* mapped = entry.uploadBuffer->map();
+    if (mapped != nullptr) {
         std::memcpy(mapped, bytes, length);
         entry.uploadBuffer->unmap();
     }
@@ -178,7 +188,7 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
 
     list->barriers(kiln::RenderBarrierStage::COPY,
                    kiln::RenderBufferBarrier{entry.buffer.get(), kiln::RenderBufferAccess::WRITE});
-    list->copyBufferRegion(entry.buffer->at(0), entry.uploadBuffer->at(0), length);
+    if (mapped != nullptr) list->copyBufferRegion(entry.buffer->at(0), entry.uploadBuffer->at(0), length);
     // A reused buffer may be longer than this image: the rest must not keep
     // an older image, which a later, taller upload would compare against.
     zeroReadBuffer(worker, entry, length, entry.size);

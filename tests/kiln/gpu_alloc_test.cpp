@@ -5,7 +5,10 @@
 
 #include <gpu_alloc/gpu_alloc.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
+#include <string>
 
 namespace kiln::test {
 namespace {
@@ -219,6 +222,86 @@ TEST_F(GpuAllocTest, FreedRangesCoalesceForLargerAllocations) {
     EXPECT_EQ(joinedInfo.offset, infos[0].offset);
     gpu_alloc::freeMemory(allocator(), joined);
     gpu_alloc::freeMemory(allocator(), parts[2]);
+}
+
+// What the driver's vkMapMemory does in the test below.
+enum class DriverMap { Refused, MapFailedAsSuccess, NullAsSuccess, Maps };
+DriverMap driverMap = DriverMap::Maps;
+VKAPI_ATTR VkResult VKAPI_CALL driverMapMemory(VkDevice device, VkDeviceMemory memory, VkDeviceSize offset,
+                                               VkDeviceSize size, VkMemoryMapFlags flags, void** data) {
+    if (driverMap == DriverMap::Refused) {
+        *data = nullptr;
+        return VK_ERROR_MEMORY_MAP_FAILED;
+    }
+    // The memory is mapped whenever the driver says so, so that its unmap
+    // is a right one.
+    const VkResult result = vkMapMemory(device, memory, offset, size, flags, data);
+    if (driverMap == DriverMap::MapFailedAsSuccess) *data = MAP_FAILED;  // Mesa's software driver, mmap refused
+    if (driverMap == DriverMap::NullAsSuccess) *data = nullptr;
+    return result;
+}
+
+std::string eightGiB() { return "the address-space limit in force (RLIMIT_AS) is 8 GiB"; }
+
+// A map of device memory that fails, whatever the driver says of it: the
+// buffer's map gives no pointer, the failure is told in the limit's words,
+// and the next map that the driver makes works.
+TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
+    gpu_alloc::AllocatorCreateInfo info = gpu_alloc::createInfoOf(allocator());
+    info.functions.mapMemory = driverMapMemory;
+    gpu_alloc::Allocator* failing = nullptr;
+    ASSERT_EQ(gpu_alloc::createAllocator(info, &failing), VK_SUCCESS);
+    gpu_alloc::Allocator* const own = vulkanDevice()->allocator;
+    vulkanDevice()->allocator = failing;
+    kiln::setMemoryLimitWords(eightGiB);
+    const std::string told =
+        "The renderer could not map its device memory for lack of memory: the address-space limit in force "
+        "(RLIMIT_AS) is 8 GiB (vmaMapMemory failed with error code 0xFFFFFFFB).\n";
+    for (const DriverMap map : {DriverMap::Refused, DriverMap::MapFailedAsSuccess, DriverMap::NullAsSuccess}) {
+        SCOPED_TRACE(int(map));
+        auto buffer = device->createBuffer(RenderBufferDesc::UploadBuffer(256));
+        driverMap = map;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(buffer->map(), nullptr);
+        buffer->unmap();  // a caller's unmap of a map that failed undoes nothing
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
+        EXPECT_EQ(gpu_alloc::getStatistics(failing).mappedBlockCount, 0u);
+        driverMap = DriverMap::Maps;
+        void* mapped = buffer->map();
+        ASSERT_NE(mapped, nullptr);
+        std::memset(mapped, 0x5A, 256);
+        buffer->unmap();
+    }
+    kiln::setMemoryLimitWords(nullptr);
+    vulkanDevice()->allocator = own;
+    gpu_alloc::destroyAllocator(failing);
+}
+
+// The words of device memory that could not be had: a lack of memory names
+// the limit in force where there is one; another failure is the plain report.
+TEST(GpuAllocWords, ALackOfMemoryNamesTheLimitInForce) {
+    struct Case {
+        VkResult result;
+        MemoryLimitWords words;
+        const char* said;
+    } const cases[] = {
+        {VK_ERROR_OUT_OF_HOST_MEMORY, eightGiB,
+         "The renderer could not get device memory for a buffer for lack of memory: the address-space limit in "
+         "force (RLIMIT_AS) is 8 GiB (vmaCreateBuffer failed with error code 0xFFFFFFFF)."},
+        {VK_ERROR_OUT_OF_DEVICE_MEMORY, [] { return std::string(); },
+         "The renderer could not get device memory for a buffer for lack of memory (vmaCreateBuffer failed with "
+         "error code 0xFFFFFFFE)."},
+        {VK_ERROR_OUT_OF_DEVICE_MEMORY, nullptr,
+         "The renderer could not get device memory for a buffer for lack of memory (vmaCreateBuffer failed with "
+         "error code 0xFFFFFFFE)."},
+        {VK_ERROR_INITIALIZATION_FAILED, eightGiB, "vmaCreateBuffer failed with error code 0xFFFFFFFD."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        kiln::setMemoryLimitWords(c.words);
+        EXPECT_EQ(memoryFailureText("get device memory for a buffer", "vmaCreateBuffer", c.result), c.said);
+    }
+    kiln::setMemoryLimitWords(nullptr);
 }
 
 }  // namespace

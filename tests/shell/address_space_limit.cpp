@@ -8,7 +8,11 @@
 //     is made;
 //   "instance", "device list", "device": the driver's vkCreateInstance,
 //     vkEnumeratePhysicalDevices, vkCreateDevice, with a few MiB of room
-//     (none at all makes the software driver abort in its own threads).
+//     (none at all makes the software driver abort in its own threads);
+//   "device memory": the driver's first vkAllocateMemory of 8 MiB or more
+//     once the device is made, with less room than the memory it maps,
+//     which the software driver then says it made, its address mmap's
+//     MAP_FAILED; the room comes back after it.
 // The software driver makes its instance and lists its device without new
 // room, where others could not for want of it: under the limit the
 // instance is refused as a driver that could not start refuses it, and the
@@ -84,6 +88,8 @@ PFN_vkCreateInstance real_create_instance = nullptr;
 PFN_vkEnumeratePhysicalDevices real_enumerate = nullptr;
 PFN_vkCreateDevice real_create_device = nullptr;
 PFN_vkGetInstanceProcAddr real_get_instance_proc = nullptr;
+PFN_vkGetDeviceProcAddr real_get_device_proc = nullptr;
+PFN_vkAllocateMemory real_allocate_memory = nullptr;
 
 VKAPI_ATTR VkResult VKAPI_CALL create_instance(const VkInstanceCreateInfo* info, const VkAllocationCallbacks* callbacks,
                                                VkInstance* instance) {
@@ -117,6 +123,28 @@ VKAPI_ATTR VkResult VKAPI_CALL create_device(VkPhysicalDevice physical, const Vk
     return result;
 }
 
+VKAPI_ATTR VkResult VKAPI_CALL allocate_memory(VkDevice device, const VkMemoryAllocateInfo* info,
+                                               const VkAllocationCallbacks* callbacks, VkDeviceMemory* memory) {
+    const bool armed = step_is("device memory") && device_made.load() && !limited.load() &&
+                       info->allocationSize >= (VkDeviceSize{8} << 20);
+    if (armed) limit_at("device memory", kDriverRoom);
+    const VkResult result = real_allocate_memory(device, info, callbacks, memory);
+    if (armed) {
+        say_refused(result == VK_SUCCESS ? "vkAllocateMemory (said to succeed)" : "vkAllocateMemory", result);
+        give_room_back(kGivenBack);
+    }
+    return result;
+}
+
+VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL get_device_proc(VkDevice device, const char* name) {
+    const PFN_vkVoidFunction found = real_get_device_proc(device, name);
+    if (found != nullptr && std::strcmp(name, "vkAllocateMemory") == 0) {
+        real_allocate_memory = reinterpret_cast<PFN_vkAllocateMemory>(found);
+        return reinterpret_cast<PFN_vkVoidFunction>(allocate_memory);
+    }
+    return found;
+}
+
 VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL get_instance_proc(VkInstance instance, const char* name) {
     const PFN_vkVoidFunction found = real_get_instance_proc(instance, name);
     if (found == nullptr) return found;
@@ -131,6 +159,10 @@ VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL get_instance_proc(VkInstance instance, 
     if (std::strcmp(name, "vkCreateDevice") == 0) {
         real_create_device = reinterpret_cast<PFN_vkCreateDevice>(found);
         return reinterpret_cast<PFN_vkVoidFunction>(create_device);
+    }
+    if (std::strcmp(name, "vkGetDeviceProcAddr") == 0) {
+        real_get_device_proc = reinterpret_cast<PFN_vkGetDeviceProcAddr>(found);
+        return reinterpret_cast<PFN_vkVoidFunction>(get_device_proc);
     }
     if (std::strcmp(name, "vkGetInstanceProcAddr") == 0) return reinterpret_cast<PFN_vkVoidFunction>(get_instance_proc);
     return found;

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "deferred_renderer_context.h"
+#include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
 #include "didurarizod/os_types.h"
 #include "zadove_test/child_process.h"
@@ -198,6 +201,39 @@ TEST(DeferredRendererContextTest, RefusalsUnderALimitNameItAndNoDriver) {
         });
         ASSERT_TRUE(run.exited) << run.describe();
         if (run.exit_code == 77) continue;  // a limit the child may not set
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.output, c.text);
+    }
+}
+
+// A thread of the program's refused where no limit the program can read
+// says why (EAGAIN, no limit in force): the device's refusal after it says
+// that a limit may be in force, and gives no driver advice; a refusal that
+// was no EAGAIN leaves the driver's words.
+TEST(DeferredRendererContextTest, ARefusalAfterAnUnexplainedThreadRefusalBlamesNoDriver) {
+    const std::string start = "An error has been encountered on startup: ";
+    struct Case {
+        int error;
+        std::string text;
+    } const cases[] = {
+        {EAGAIN, start + "The graphics device could not be set up: a limit of threads or processes may be in force, "
+                         "as a thread of the program's was refused."},
+        {ENOMEM, start + "Unable to find compatible graphics device.\nPlease make sure your GPU drivers and your OS "
+                         "are up to date."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            if (!didurarizod::error_handling::address_space_limit_text().empty() ||
+                !didurarizod::error_handling::thread_limit_text().empty())
+                return 77;
+            didurarizod::error_handling::thread_refusal_limit(std::system_error(c.error, std::generic_category()),
+                                                              "its");
+            std::printf("%s", didurarizod::renderer_setup_failure_text(SetupResult::NoDevice).c_str());
+            return 0;
+        });
+        ASSERT_TRUE(run.exited) << run.describe();
+        if (run.exit_code == 77) GTEST_SKIP() << "a limit in force here explains every refusal";
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.output, c.text);
     }

@@ -14,6 +14,11 @@
 # refusal, of the program's threads, the renderer's or its driver's own,
 # names the limit and blames no driver, on standard error and in the end's
 # box, which a SIGTERM closes.
+# With "pids" a control group's limit of tasks (pids.max, as systemd's
+# TasksMax or a container's pids limit sets it) is $5, for a group of the
+# test's own that the program starts in (made as root, under cgroup v1's
+# pids controller or v2's where its root hands the controller down): every
+# refusal names that limit in the same way, and none blames a driver.
 program=$1 windows=$2 dir=$3 shim=$4 limit=$5
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" "$dir/shader_cache" || exit 1
@@ -31,6 +36,26 @@ if [ "$shim" = nproc ]; then
     write_image "$dir/data/taviks_revar.z64"
     mkdir -p "$dir/home" && chown -R "$user:$user" "$dir" || exit 1
     set -- setpriv --reuid="$user" --regid="$user" --clear-groups prlimit --nproc="$limit" env HOME="$dir/home"
+    named="the limit of threads in force (RLIMIT_NPROC) is $limit"
+elif [ "$shim" = pids ]; then
+    [ "$(id -u)" -eq 0 ] || { echo "only root can make a control group"; exit 77; }
+    [ "$limit" -le $((40 + 2 * $(nproc))) ] || { echo "a run may fit under $limit tasks here"; exit 77; }
+    if grep -qw pids /sys/fs/cgroup/cgroup.subtree_control 2>/dev/null; then
+        root=/sys/fs/cgroup
+    elif [ -w /sys/fs/cgroup/pids/cgroup.procs ]; then
+        root=/sys/fs/cgroup/pids
+    else
+        echo "no pids controller to make a control group under (cgroup v2's root hands none down, v1 has none)"
+        exit 77
+    fi
+    group=/thread_limit_$$
+    mkdir "$root$group" && echo "$limit" > "$root$group/pids.max" || { echo "no control group could be made"; exit 77; }
+    trap 'rmdir "$root$group" 2>/dev/null' EXIT
+    write_image "$dir/data/taviks_revar.z64"
+    mkdir -p "$dir/home" || exit 1
+    # The program starts in the group: the shell that starts it enters it.
+    set -- sh -c 'echo $$ > "$0/cgroup.procs" && exec "$@"' "$root$group" env HOME="$dir/home"
+    named="the limit of threads and processes in force (pids.max of the control group $group) is $limit"
 else
     set -- env LD_PRELOAD="$shim" THREAD_LIMIT="$limit"
 fi
@@ -44,7 +69,7 @@ pid=$!
 
 # A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-if [ "$shim" = nproc ]; then
+if [ "$shim" = nproc ] || [ "$shim" = pids ]; then
     # The end's box, once its text is out; and a refusal (the real
     # program's own stop may come first).
     refusals() { grep -E "could not start its .* thread|could not be set up" "$log"; }
@@ -57,7 +82,6 @@ if [ "$shim" = nproc ]; then
     kill "$xvfb" 2>/dev/null
     rm -f "$dir/data/taviks_revar.z64"
     cat "$log"
-    named="the limit of threads in force (RLIMIT_NPROC) is $limit"
     if refusals | grep -vqF "$named"; then
         echo "a refusal names no limit"
     else

@@ -22,6 +22,18 @@ namespace kiln {
 // whether the driver was out of memory (OUT_OF_MEMORY) or not (NO_DEVICE).
 std::unique_ptr<RenderInterface> CreateVulkanInterface(SDL_Window* window, RenderDeviceFailure* failure = nullptr);
 
+// What a report of device memory that could not be had or mapped adds: the
+// limit in force that explains it, in the words of the program's messages
+// ("the address-space limit in force (RLIMIT_AS) is 8 GiB"), empty where
+// none does. The program words its limits in one place and hands that here;
+// null (the default): nothing is added.
+using MemoryLimitWords = std::string (*)();
+void setMemoryLimitWords(MemoryLimitWords words);
+// The line a failure of `function` (with `result`) to have or map device
+// memory says on standard error; `what` names the step ("map its device
+// memory"). A result that is no lack of memory keeps the plain report.
+std::string memoryFailureText(const char* what, const char* function, VkResult result);
+
 extern const std::unordered_set<std::string> RequiredInstanceExtensions;
 extern const std::unordered_set<std::string> OptionalInstanceExtensions;
 extern const std::unordered_set<std::string> RequiredDeviceExtensions;

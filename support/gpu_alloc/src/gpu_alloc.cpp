@@ -1,5 +1,7 @@
 #include "gpu_alloc/gpu_alloc.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <iterator>
@@ -396,6 +398,8 @@ VkResult createAllocator(const AllocatorCreateInfo& info, Allocator** out) {
     return VK_SUCCESS;
 }
 
+AllocatorCreateInfo createInfoOf(const Allocator* allocator) { return allocator->info; }
+
 void destroyAllocator(Allocator* allocator) {
     if (allocator == nullptr) return;
     // Memory still held by resources the caller leaked is released here, so
@@ -587,8 +591,15 @@ VkResult mapMemory(Allocator* allocator, Allocation* allocation, void** data) {
     Block* block = allocation->block;
     if (!allocator->isHostVisible(block->memoryType)) return VK_ERROR_MEMORY_MAP_FAILED;
     if (block->mapCount == 0) {
-        const VkResult result =
+        VkResult result =
             allocator->vk.mapMemory(allocator->info.device, block->memory, 0, VK_WHOLE_SIZE, 0, &block->mapped);
+        // Mesa's software driver maps its memory with mmap and, when that is
+        // refused (an address-space limit), hands back mmap's MAP_FAILED with
+        // VK_SUCCESS: no pointer is taken for a mapping it does not prove.
+        if (result == VK_SUCCESS && (block->mapped == nullptr || block->mapped == MAP_FAILED)) {
+            allocator->vk.unmapMemory(allocator->info.device, block->memory);  // mapped, as the driver says
+            result = VK_ERROR_MEMORY_MAP_FAILED;
+        }
         if (result != VK_SUCCESS) {
             block->mapped = nullptr;
             return result;

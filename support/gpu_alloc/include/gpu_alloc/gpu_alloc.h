@@ -116,6 +116,9 @@ class Allocator;
 // `out` null.
 VkResult createAllocator(const AllocatorCreateInfo& info, Allocator** out);
 void destroyAllocator(Allocator* allocator);
+// What `allocator` was made with: a second one over the same device, with
+// an entry point of its own (a driver's failure, in a test), starts there.
+AllocatorCreateInfo createInfoOf(const Allocator* allocator);
 
 // The memory type, among `memoryTypeBits`, that best fits the intended use;
 // VK_ERROR_FEATURE_NOT_PRESENT when none has the required properties.
@@ -141,7 +144,9 @@ void destroyImage(Allocator* allocator, VkImage image, Allocation* allocation);
 
 // Maps the allocation's memory and returns its first byte. Maps nest: the
 // block stays mapped until every map has its unmap. Memory that is not
-// host-coherent is invalidated on map and flushed on unmap.
+// host-coherent is invalidated on map and flushed on unmap. A map that
+// fails (also one the driver says succeeded without a usable pointer)
+// returns its error and leaves `data` null.
 VkResult mapMemory(Allocator* allocator, Allocation* allocation, void** data);
 void unmapMemory(Allocator* allocator, Allocation* allocation);
 

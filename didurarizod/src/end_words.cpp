@@ -63,7 +63,18 @@ std::string stopped_in_text(const char* filename, int line, const char* func) {
 }
 
 std::string nothing_handled(const std::exception_ptr& error) {
-    return "The program stopped on an error nothing handled (" + exception_text(error) + ").";
+    // A library's thread that could not be made (the renderer's, a
+    // driver's) comes here as the system's error: the limit that refused
+    // it is named, as for the program's own threads.
+    std::string limit;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+        limit = thread_refusal_limit(thrown, "a thread's");
+    } catch (...) {
+    }
+    return "The program stopped on an error nothing handled" + (limit.empty() ? "" : ": " + limit) + " (" +
+           exception_text(error) + ").";
 }
 
 std::string signal_text(int signal) {

@@ -15,7 +15,6 @@
 #include "crash_handler.h"
 #include "data_folder.h"
 #include "didurarizod/error_handling.h"
-#include "file_dialog.h"
 #include "memory_watch.h"
 #include "message_box.h"
 #include "rsp/aspMain.h"
@@ -56,7 +55,6 @@ int run(int argc, char** argv, const Game& game) {
     // take none.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     didurarizod::error_handling::end_on_signals();
-    NFD_LeaveQuitSignals(true);
     raise_descriptor_limit();
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
 

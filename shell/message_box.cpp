@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -321,16 +322,24 @@ int show_sdl_box(uint32_t flags, const char* text, SDL_Window* window, int& ende
     return result;
 }
 
-// The signals that ask a process to end, which a box's process takes as
-// their default says.
-constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// The signals a box's process takes as their default says: the program's
+// end signals, whose handler would answer for the program through the pipes
+// this copy shares with it, and SIGQUIT.
+constexpr auto kBoxDefaults = [] {
+    namespace error_handling = didurarizod::error_handling;
+    std::array<int, std::size(error_handling::kEndSignals) + 1> all{};
+    std::copy(std::begin(error_handling::kEndSignals), std::end(error_handling::kEndSignals), all.begin());
+    all.back() = SIGQUIT;
+    return all;
+}();
 
 // Whether a box's process ended by `signal` was asked to end (by the user,
 // or by what ends the program: a stop of all its processes), rather than
-// failing on its own. A SIGKILL that ends a box for the program (its end,
+// failing on its own: by one of those signals but a CPU limit, which is the
+// box's process's own. A SIGKILL that ends a box for the program (its end,
 // an exec) leaves no call to say anything.
 bool asked_to_end(int signal) {
-    return std::find(std::begin(kQuitSignals), std::end(kQuitSignals), signal) != std::end(kQuitSignals);
+    return signal != SIGXCPU && std::find(kBoxDefaults.begin(), kBoxDefaults.end(), signal) != kBoxDefaults.end();
 }
 
 // In the child of every fork() while a box is open: the box's process. It
@@ -359,14 +368,11 @@ void box_process_start() {
     signal(SIGTTOU, SIG_IGN);
     sigset_t quit;
     sigemptyset(&quit);
-    for (const int sig : kQuitSignals) {
+    for (const int sig : kBoxDefaults) {
         signal(sig, SIG_DFL);
-        sigaddset(&quit, sig);
+        if (asked_to_end(sig)) sigaddset(&quit, sig);
     }
     pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
-    // The program's handler would answer for the program through the pipes
-    // this copy shares with it: a CPU limit the box's process meets is its own.
-    for (const int sig : didurarizod::error_handling::kEndSignals) signal(sig, SIG_DFL);
 }
 
 // Before the first box: the fork hook, and the program's answer to a lost

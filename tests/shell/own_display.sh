@@ -58,23 +58,25 @@ open_chooser() {
 # choose_from_menu <menu x> <menu y> <item x> <item y> <wait_for's arguments>
 # Chooses the item of the menu on the menu bar of the game window `window`
 # with the pointer, as a user does, until wait_for's condition holds: the
-# item is clicked once the menu shows (the colour at the item's place is no
-# longer the one read there before the menu's click), and the menu again 3 s
-# after a click that was not taken (one before the window takes the pointer
-# is lost).
+# item is clicked once the menu shows, once the colour at the item's place
+# is no longer the one read there before the menu's click. The menu is
+# clicked again 3 s after a click that showed nothing or whose item's click
+# was not taken (a click before the window takes the pointer is lost, and so
+# is the window's first picture taken for the menu).
 choose_from_menu() {
-    menu_place="$1 $2 $3 $4" under_menu="" menu_clicked=0
+    menu_x=$1 menu_y=$2 item_x=$3 item_y=$4 under_menu="" menu_clicked=0
     shift 4
-    wait_for -r 1 'menu_step $menu_place' "$@"
+    wait_for -r 1 menu_step "$@"
 }
 menu_step() {
     now=$(date +%s)
-    if [ -n "$under_menu" ] && colour=$("$windows" pixel "$window" "$3" "$4") && [ "$colour" != "$under_menu" ]; then
-        "$windows" click "$window" "$3" "$4"
+    if [ -n "$under_menu" ] && colour=$("$windows" pixel "$window" "$item_x" "$item_y") &&
+        [ "$colour" != "$under_menu" ]; then
+        "$windows" click "$window" "$item_x" "$item_y"
         under_menu="" menu_clicked=$now
     elif [ $((now - menu_clicked)) -ge 3 ]; then
-        under_menu=$("$windows" pixel "$window" "$3" "$4")
-        "$windows" click "$window" "$1" "$2"
+        under_menu=$("$windows" pixel "$window" "$item_x" "$item_y")
+        "$windows" click "$window" "$menu_x" "$menu_y"
         menu_clicked=$now
     fi
 }

@@ -39,8 +39,9 @@ inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 // process group of its own: the terminal's Ctrl+C reaches the program alone,
 // and the box stays up while the program ends. A box whose process was asked
 // to end (one of those signals, a CPU limit aside) was shown: nothing is
-// said of it as a box that could not be. On a video driver with no screen no box is tried: SDL would
-// start a helper program (zenity) that has nowhere to show it either.
+// said of it as a box that could not be. On a video driver with no screen
+// no box is tried: SDL would start a helper program (zenity) that has
+// nowhere to show it either.
 int show(uint32_t flags, const char* text, SDL_Window* window);
 
 // The game is held while a hold is up: nothing runs behind what waits for

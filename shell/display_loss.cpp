@@ -15,6 +15,7 @@
 #include <new>
 
 #include "didurarizod/error_handling.h"
+#include "replaced_functions.h"
 #include "x_library.h"
 
 namespace display_loss {
@@ -69,7 +70,7 @@ void say_once() {
 
 // Xlib ends the process itself when this returns: it never does. The one
 // answer to a lost connection in the process, the program's and its forks':
-// a toolkit's handler set after it is refused (see XSetIOErrorHandler below).
+// a toolkit's handler set after it is refused (replaced_functions.h).
 int on_display_lost(Display*) { end(); }
 
 // A write to the lost display's connection raises SIGPIPE, whose default
@@ -158,21 +159,8 @@ void watch() {
         answer_broken_pipes();
         open_witness(*x);
         program.store(getpid());
-        x->set_io_error_handler(&on_display_lost);
+        replaced_functions::keep_io_error_handler(&on_display_lost);
     });
 }
 
 }  // namespace display_loss
-
-// Every library's XSetIOErrorHandler comes here (the executable's symbols
-// come first), GTK's among them: its file dialog's start sets a handler
-// that ends the process at once, with nothing said and the save on its way
-// lost, and it is in force for the rest of the run, the dialog's own
-// connection's loss included. Once the program's handler is in place it
-// stays, and the caller is told it is the one in force; before then the
-// call is Xlib's.
-extern "C" XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler) {
-    if (display_loss::program.load() != 0) return &display_loss::on_display_lost;
-    const x_library::Calls* x = x_library::calls();
-    return x != nullptr ? x->set_io_error_handler(handler) : nullptr;
-}

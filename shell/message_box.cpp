@@ -7,11 +7,10 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -35,6 +34,7 @@
 #include "display_loss.h"
 #include "event_wait.h"
 #include "overlay.h"
+#include "replaced_functions.h"
 
 #include <xcb/xcb.h>
 
@@ -298,43 +298,14 @@ void BoxParent::watch() {
 // SDL's last kind of box is a zenity process, tried when its own box
 // failed. When zenity cannot start or fails, SDL leaves both ends of the
 // pipe it reads zenity's answer from open: the pipes made on a thread in
-// SDL's box call are noted (see pipe() below), and those still open once the
-// call has returned are closed.
-struct BoxPipes {
-    static constexpr int kMax = 8;
-    int count = 0;
-    int fds[kMax];
-    ino_t inodes[kMax];
-};
-thread_local BoxPipes* box_pipes = nullptr;
-// The signal that ended the last process SDL's box call on this thread
-// waited for (its box's, or the zenity it tried), 0 when none did (see
-// waitpid() below).
-thread_local int box_ended_by = 0;
-
-void note_box_process_end(int status) {
-    if (box_pipes != nullptr) box_ended_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-}
-
-void note_box_pipe(const int fds[2]) {
-    BoxPipes* pipes = box_pipes;
-    if (pipes == nullptr) return;
-    for (int i = 0; i < 2 && pipes->count < BoxPipes::kMax; i++) {
-        struct stat st;
-        if (fstat(fds[i], &st) != 0) continue;
-        pipes->fds[pipes->count] = fds[i];
-        pipes->inodes[pipes->count] = st.st_ino;
-        pipes->count++;
-    }
-}
-
-// Closes what is still open of them: the same pipe at the same number (a
+// SDL's box call are noted (replaced_functions.h), and those still open
+// once the call has returned are closed, the same pipe at the same number (a
 // number SDL closed may have been taken by another thread since).
-void close_left_pipes(const BoxPipes& pipes) {
-    for (int i = 0; i < pipes.count; i++) {
+void close_left_pipes(const replaced_functions::Noted& noted) {
+    for (int i = 0; i < noted.pipe_count; i++) {
         struct stat st;
-        if (fstat(pipes.fds[i], &st) == 0 && S_ISFIFO(st.st_mode) && st.st_ino == pipes.inodes[i]) {
-            close(pipes.fds[i]);
+        if (fstat(noted.pipes[i], &st) == 0 && S_ISFIFO(st.st_mode) && st.st_ino == noted.inodes[i]) {
+            close(noted.pipes[i]);
         }
     }
 }
@@ -342,26 +313,33 @@ void close_left_pipes(const BoxPipes& pipes) {
 // SDL's box, with the pipes it leaves behind closed; `ended_by`: the signal
 // that ended its process, 0 when none did.
 int show_sdl_box(uint32_t flags, const char* text, SDL_Window* window, int& ended_by) {
-    BoxPipes pipes;
-    box_pipes = &pipes;
-    box_ended_by = 0;
+    replaced_functions::Noted noted;
+    replaced_functions::note_on_this_thread(&noted);
     const int result = SDL_ShowSimpleMessageBox(flags, kTitle, text, window);
-    box_pipes = nullptr;
-    ended_by = box_ended_by;
-    close_left_pipes(pipes);
+    replaced_functions::note_on_this_thread(nullptr);
+    ended_by = noted.ended_by;
+    close_left_pipes(noted);
     return result;
 }
 
-// The signals that ask a process to end, which a box's process takes as
-// their default says.
-constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// The signals a box's process takes as their default says: the program's
+// end signals, whose handler would answer for the program through the pipes
+// this copy shares with it, and SIGQUIT.
+constexpr auto kBoxDefaults = [] {
+    namespace error_handling = didurarizod::error_handling;
+    std::array<int, std::size(error_handling::kEndSignals) + 1> all{};
+    std::copy(std::begin(error_handling::kEndSignals), std::end(error_handling::kEndSignals), all.begin());
+    all.back() = SIGQUIT;
+    return all;
+}();
 
 // Whether a box's process ended by `signal` was asked to end (by the user,
 // or by what ends the program: a stop of all its processes), rather than
-// failing on its own. A SIGKILL that ends a box for the program (its end,
+// failing on its own: by one of those signals but a CPU limit, which is the
+// box's process's own. A SIGKILL that ends a box for the program (its end,
 // an exec) leaves no call to say anything.
 bool asked_to_end(int signal) {
-    return std::find(std::begin(kQuitSignals), std::end(kQuitSignals), signal) != std::end(kQuitSignals);
+    return signal != SIGXCPU && std::find(kBoxDefaults.begin(), kBoxDefaults.end(), signal) != kBoxDefaults.end();
 }
 
 // In the child of every fork() while a box is open: the box's process. It
@@ -379,7 +357,8 @@ void box_process_start() {
     if (concluding()) _exit(0);
     // So too when the box of this call (the thread that forks, whose copy
     // this is) was asked to end, which SDL takes for a box that failed.
-    if (asked_to_end(box_ended_by)) _exit(0);
+    const replaced_functions::Noted* call = replaced_functions::noted_on_this_thread();
+    if (call != nullptr && asked_to_end(call->ended_by)) _exit(0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The program may have ended before the line above.
     if (getppid() != program_pid) _exit(1);
@@ -389,14 +368,11 @@ void box_process_start() {
     signal(SIGTTOU, SIG_IGN);
     sigset_t quit;
     sigemptyset(&quit);
-    for (const int sig : kQuitSignals) {
+    for (const int sig : kBoxDefaults) {
         signal(sig, SIG_DFL);
-        sigaddset(&quit, sig);
+        if (asked_to_end(sig)) sigaddset(&quit, sig);
     }
     pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
-    // The program's handler would answer for the program through the pipes
-    // this copy shares with it: a CPU limit the box's process meets is its own.
-    for (const int sig : didurarizod::error_handling::kEndSignals) signal(sig, SIG_DFL);
 }
 
 // Before the first box: the fork hook, and the program's answer to a lost
@@ -656,24 +632,3 @@ int show(uint32_t flags, const char* text, SDL_Window* window) {
 }
 
 }  // namespace message_box
-
-// Every pipe() of the program's libraries comes here (SDL's among them), so
-// that those of a box's call are known; it makes the pipe as the C
-// library's own does.
-extern "C" int pipe(int fds[2]) {
-    const int result = static_cast<int>(syscall(SYS_pipe2, fds, 0));
-    if (result == 0) message_box::note_box_pipe(fds);
-    return result;
-}
-
-// Every waitpid() of the program's libraries too, so that a box's call knows
-// how its process ended (SDL keeps it to itself); the C library's own.
-extern "C" pid_t waitpid(pid_t pid, int* status, int options) {
-    int ended = 0;
-    const pid_t result = static_cast<pid_t>(syscall(SYS_wait4, pid, &ended, options, nullptr));
-    if (result > 0) {
-        message_box::note_box_process_end(ended);
-        if (status != nullptr) *status = ended;
-    }
-    return result;
-}

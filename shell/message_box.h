@@ -1,9 +1,9 @@
 // The program's message boxes. SDL runs a box in a loop of its own (in a
 // process it forks, on X11) that reads nothing else; a quit request still
-// reaches the program under it: SIGTERM, SIGINT and SIGHUP go to the
-// program's own handler (end_on_signals, didurarizod/error_handling.h),
-// which ends the program through its one end, and the box's process ends
-// with the program.
+// reaches the program under it: the end's signals (kEndSignals: SIGTERM,
+// SIGINT, SIGHUP and SIGXCPU) go to the program's own handler
+// (end_on_signals, didurarizod/error_handling.h), which ends the program
+// through its one end, and the box's process ends with the program.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -33,14 +33,15 @@ inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 // at all once the window's maker came to the end: the window may never
 // come), and every box from then on has the game window as its parent, so
 // that the window is never put over it. Every process forked while a box is
-// open (the box's, on X11) ends with the program, takes SIGTERM, SIGINT and
-// SIGHUP sent to it as their default says, and ends at once when it loses
-// the display, which then ends the program (display_loss). It is a process
-// group of its own: the terminal's Ctrl+C reaches the program alone, and
-// the box stays up while the program ends. A box whose process was asked to
-// end (one of those signals) was shown: nothing is said of it as a box that
-// could not be. On a video driver with no screen no box is tried: SDL would
-// start a helper program (zenity) that has nowhere to show it either.
+// open (the box's, on X11) ends with the program, takes the end's signals
+// and SIGQUIT sent to it as their default says, and ends at once when it
+// loses the display, which then ends the program (display_loss). It is a
+// process group of its own: the terminal's Ctrl+C reaches the program alone,
+// and the box stays up while the program ends. A box whose process was asked
+// to end (one of those signals, a CPU limit aside) was shown: nothing is
+// said of it as a box that could not be. On a video driver with no screen
+// no box is tried: SDL would start a helper program (zenity) that has
+// nowhere to show it either.
 int show(uint32_t flags, const char* text, SDL_Window* window);
 
 // The game is held while a hold is up: nothing runs behind what waits for

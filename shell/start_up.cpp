@@ -15,7 +15,6 @@
 #include "crash_handler.h"
 #include "data_folder.h"
 #include "didurarizod/error_handling.h"
-#include "file_dialog.h"
 #include "memory_watch.h"
 #include "message_box.h"
 #include "rsp/aspMain.h"
@@ -50,23 +49,25 @@ namespace start_up {
 int run(int argc, char** argv, const Game& game) {
     keep_program_name();
     install_signal_handlers();
-    // Before SDL's start: SIGTERM, SIGINT and SIGHUP end the program through
-    // its one end, whatever holds the main loop or a chooser; SDL's handlers,
-    // which only that loop would hear, are not installed, and the choosers
-    // take none.
+    // Before SDL's start: the end's signals (didurarizod's kEndSignals:
+    // SIGTERM, SIGINT, SIGHUP and SIGXCPU) end the program through its one
+    // end, whatever holds the main loop or a chooser; SDL's handlers, which
+    // only that loop would hear, are not installed, and the choosers take
+    // none.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     didurarizod::error_handling::end_on_signals();
     // An exception nothing catches, before the game as in it (the ROM's
     // setup, the data folder, the settings; a thread or memory the program
     // cannot get), is told as any other stop.
     didurarizod::error_handling::stop_on_uncaught_exceptions();
-    NFD_LeaveQuitSignals(true);
     raise_descriptor_limit();
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
 
-    SDL_SetHint("SDL_APP_ID", "taviks-story-zadove");
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "taviks-story-zadove");
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "taviks-story-zadove");
+    // The program's id, which the desktop knows its windows by.
+    constexpr const char* kProgramId = "taviks-story-zadove";
+    SDL_SetHint("SDL_APP_ID", kProgramId);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kProgramId);
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kProgramId);
     SDL_SetHint("SDL_APP_NAME", message_box::kTitle);
 
     // The data folder is found first, so that the game's work before SDL

@@ -9,8 +9,8 @@
 namespace x_library {
 
 struct Calls {
-    // Xlib's own setter, never display_loss's stand-in for it: only
-    // display_loss sets the handler.
+    // Xlib's own setter, never the program's stand-in for it
+    // (replaced_functions.cpp): only display_loss sets the handler.
     decltype(&::XSetIOErrorHandler) set_io_error_handler = nullptr;
     decltype(&::XOpenDisplay) open_display = nullptr;
     decltype(&::XConnectionNumber) connection_number = nullptr;

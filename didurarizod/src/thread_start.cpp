@@ -25,7 +25,7 @@ namespace {
 
 // The threads a run of the program holds at once: some forty of its own and
 // the renderer's, and per core the renderer's and the software driver's
-// workers (80 on 15 cores, 52 on 4).
+// workers (100 on 15 cores, 56 on 4).
 rlim_t threads_a_run_holds() { return 40 + 4 * rlim_t{std::max(1u, std::thread::hardware_concurrency())}; }
 
 // A process's status, cut at the buffer's end (the fields looked for come

@@ -1,7 +1,6 @@
 #include "file_dialog.h"
 
 #include <dlfcn.h>
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <signal.h>
 
@@ -53,8 +52,6 @@ bool initialised = false;
     X(gtk_dialog_run) \
     X(gtk_dialog_response) \
     X(gtk_widget_destroy) \
-    X(g_unix_signal_add) \
-    X(g_source_remove) \
     X(g_free)
 // clang-format on
 
@@ -201,7 +198,6 @@ struct DialogResult {
     nfdresult_t result = NFD_ERROR;
     nfdnchar_t* path = nullptr;
     std::string error;
-    int quit_signal = 0;  // a quit request that closed the dialog, raised again by the caller
 };
 
 // On the GTK thread: starts GTK once; false with the reason when there is
@@ -221,52 +217,6 @@ bool ensure_gtk(std::string& error) {
 void drain_events() {
     while (gtk->gtk_events_pending()) gtk->gtk_main_iteration();
 }
-
-// Set while the program's handler answers SIGTERM and SIGINT by itself
-// (NFD_LeaveQuitSignals).
-std::atomic<bool> quit_signals_left{false};
-
-// A program whose handlers only its own threads answer (an event for a main
-// loop that waits for the dialog) would not hear a SIGTERM or SIGINT while a
-// dialog runs: the dialog takes them and closes; once it is closed, the
-// program's handlers are put back and the caller raises the signal again for
-// them, on its own thread. A program whose handler answers by itself keeps
-// both: the dialog's loop, held by a display that no longer answers, would
-// hold its answer back too.
-struct QuitSignals {
-    explicit QuitSignals(GtkWidget* dialog) : dialog(dialog), taken(!quit_signals_left.load()) {
-        if (!taken) return;
-        for (size_t i = 0; i < 2; i++) {
-            sigaction(kSignals[i], nullptr, &previous[i]);
-            sources[i] =
-                gtk->g_unix_signal_add(kSignals[i], i == 0 ? &QuitSignals::on_term : &QuitSignals::on_int, this);
-        }
-    }
-    ~QuitSignals() {
-        if (!taken) return;
-        for (size_t i = 0; i < 2; i++) {
-            gtk->g_source_remove(sources[i]);
-            sigaction(kSignals[i], &previous[i], nullptr);
-        }
-    }
-    QuitSignals(const QuitSignals&) = delete;
-    QuitSignals& operator=(const QuitSignals&) = delete;
-
-    static gboolean on_term(gpointer data) { return static_cast<QuitSignals*>(data)->close_for(SIGTERM); }
-    static gboolean on_int(gpointer data) { return static_cast<QuitSignals*>(data)->close_for(SIGINT); }
-    gboolean close_for(int signal) {
-        if (received == 0) received = signal;
-        gtk->gtk_dialog_response(as_dialog(dialog), GTK_RESPONSE_CANCEL);
-        return G_SOURCE_CONTINUE;
-    }
-
-    static constexpr int kSignals[2] = {SIGTERM, SIGINT};
-    struct sigaction previous[2];
-    guint sources[2];
-    GtkWidget* dialog;
-    const bool taken;
-    int received = 0;
-};
 
 // GTK's patterns are case-sensitive; dumps come with either case.
 std::string case_blind_pattern(const std::string& ext) {
@@ -334,28 +284,21 @@ DialogResult show_dialog(GtkFileChooserAction action, const char* title, const c
     fit_to_screen(as_window(dialog));
 
     out.result = NFD_CANCEL;
-    {
-        QuitSignals quit_signals(dialog);
-        if (gtk->gtk_dialog_run(as_dialog(dialog)) == GTK_RESPONSE_ACCEPT && quit_signals.received == 0) {
-            gchar* name = gtk->gtk_file_chooser_get_filename(chooser);
-            if (name != nullptr) {
-                size_t n = std::strlen(name);
-                out.path = new nfdnchar_t[n + 1];
-                std::memcpy(out.path, name, n + 1);
-                gtk->g_free(name);
-                out.result = NFD_OKAY;
-            } else {
-                out.error = "The chosen file has no local path.";
-                out.result = NFD_ERROR;
-            }
-        }
-        gtk->gtk_widget_destroy(dialog);
-        drain_events();
-        if (quit_signals.received != 0) {
-            out.error = "The dialog was closed by a request to quit.";
-            out.quit_signal = quit_signals.received;
+    if (gtk->gtk_dialog_run(as_dialog(dialog)) == GTK_RESPONSE_ACCEPT) {
+        gchar* name = gtk->gtk_file_chooser_get_filename(chooser);
+        if (name != nullptr) {
+            size_t n = std::strlen(name);
+            out.path = new nfdnchar_t[n + 1];
+            std::memcpy(out.path, name, n + 1);
+            gtk->g_free(name);
+            out.result = NFD_OKAY;
+        } else {
+            out.error = "The chosen file has no local path.";
+            out.result = NFD_ERROR;
         }
     }
+    gtk->gtk_widget_destroy(dialog);
+    drain_events();
     return out;
 }
 
@@ -371,7 +314,6 @@ nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const cha
         [&] { return show_dialog(action, title, accept, filters, count, default_path, default_name); });
     if (!out.error.empty()) set_error(out.error.c_str());
     if (out.result == NFD_OKAY) *out_path = out.path;
-    if (out.quit_signal != 0) raise(out.quit_signal);
     return out.result;
 }
 
@@ -397,8 +339,6 @@ void NFD_Quit(void) {
         if (initialised) drain_events();
     });
 }
-
-void NFD_LeaveQuitSignals(bool leave) { quit_signals_left.store(leave); }
 
 const char* NFD_GetError(void) { return last_error.empty() ? nullptr : last_error.c_str(); }
 

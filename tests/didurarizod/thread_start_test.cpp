@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -74,9 +75,15 @@ TEST(ThreadStartTest, ARefusedThreadNamesTheLimitOfThreadsOnlyWhereItLeavesNoRoo
         long long tasks;
         const std::exception& error;
         std::string said;
-    } const cases[] = {
+    };
+    // Room for a run's threads, within the hard limit, which only a process
+    // with the right to may raise.
+    rlimit hard{};
+    ::getrlimit(RLIMIT_NPROC, &hard);
+    const rlim_t room = std::min<rlim_t>(100000, hard.rlim_max);
+    const Case cases[] = {
         {"no room", 1, 0, again, no_room},
-        {"room for a run's threads", 100000, 0, again, may_be},
+        {"room for a run's threads", room, 0, again, may_be},
         {"a stack that could not be had", 1, 0, no_memory, ""},
         {"no error of the system's", 1, 0, other, ""},
         {"root, whom the limit does not hold", 0, 0, again, may_be},
@@ -85,11 +92,17 @@ TEST(ThreadStartTest, ARefusedThreadNamesTheLimitOfThreadsOnlyWhereItLeavesNoRoo
         {"the user's limit before the control group's", 1, 4, again, no_room},
         {"a stack that could not be had in the control group", 0, 4, no_memory, ""},
     };
+    // A case the machine cannot hold (no control group to make, no limit of
+    // threads to set, no root) is left unchecked, which the test says.
+    std::string unheld;
+    const auto leave = [&](const Case& c, const std::string& why) {
+        unheld += std::string(unheld.empty() ? "" : "; ") + c.name + ": " + why;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PidsGroup pids(c.tasks);
         if (c.tasks != 0 && !pids.why.empty()) {
-            std::printf("[ SKIPPED  ] %s: %s\n", c.name, pids.why.c_str());
+            leave(c, pids.why);
             continue;
         }
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
@@ -104,10 +117,14 @@ TEST(ThreadStartTest, ARefusedThreadNamesTheLimitOfThreadsOnlyWhereItLeavesNoRoo
             return 0;
         });
         ASSERT_TRUE(run.exited) << run.describe();
-        if (run.exit_code == kUnheld) continue;
+        if (run.exit_code == kUnheld) {
+            leave(c, "the child could not be held to its limit");
+            continue;
+        }
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.output, c.said);
     }
+    if (!unheld.empty()) GTEST_SKIP() << unheld;
 }
 
 // A control group's limit that leaves no room: the thread the program needs

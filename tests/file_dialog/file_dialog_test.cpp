@@ -6,7 +6,6 @@
 
 #include <gtk/gtk.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,14 +138,9 @@ TEST_F(FileDialogTest, TheToolsDialogsListTheirFiltersInOrderAndReportWhileOpen)
     EXPECT_TRUE(closer.seen[2].filters.empty());
 }
 
-// The program's own handler for SIGTERM while a test runs: what came, and
-// on which thread.
+// The program's own handler for SIGTERM while a test runs: what came.
 volatile sig_atomic_t quit_seen = 0;
-volatile sig_atomic_t quit_seen_on = 0;
-void record_quit(int signal) {
-    quit_seen = signal;
-    quit_seen_on = static_cast<sig_atomic_t>(syscall(SYS_gettid));
-}
+void record_quit(int signal) { quit_seen = signal; }
 
 // Sends SIGTERM to the process once a file dialog is up; cancels the dialog
 // once the program's handler has taken the signal while it is still up (or
@@ -183,48 +177,27 @@ struct QuitSender {
     }
 };
 
-// A SIGTERM while a dialog is open. By default the dialog takes it: it
-// closes, says why, and the signal is passed on to the program's handler on
-// the thread that asked for the dialog, once the dialog is gone. Left to a
-// program whose handler answers by itself, the dialog takes nothing: the
-// handler has it while the dialog is still up, and the dialog is closed as
-// the user closes it.
-TEST_F(FileDialogTest, AQuitSignalIsTakenByTheDialogOrLeftToTheProgram) {
-    struct Case {
-        bool left;
-        bool seen_while_open;
-        const char* error;
-    };
-    for (const Case& c :
-         {Case{false, false, "The dialog was closed by a request to quit."}, Case{true, true, nullptr}}) {
-        SCOPED_TRACE(c.left ? "left to the program" : "taken by the dialog");
-        struct sigaction mine {
-        }, before{};
-        mine.sa_handler = record_quit;
-        sigemptyset(&mine.sa_mask);
-        sigaction(SIGTERM, &mine, &before);
-        quit_seen = 0;
-        quit_seen_on = 0;
-        NFD_LeaveQuitSignals(c.left);
-        NFD_ClearError();
-        QuitSender sender;
-        sender.start();
-        nfdnchar_t* path = nullptr;
-        const nfdresult_t result = NFD_OpenDialogN(&path, nullptr, 0, nullptr);
-        NFD_LeaveQuitSignals(false);
-        EXPECT_EQ(result, NFD_CANCEL);
-        if (c.error == nullptr) {
-            EXPECT_EQ(NFD_GetError(), nullptr);
-        } else {
-            ASSERT_NE(NFD_GetError(), nullptr);
-            EXPECT_STREQ(NFD_GetError(), c.error);
-            EXPECT_EQ(quit_seen_on, static_cast<sig_atomic_t>(syscall(SYS_gettid))) << "raised again for the caller";
-        }
-        EXPECT_TRUE(sender.sent);
-        EXPECT_EQ(quit_seen, SIGTERM);
-        EXPECT_EQ(sender.seen_while_open.load(), c.seen_while_open);
-        sigaction(SIGTERM, &before, nullptr);
-    }
+// A SIGTERM while a dialog is open goes to the program's own handler while
+// the dialog is still up: the dialog takes nothing, says nothing, and is
+// closed as the user closes it.
+TEST_F(FileDialogTest, AQuitSignalWhileTheDialogIsUpIsTheProgramsHandlers) {
+    struct sigaction mine {
+    }, before{};
+    mine.sa_handler = record_quit;
+    sigemptyset(&mine.sa_mask);
+    sigaction(SIGTERM, &mine, &before);
+    quit_seen = 0;
+    NFD_ClearError();
+    QuitSender sender;
+    sender.start();
+    nfdnchar_t* path = nullptr;
+    const nfdresult_t result = NFD_OpenDialogN(&path, nullptr, 0, nullptr);
+    EXPECT_EQ(result, NFD_CANCEL);
+    EXPECT_EQ(NFD_GetError(), nullptr);
+    EXPECT_TRUE(sender.sent);
+    EXPECT_EQ(quit_seen, SIGTERM);
+    EXPECT_TRUE(sender.seen_while_open.load());
+    sigaction(SIGTERM, &before, nullptr);
 }
 
 }  // namespace

@@ -85,6 +85,14 @@ struct Stop {
     bool caps_address_space = false;
 };
 
+// The child's game saves to an EEPROM (16 kbit) under `game_id`, in the
+// folder `data`.
+void save_in(const fs::path& data, const std::u8string& game_id) {
+    zadove::register_config_path(data);
+    zadove::set_save_type(zadove::SaveType::Eeprom16k);
+    zadove::set_current_game_id(game_id);
+}
+
 zadove_context fresh_context() {
     zadove_context ctx;
     zadove_context_reset(&ctx);
@@ -170,9 +178,7 @@ TEST(Stops, EachWritesTheSaveTellsOnceInABoxAndEndsWith1) {
         std::vector<uint8_t> saved(kEeprom16kSize);
         for (size_t i = 0; i < saved.size(); i++) saved[i] = static_cast<uint8_t>(i * 13 + 5);
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-            zadove::register_config_path(dir.path());
-            zadove::set_save_type(zadove::SaveType::Eeprom16k);
-            zadove::set_current_game_id(u8"stop_game");
+            save_in(dir.path(), u8"stop_game");
             didurarizod::error_handling::set_callbacks({box_to_file});
             uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
             didurarizod::init_saving(rdram);
@@ -203,9 +209,7 @@ TEST(Stops, ASavingThreadThatCannotBeMadeIsToldAndEndsWith1) {
     box_file = dir.path() / "boxes.txt";
     limit_file = dir.path() / "limit.txt";
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-        zadove::register_config_path(dir.path());
-        zadove::set_save_type(zadove::SaveType::Eeprom16k);
-        zadove::set_current_game_id(u8"stop_game");
+        save_in(dir.path(), u8"stop_game");
         didurarizod::error_handling::set_callbacks({box_to_file});
         uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
         leave_no_room_for_a_thread();
@@ -227,9 +231,7 @@ TEST(Stops, AnEndUnderTheStopsBoxEndsWith1) {
     TempDir dir;
     std::vector<uint8_t> saved(kEeprom16kSize, 0x5A);
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-        zadove::register_config_path(dir.path());
-        zadove::set_save_type(zadove::SaveType::Eeprom16k);
-        zadove::set_current_game_id(u8"stop_game");
+        save_in(dir.path(), u8"stop_game");
         didurarizod::error_handling::callbacks_t callbacks{};
         // The box stays up; the window's close comes from the main thread.
         callbacks.show_box = [](const char*, void (*)()) {
@@ -353,9 +355,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
         std::vector<uint8_t> saved(kEeprom16kSize);
         for (size_t i = 0; i < saved.size(); i++) saved[i] = static_cast<uint8_t>(i * 7 + 3);
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-            zadove::register_config_path(dir.path());
-            zadove::set_save_type(zadove::SaveType::Eeprom16k);
-            zadove::set_current_game_id(u8"end_game");
+            save_in(dir.path(), u8"end_game");
             // The slow disk's box is the shell's, shown without waiting.
             end::set_callbacks({box_to_file, c.disk == Disk::Slow ? notice_to_file : nullptr});
             end::stop_on_uncaught_exceptions();
@@ -924,9 +924,7 @@ TEST(EndSignals, AWritePastTheFileSizeLimitIsToldAsAWriteThatFailed) {
     box_file = dir.path() / "boxes.txt";
     const std::vector<uint8_t> saved(kEeprom16kSize, 0x3C);
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-        zadove::register_config_path(dir.path());
-        zadove::set_save_type(zadove::SaveType::Eeprom16k);
-        zadove::set_current_game_id(u8"limit_game");
+        save_in(dir.path(), u8"limit_game");
         end::set_callbacks({box_to_file});
         end::end_on_signals();
         didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());

@@ -33,11 +33,8 @@ fi
 failure="Could not open the folder $dir/data: the program that opens folders, xdg-open, could not be started"
 
 # The Tools menu on the menu bar (the window opens at 640x480 on this
-# 1280x720 screen, the menu's font 15 pixels high), then its first item;
-# again every second while nothing said the folder could not be shown (a
-# click before the menu bar took the pointer is lost).
-wait_for -r 10 '"$windows" click "$window" 300 12 && sleep 0.5 && "$windows" click "$window" 320 40' \
-    "Open data folder was never chosen" grep -qF -- "$failure" "$log"
+# 1280x720 screen, the menu's font 15 pixels high), then its first item.
+choose_from_menu 300 12 320 40 "Open data folder was never chosen" grep -qF -- "$failure" "$log"
 wait_window box_window "no box on the screen"
 box=$found
 check_box_parent "$box" "$window"

@@ -247,6 +247,7 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
 // one that failed ends at once, with no zenity on the search path, and with
 // one there that says when it is started.
 TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
+    static constexpr const char* kLookRefused = "the display refused the test's connection to look for the box";
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
     const zadove::test::TempDir folder;
     std::filesystem::create_directories(folder / "none");
@@ -270,6 +271,8 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
                     if (display != nullptr) {
                         up = zadove::test::wait_until([&] { return window_of_process(display, box) != 0; }, 30s);
                         XCloseDisplay(display);
+                    } else {
+                        std::printf("%s\n", kLookRefused);
                     }
                     keeps_handler = catches(box, SIGXCPU);
                     kill(box, up ? signal : SIGKILL);
@@ -278,14 +281,14 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
                 return up && !keeps_handler ? 0 : 1;
             };
             // A server that many tests connect to at once may refuse one
-            // connection now and then (the box's own, or the look for its
-            // window): a box that never came up is the test's display's, and
-            // is shown again.
+            // connection now and then: where it refused the test's own look
+            // for the box, the box is shown again. A box that never came up
+            // is the box's fault.
             zadove::test::ChildRun run;
             for (int attempt = 0; attempt < 3; attempt++) {
                 std::filesystem::remove(folder / zenity / "zenity.started");
                 run = with_sdl_video(once);
-                if (!run.exited || run.output.find("the box was up 0") == std::string::npos) break;
+                if (run.output.find(kLookRefused) == std::string::npos) break;
             }
             const std::string which = std::string(zenity) + ", " + strsignal(signal) + ": ";
             EXPECT_TRUE(run.exited && run.exit_code == 0) << which << run.describe() << "\n" << run.output;

@@ -42,17 +42,45 @@ wait_save_on_its_way() { wait_for "the game never saved" save_on_its_way; }
 # The top-level window whose line holds the title $1.
 chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
 chooser_up() { chooser=$(chooser_window "$1") && [ -n "$chooser" ]; }
-# Clicks $2 $3 (and then $4 $5, when given) in the game window `window`
-# every 3 s until the chooser titled $1 is up (a click before the window
-# takes the pointer is lost); sets `chooser` to it.
+# Clicks $2 $3 in the game window `window` every 3 s until the chooser
+# titled $1 is up (a click before the window takes the pointer is lost);
+# with $4 $5, $2 $3 is a menu and $4 $5 its item (choose_from_menu). Sets
+# `chooser` to it.
 open_chooser() {
-    click_x=$2 click_y=$3 then_x=$4 then_y=$5
-    wait_for -r 30 click_for_chooser "the chooser never opened" chooser_up "$1"
+    if [ -n "$4" ]; then
+        choose_from_menu "$2" "$3" "$4" "$5" "the chooser never opened" chooser_up "$1"
+    else
+        click_x=$2 click_y=$3
+        wait_for -r 30 '"$windows" click "$window" "$click_x" "$click_y"' "the chooser never opened" chooser_up "$1"
+    fi
 }
-click_for_chooser() {
-    "$windows" click "$window" "$click_x" "$click_y"
-    if [ -n "$then_x" ]; then sleep 0.5 && "$windows" click "$window" "$then_x" "$then_y"; fi
+
+# choose_from_menu <menu x> <menu y> <item x> <item y> <wait_for's arguments>
+# Chooses the item of the menu on the menu bar of the game window `window`
+# with the pointer, as a user does, until wait_for's condition holds: the
+# item is clicked once the menu shows, once the colour at the item's place
+# is no longer the one read there before the menu's click. The menu is
+# clicked again 3 s after a click that showed nothing or whose item's click
+# was not taken (a click before the window takes the pointer is lost, and so
+# is the window's first picture taken for the menu).
+choose_from_menu() {
+    menu_x=$1 menu_y=$2 item_x=$3 item_y=$4 under_menu="" menu_clicked=0
+    shift 4
+    wait_for -r 1 menu_step "$@"
 }
+menu_step() {
+    now=$(date +%s)
+    if [ -n "$under_menu" ] && colour=$("$windows" pixel "$window" "$item_x" "$item_y") &&
+        [ "$colour" != "$under_menu" ]; then
+        "$windows" click "$window" "$item_x" "$item_y"
+        under_menu="" menu_clicked=$now
+    elif [ $((now - menu_clicked)) -ge 3 ]; then
+        under_menu=$("$windows" pixel "$window" "$item_x" "$item_y")
+        "$windows" click "$window" "$menu_x" "$menu_y"
+        menu_clicked=$now
+    fi
+}
+
 # Opens the test cartridge's chooser that $1 names in its game window
 # `window`: "editor", the game editor's "Load directory" (developer mode:
 # F1 shows the editor over the window, 640x480 on a 1280x720 screen; its

@@ -24,10 +24,6 @@ children() {
     for stat in /proc/[0-9]*/stat; do sed 's/.*) //' "$stat" 2>/dev/null; done | awk -v p="$pid" '$2 == p { print $1 }'
 }
 window_of_program() { "$windows" list | awk -v pid="$pid" '$6 == pid { print $1; exit }'; }
-choose_restart() {
-    window=$(window_of_program)
-    [ -z "$window" ] || { "$windows" click "$window" 20 12 && sleep 0.5 && "$windows" click "$window" 40 63; }
-}
 
 # Up to the n-th box of this process, the box's process and the window;
 # status 2 when the program ended first.
@@ -55,10 +51,10 @@ while :; do
 
     # The Game menu at the menu bar's left end, then its second item (the
     # window opens at 640x480 on this 1280x720 screen, the menu's font 15
-    # pixels high); again every 3 s while the program has not started anew
-    # (a click before the menu bar took the pointer is lost).
+    # pixels high).
+    window=$(window_of_program)
     started_anew_or_ended() { [ "$(starts)" -ge 2 ] || ended; }
-    wait_for -e -r 30 choose_restart "Restart game was never chosen" started_anew_or_ended
+    choose_from_menu 20 12 40 63 -e "Restart game was never chosen" started_anew_or_ended
     if ! wait_for_box 2; then wait "$pid"; continue; fi
     break
 done

@@ -14,6 +14,7 @@ start_own_display
 started="console memory ready"
 refused="Error opening stored ROM!"
 told() { grep -c -e "$started" -e "$refused" "$1"; }
+both_told() { [ "$(told "$dir/first.log")" -gt 0 ] && [ "$(told "$dir/second.log")" -gt 0 ]; }
 
 failures=0
 for round in 1 2 3 4 5 6; do
@@ -32,21 +33,12 @@ for round in 1 2 3 4 5 6; do
             setsid "$program" > "$dir/$which.log" 2>&1 &
         eval "pid_$which=\$!"
     done
-    tries=0
-    until [ "$(told "$dir/first.log")" -gt 0 ] && [ "$(told "$dir/second.log")" -gt 0 ]; do
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || break
-        sleep 0.1
-    done
+    # Until both told, or the bound: one that told nothing is said below.
+    wait_for -e -q "" both_told
+    # One SIGTERM each: the program's own handler takes it from its start.
     for pid in $pid_first $pid_second; do
-        tries=0
-        while ! ended; do
-            kill -TERM "$pid" 2>/dev/null
-            tries=$((tries + 1))
-            [ "$tries" -le 50 ] || { kill -KILL "$pid" 2>/dev/null; break; }
-            sleep 0.2
-        done
-        wait "$pid"
+        kill -TERM "$pid" 2> /dev/null
+        wait_program_end "a program did not end on SIGTERM"
         wait_session_gone
     done
     for which in first second; do

@@ -9,18 +9,13 @@
 # this game, and no mod is: the program goes on without looking at it.
 # $1: the program, $2: a folder for this run, $3: the file, as named in the
 # data folder ("orva.json": the renderer's own).
-set -u
 program=$1 work=$2 file=$3
+. "$(dirname "$0")/own_display.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" || exit 1
 
-# An image of zeros with the game's name, accepted when no hash is built in:
-# the game runs the same way every time, and stops at its first missing
-# function (random bytes would send it anywhere, a new way each run).
 image="$work/image.z64"
-head -c 16777216 /dev/zero > "$image"
-printf '\200\067\022\100' | dd of="$image" conv=notrunc status=none
-printf "TAVIK'S REVAR       " | dd of="$image" bs=1 seek=32 conv=notrunc status=none
+write_image "$image"
 
 failures=0
 fail() {
@@ -32,32 +27,9 @@ fail() {
 # A message names the file (the start-up's own lines name every path).
 named() { grep -F -- "$path" "$log" | grep -qv "\] \(ROM path\|config_path\) = "; }
 
-# Waits up to a minute for the message naming the file (unless it is never
-# read) and the line `past`, or for the program's end; 0 when both came.
-wait_for() {
-    local tries=0
-    while :; do
-        { [ "$read" -eq 0 ] || named; } && grep -qF -- "$past" "$log" && return 0
-        kill -0 "$pid" 2>/dev/null || return 1
-        tries=$((tries + 1))
-        [ "$tries" -le 600 ] || return 2
-        sleep 0.1
-    done
-}
-
-# Ends the program with SIGTERM, repeated (the ROM picker may not take the
-# first), then SIGKILL; sets `status`.
-end_program() {
-    local tries=0
-    while kill -0 "$pid" 2>/dev/null; do
-        kill -TERM "$pid" 2>/dev/null
-        tries=$((tries + 1))
-        [ "$tries" -le 50 ] || { kill -KILL "$pid" 2>/dev/null; break; }
-        sleep 0.2
-    done
-    wait "$pid"
-    status=$?
-}
+# The message naming the file (unless it is never read) and the line `past`
+# have come.
+progressed() { { [ "$read" -eq 0 ] || named; } && grep -qF -- "$past" "$log"; }
 
 for kind in fifo folder zero loop; do
     data="$work/$kind/data" home="$work/$kind/home"
@@ -99,11 +71,14 @@ for kind in fifo folder zero loop; do
     else
         past="[display] resolution="
     fi
-    wait_for
-    waited=$?
-    end_program
-    if [ "$waited" -eq 2 ]; then
-        fail "neither its message nor the program's progress within a minute"
+    # Up to the bound, or the program's end, whichever comes first.
+    waited=0
+    wait_for -q "" progressed || ended || waited=1
+    # One SIGTERM: the program's own handler takes it from its start.
+    kill -TERM "$pid" 2> /dev/null
+    wait_program_end "$file as $kind: the program did not end on SIGTERM"
+    if [ "$waited" -eq 1 ]; then
+        fail "neither its message nor the program's progress within $wait_bound s"
     elif grep -qE "\[CRASH\]|terminate called" "$log" || [ "$status" -eq 134 ] || [ "$status" -eq 139 ]; then
         fail "the program aborted (status $status)"
     elif [ "$read" -eq 0 ]; then

@@ -2,6 +2,10 @@
 // interface the shell and the renderer's tools call. Every dialog runs on
 // one GTK thread of the layer's own, whichever thread asks; the call
 // returns when the dialog has closed, and the last error is the caller's.
+// A dialog takes no signal: a quit request sent while one is open is the
+// program's own handler's, which answers it at any moment (the dialog's
+// loop, held by a display that no longer answers, never holds it back),
+// and a dialog open when the program ends goes with the process.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +27,6 @@ typedef struct {
 
 nfdresult_t NFD_Init(void);
 void NFD_Quit(void);
-// By default a SIGTERM or SIGINT while a dialog is open closes it
-// (NFD_CANCEL) and is then passed on to the program's own handlers, on the
-// caller's thread. `leave`: the program's handler answers both itself, at
-// any moment and on no thread a dialog may hold, so the dialogs opened from
-// now on take neither; one open when the program ends goes with the process.
-void NFD_LeaveQuitSignals(bool leave);
 // The text of the last error, or null when there was none.
 const char* NFD_GetError(void);
 void NFD_ClearError(void);

@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 #include <pthread.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
@@ -241,7 +243,9 @@ namespace {
 struct SettingsWrites {
     std::mutex mutex;
     std::condition_variable changed;
-    std::thread thread;
+    // The writer's thread, and the process it runs in.
+    std::thread::id thread;
+    pid_t thread_process = 0;
     std::filesystem::path path;
     std::filesystem::path pending_path;
     std::string pending_text;
@@ -251,11 +255,18 @@ struct SettingsWrites {
     std::string failure;
 };
 
-SettingsWrites& settings_writes() {
-    // Never destroyed: the end may read it while the process ends.
-    static auto* writes = new SettingsWrites;
-    return *writes;
+// Never destroyed: the end may read it while the process ends. A child
+// forked since has neither its parent's thread nor the state of its locks:
+// it starts from none.
+std::atomic<SettingsWrites*>& current_settings_writes() {
+    static std::atomic<SettingsWrites*> writes{[] {
+        pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(new SettingsWrites); });
+        return new SettingsWrites;
+    }()};
+    return writes;
 }
+
+SettingsWrites& settings_writes() { return *current_settings_writes().load(); }
 
 std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
 
@@ -323,7 +334,7 @@ void settings_thread() {
 // there and then, again what a write cut short was handed.
 bool wait_written(SettingsWrites& writes, std::unique_lock<std::mutex>& lock,
                   std::optional<std::chrono::steady_clock::time_point> deadline) {
-    if (writes.thread.get_id() == std::this_thread::get_id()) {
+    if (writes.thread == std::this_thread::get_id()) {
         if (writes.writing) writes.pending = true;
         writes.writing = false;
         if (writes.pending) write_pending(writes, lock);
@@ -358,20 +369,23 @@ std::string settings_writing() {
     return settings_file(settings_writes().path);
 }
 
-// Hands `text` over to the writer's thread, which the first hand-over
-// starts; false when the last write that ended did not reach the file.
-bool hand_over(const std::filesystem::path& path, std::string text) {
+// Hands `text` over to the writer's thread, which the first hand-over of
+// the process starts (a child forked since has none of its parent's).
+void hand_over(const std::filesystem::path& path, std::string text) {
     SettingsWrites& writes = settings_writes();
     std::unique_lock lock(writes.mutex);
-    if (!writes.thread.joinable()) writes.thread = didurarizod::error_handling::start_thread("settings", settings_thread);
+    if (writes.thread_process != getpid()) {
+        std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
+        writes.thread = thread.get_id();
+        writes.thread_process = getpid();
+        thread.detach();
+    }
     writes.path = path;
     writes.pending_path = path;
     writes.pending_text = std::move(text);
     writes.pending = true;
-    const bool sound = writes.failure.empty();
     lock.unlock();
     writes.changed.notify_all();
-    return sound;
 }
 
 }  // namespace
@@ -380,6 +394,11 @@ bool settings_written(std::optional<std::chrono::steady_clock::time_point> deadl
     SettingsWrites& writes = settings_writes();
     std::unique_lock lock(writes.mutex);
     return wait_written(writes, lock, deadline) && writes.failure.empty();
+}
+
+bool settings_write_failed() {
+    std::lock_guard lock(settings_writes().mutex);
+    return !settings_writes().failure.empty();
 }
 
 void Settings::load() {
@@ -427,7 +446,8 @@ bool Settings::save() {
     }
     // Handed over under the lock the record is read under: the texts reach
     // the writer in the order of the changes, and the newest is written.
-    return hand_over(path, std::move(text));
+    hand_over(path, std::move(text));
+    return true;
 }
 
 void settings_apply_env(TavikSettings& s) {

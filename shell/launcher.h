@@ -54,6 +54,8 @@ void settings_apply_env(TavikSettings& s);
 // done, or until `deadline` (none: for as long as it takes): whether the
 // last reached the file (false too when the wait ran out).
 bool settings_written(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+// The last write of the settings that ended did not reach the file.
+bool settings_write_failed();
 
 // The settings record of the running program and the file it is kept in.
 // The main thread and the Gfx Thread (the overlay) both change and save it.
@@ -76,8 +78,7 @@ public:
     // that fails is told once in a notice the game goes on after, and the
     // end waits for the last and tells it if it failed. False when nothing
     // is to be written (the file could not be read at start, or the text is
-    // over kMaxSettingsFileSize, which the next start would refuse) and
-    // while the last write that ended did not reach the file.
+    // over kMaxSettingsFileSize, which the next start would refuse).
     bool save();
 
 private:

@@ -307,6 +307,9 @@ struct BoxPipes {
     ino_t inodes[kMax];
 };
 thread_local BoxPipes* box_pipes = nullptr;
+// The box `show` shows on this thread is this one's to close (ShownFor).
+thread_local std::shared_ptr<Closable::State> shown_for;
+
 // The signal that ended the last process SDL's box call on this thread
 // waited for (its box's, or the zenity it tried), 0 when none did (see
 // waitpid() below).
@@ -474,6 +477,46 @@ void close_watch() {
     w.all_closed.notify_all();
 }
 
+}  // namespace
+
+struct Closable::State {
+    std::mutex mutex;
+    bool closed = false;
+    // The box's process while SDL's call waits for it, 0 otherwise.
+    pid_t process = 0;
+};
+
+Closable::Closable() : state(std::make_shared<State>()) {}
+
+// SIGTERM, as the user's own: the box's process takes it as its default
+// says, and the call says nothing of a box that could not be shown.
+void Closable::close() const {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->closed = true;
+    if (state->process > 0) kill(state->process, SIGTERM);
+}
+
+ShownFor::ShownFor(const Closable& box) : previous_(std::exchange(shown_for, box.state)) {}
+ShownFor::~ShownFor() { shown_for = std::move(previous_); }
+
+namespace {
+
+// The process of the box of this thread's call, from SDL's wait for it
+// (which comes right after the fork) until the wait returned: a close
+// meanwhile ends it.
+void note_box_process(pid_t pid, bool waiting) {
+    if (box_pipes == nullptr || shown_for == nullptr || pid <= 0) return;
+    std::lock_guard<std::mutex> lock(shown_for->mutex);
+    shown_for->process = waiting ? pid : 0;
+    if (waiting && shown_for->closed) kill(pid, SIGTERM);
+}
+
+bool closed_before_shown() {
+    if (shown_for == nullptr) return false;
+    std::lock_guard<std::mutex> lock(shown_for->mutex);
+    return shown_for->closed;
+}
+
 bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Characters of UTF-8 text.
@@ -635,6 +678,8 @@ int show(uint32_t flags, const char* text, SDL_Window* window) {
         window = game_window_for_box();
         if (concluding()) didurarizod::error_handling::wait_for_the_end();
     }
+    // What it tells was over before it came up.
+    if (closed_before_shown()) return 0;
     // Before the parent is looked for: it asks the X server through SDL's
     // X11 library.
     prepare_box_processes();
@@ -670,7 +715,9 @@ extern "C" int pipe(int fds[2]) {
 // how its process ended (SDL keeps it to itself); the C library's own.
 extern "C" pid_t waitpid(pid_t pid, int* status, int options) {
     int ended = 0;
+    message_box::note_box_process(pid, true);
     const pid_t result = static_cast<pid_t>(syscall(SYS_wait4, pid, &ended, options, nullptr));
+    message_box::note_box_process(pid, false);
     if (result > 0) {
         message_box::note_box_process_end(ended);
         if (status != nullptr) *status = ended;

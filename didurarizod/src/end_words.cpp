@@ -23,15 +23,28 @@ void say(const std::string& text) {
     std::fflush(stderr);
 }
 
+namespace {
+// A slow disk's words, for the end's writers and for a write the user
+// waits for before the game: what the program is writing, and what then.
+std::string slow_disk_text(const std::string& writing, const std::string& then) {
+    return "The program is " + writing + ": the disk is slow; " + then;
+}
+}  // namespace
+
 std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left) {
     std::string names;
     for (size_t i = 0; i < files.size(); i++) {
         names += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i];
     }
     const bool one = files.size() == 1 && !several;
-    return "The program is finishing writing " + names + ": the disk is slow; it waits up to " +
-           std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) + " s for " + (one ? "it" : "them") +
-           ", and ends once " + (one ? "it is" : "they are") + " written.";
+    return slow_disk_text("finishing writing " + names,
+                          "it waits up to " + std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) +
+                              " s for " + (one ? "it" : "them") + ", and ends once " + (one ? "it is" : "they are") +
+                              " written.");
+}
+
+std::string slow_write_text(const std::string& file) {
+    return slow_disk_text("writing " + file, "it goes on once it is written.");
 }
 
 std::string end_text(const std::string& told, const std::vector<std::string>& lost) {

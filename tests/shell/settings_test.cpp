@@ -729,11 +729,10 @@ TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
             s.record.ssaa = 3;
             if (!s.save()) return 97;
             if (settings_written()) return 96;
+            if (!settings_write_failed()) return 95;
             if (c.written_after) {
                 s.record.ssaa = 4;
-                // The failure is the last write's until one reaches the file.
-                if (s.save()) return 95;
-                if (!settings_written()) return 94;
+                if (!s.save() || !settings_written() || settings_write_failed()) return 94;
             }
             didurarizod::error_handling::end(0);
             return 99;

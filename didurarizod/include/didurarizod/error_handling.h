@@ -39,6 +39,11 @@ struct callbacks_t {
     // that the new program inherits none of them. Null: nothing to end.
     using before_replacing_t = void();
     before_replacing_t* before_replacing = nullptr;
+    // Takes down the boxes show_box shows `msg` in that are still up, or
+    // not yet up: what they tell is over (the slow disk's, once its files
+    // are written). Null: such a box stays until it is closed.
+    using close_box_t = void(const char* msg);
+    close_box_t* close_box = nullptr;
 };
 
 void set_callbacks(const callbacks_t& callbacks);
@@ -110,6 +115,12 @@ std::string write_failure_text(const std::string& file, const std::string& reaso
 // no more.
 std::string unfinished_write_text(const std::string& file, std::string_view at_stake,
                                   std::string_view why = "the disk did not finish the write");
+
+// What a write the user waits for outside the end (the first start's copy
+// of the ROM) says on a slow disk, in the end's words for its writers:
+// `file` names it as write_failure_text's does. Said after kEndWriteNotice,
+// on standard error and in a box that goes once the write is done.
+std::string slow_write_text(const std::string& file);
 
 // What an exception says, for the user: its what(), the system's words for
 // a failed allocation, "an error of unknown kind" for one of no known type.

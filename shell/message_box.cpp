@@ -686,8 +686,17 @@ int show(uint32_t flags, const char* text, SDL_Window* window) {
     open_watch();
     int result = 0, ended_by = 0;
     {
+        // The quit signals are held on this thread during the call: a box's
+        // process forked here takes one sent to it (a close) only once it
+        // answers it as its default says (box_process_start), never with
+        // the program's own handler, which a fresh fork still has.
+        sigset_t quit, before;
+        sigemptyset(&quit);
+        for (const int sig : kQuitSignals) sigaddset(&quit, sig);
+        pthread_sigmask(SIG_BLOCK, &quit, &before);
         const BoxParent parent(window, kTitle);
         result = show_sdl_box(flags, lines.c_str(), parent.for_sdl(), ended_by);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     close_watch();
     if (concluding()) didurarizod::error_handling::wait_for_the_end();

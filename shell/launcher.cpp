@@ -243,7 +243,10 @@ namespace {
 struct SettingsWrites {
     std::mutex mutex;
     std::condition_variable changed;
-    // The writer's thread, and the process it runs in.
+    // The writer's thread, and the process it runs in; started under its
+    // own lock, which nothing else takes: one that cannot be made stops the
+    // program, whose end waits for the writes under the lock above.
+    std::mutex start_mutex;
     std::thread::id thread;
     pid_t thread_process = 0;
     std::filesystem::path path;
@@ -299,7 +302,12 @@ void write_pending(SettingsWrites& writes, std::unique_lock<std::mutex>& lock) {
             std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), why.c_str());
         }
     } catch (...) {
-        why = didurarizod::error_handling::exception_text(std::current_exception());
+        // Words that cannot be had (no memory for them either): short ones.
+        try {
+            why = didurarizod::error_handling::exception_text(std::current_exception());
+        } catch (...) {
+            why = "no memory";
+        }
     }
     lock.lock();
     const bool began = !why.empty() && writes.failure.empty();
@@ -373,13 +381,19 @@ std::string settings_writing() {
 // the process starts (a child forked since has none of its parent's).
 void hand_over(const std::filesystem::path& path, std::string text) {
     SettingsWrites& writes = settings_writes();
-    std::unique_lock lock(writes.mutex);
-    if (writes.thread_process != getpid()) {
-        std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
-        writes.thread = thread.get_id();
-        writes.thread_process = getpid();
-        thread.detach();
+    {
+        std::lock_guard start(writes.start_mutex);
+        if (writes.thread_process != getpid()) {
+            std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
+            {
+                std::lock_guard lock(writes.mutex);
+                writes.thread = thread.get_id();
+            }
+            writes.thread_process = getpid();
+            thread.detach();
+        }
     }
+    std::unique_lock lock(writes.mutex);
     writes.path = path;
     writes.pending_path = path;
     writes.pending_text = std::move(text);

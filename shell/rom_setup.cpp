@@ -122,9 +122,9 @@ void judge(zadove::RomRead& read) {
 }
 
 // The copy of the ROM stored, which the start waits for: on a slow disk,
-// once it has taken kEndWriteNotice, what is written is said on standard
-// error and in a box over `window`, as the end says its writers on a slow
-// disk, and the box goes once the copy is done.
+// once it has taken the end's notice delay, what is written is said on
+// standard error and in a box over `window`, as the end says its writers on
+// a slow disk, and the box goes once the copy is done.
 bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, SDL_Window* window,
                std::string* why) {
     struct Copy {
@@ -140,7 +140,7 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
             std::thread([copy, box, window,
                          text = didurarizod::error_handling::slow_write_text("the ROM's copy " + stored.string())] {
                 std::unique_lock lock(copy->mutex);
-                if (copy->changed.wait_for(lock, didurarizod::error_handling::kEndWriteNotice,
+                if (copy->changed.wait_for(lock, didurarizod::error_handling::end_write_notice(),
                                            [&] { return copy->done; })) {
                     return;
                 }

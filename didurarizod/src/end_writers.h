@@ -12,10 +12,9 @@ namespace didurarizod::error_handling {
 // Every writer added, in the order they were.
 std::vector<end_writer_t> end_writers();
 
-// How long the end waits for them together (kEndWriteLimit), and after how
-// long it says which files are still on their way (kEndWriteNotice), each
-// as a test may have set it.
+// How long the end waits for them together (kEndWriteLimit), as a test may
+// have set it; after how long it says which files are still on their way:
+// end_write_notice (error_handling.h).
 std::chrono::milliseconds end_write_limit();
-std::chrono::milliseconds end_write_notice();
 
 }  // namespace didurarizod::error_handling

@@ -141,6 +141,10 @@ inline constexpr std::chrono::seconds kEndWriteNotice{1};
 // another delay of the notice (zero: kEndWriteNotice).
 void set_end_write_limit_for_tests(std::chrono::milliseconds limit);
 void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
+// After how long a slow disk's words are said, by the end for its writers
+// and for a write the user waits for before the game: kEndWriteNotice, or
+// what a test set.
+std::chrono::milliseconds end_write_notice();
 
 // The signals that end the program through end(0), what the game saved
 // written first: SIGXCPU is a soft limit of CPU time reached, whose hard

@@ -4,7 +4,7 @@
 # (a preloaded fsync). Within a second or two the program says what it is
 # writing, on standard error and in a box; once the disk answers, the copy
 # is in place, the box goes and the game's window comes, which is then
-# closed. On a display of its own. $1: the program, $2: x_windows, $3: a
+# closed (the game stops at once on this image: the close answers its box). On a display of its own. $1: the program, $2: x_windows, $3: a
 # folder for this run, $4: the preloaded library.
 program=$1 windows=$2 dir=$3 shim=$4
 . "$(dirname "$0")/own_display.sh"
@@ -23,15 +23,18 @@ choose_in_the_picker "$dir/chosen.z64"
 copy="$dir/data/taviks_revar.z64"
 said="The program is writing the ROM's copy $copy: the disk is slow; it goes on once it is written."
 wait_for "nothing said what the program writes" grep -qxF "$said" "$log"
-boxes() { "$windows" list | awk '$6 == 0' | wc -l; }
-box_up() { [ "$(boxes)" -eq 1 ]; }
+# The boxes' sizes: the game that starts from this image stops at once,
+# in a box of its own words.
+boxes() { "$windows" list | awk '$6 == 0 { print $4 "x" $5 }'; }
+box_up() { [ "$(boxes | wc -l)" -eq 1 ]; }
 wait_for "no box says what the program writes" box_up
+notice=$(boxes)
 [ -e "$copy" ] && give_up "the copy was in place before the disk answered"
 echo "the box says what is written while the copy is on its way"
 touch "$gate"
 wait_window game_window "the game's window never came"
 window=$found
-copy_in_place_box_gone() { [ -e "$copy" ] && [ "$(boxes)" -eq 0 ]; }
+copy_in_place_box_gone() { [ -e "$copy" ] && ! boxes | grep -qx "$notice"; }
 wait_for "the box stayed after the copy" copy_in_place_box_gone
 echo "the copy is in place and its box is gone"
 wait_for -e -r 30 '"$windows" close "$window"' "the program did not end" ended

@@ -1,9 +1,12 @@
 #include "launcher.h"
 
 #include <SDL2/SDL.h>
+#include <pthread.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
@@ -16,7 +19,9 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "safe_file/file_rules.h"
@@ -230,31 +235,132 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
 
 namespace {
 
-// The settings' writes as the end sees them: settings.ini is written on the
-// thread that changed a setting, so the end waits for a write under way and
-// tells the outcome of the run's last one.
+// settings.ini is written on a thread of its own, as the renderer's
+// configuration is: a change hands its text over and goes on, so that no
+// write, and no slow disk under it, holds the window that changed it. Of
+// the texts handed over while a write is under way only the newest is
+// written next. The end waits for the last, and tells how it went.
 struct SettingsWrites {
     std::mutex mutex;
-    std::condition_variable written;
-    int under_way = 0;
+    std::condition_variable changed;
+    // The writer's thread, and the process it runs in; started under its
+    // own lock, which nothing else takes: one that cannot be made stops the
+    // program, whose end waits for the writes under the lock above.
+    std::mutex start_mutex;
+    std::thread::id thread;
+    pid_t thread_process = 0;
     std::filesystem::path path;
+    std::filesystem::path pending_path;
+    std::string pending_text;
+    bool pending = false;
+    bool writing = false;
     // Why the last write failed; empty once one reached the file.
     std::string failure;
 };
 
-SettingsWrites& settings_writes() {
-    // Never destroyed: the end may read it while the process ends.
-    static auto* writes = new SettingsWrites;
-    return *writes;
+// Never destroyed: the end may read it while the process ends. A child
+// forked since has neither its parent's thread nor the state of its locks:
+// it starts from none.
+std::atomic<SettingsWrites*>& current_settings_writes() {
+    static std::atomic<SettingsWrites*> writes{[] {
+        pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(new SettingsWrites); });
+        return new SettingsWrites;
+    }()};
+    return writes;
 }
 
+SettingsWrites& settings_writes() { return *current_settings_writes().load(); }
+
 std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
+
+// Told once when the trouble begins, in a notice the game goes on after, as
+// a save's; once the end is under way, a failure is the end's to tell.
+void tell_settings_trouble(const std::filesystem::path& path, const std::string& reason) {
+    if (didurarizod::error_handling::end_phase() != didurarizod::error_handling::EndPhase::Running) return;
+    didurarizod::error_handling::mark_run_failed();
+    didurarizod::error_handling::notify(
+        didurarizod::error_handling::write_failure_text(
+            settings_file(path), reason, false,
+            "the settings changed are not kept until a write reaches the file: each change tries again", {})
+            .c_str());
+}
+
+// Writes the newest text handed over; called with the lock held, which it
+// gives up while the file is written. Nothing here ends the process: an
+// exception out of the write (an allocation) is a write that failed, with
+// its words.
+void write_pending(SettingsWrites& writes, std::unique_lock<std::mutex>& lock) {
+    const std::filesystem::path path = writes.pending_path;
+    std::string text = std::move(writes.pending_text);
+    writes.pending = false;
+    writes.writing = true;
+    lock.unlock();
+    std::string why;
+    try {
+        if (!safe_file::write(path, text)) {
+            why = safe_file::why_write_failed(errno);
+            std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), why.c_str());
+        }
+    } catch (...) {
+        // Words that cannot be had (no memory for them either): short ones.
+        try {
+            why = didurarizod::error_handling::exception_text(std::current_exception());
+        } catch (...) {
+            why = "no memory";
+        }
+    }
+    lock.lock();
+    const bool began = !why.empty() && writes.failure.empty();
+    // One that reached the file ends what an earlier failure lost.
+    writes.failure = why;
+    if (began) {
+        // Still under way: a wait for the write is a wait for its word too.
+        lock.unlock();
+        try {
+            tell_settings_trouble(path, why);
+        } catch (...) {
+        }
+        lock.lock();
+    }
+    writes.writing = false;
+    writes.changed.notify_all();
+}
+
+void settings_thread() {
+    pthread_setname_np(pthread_self(), "Settings Save");
+    SettingsWrites& writes = settings_writes();
+    std::unique_lock lock(writes.mutex);
+    for (;;) {
+        writes.changed.wait(lock, [&] { return writes.pending; });
+        write_pending(writes, lock);
+    }
+}
+
+// Waits until every text handed over is written, or until `deadline`
+// (none: for as long as it takes); false when the wait ran out. On the
+// writer's own thread (the program ends there) it writes what is left
+// there and then, again what a write cut short was handed.
+bool wait_written(SettingsWrites& writes, std::unique_lock<std::mutex>& lock,
+                  std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (writes.thread == std::this_thread::get_id()) {
+        if (writes.writing) writes.pending = true;
+        writes.writing = false;
+        if (writes.pending) write_pending(writes, lock);
+        return true;
+    }
+    const auto written = [&] { return !writes.pending && !writes.writing; };
+    if (!deadline) {
+        writes.changed.wait(lock, written);
+        return true;
+    }
+    return writes.changed.wait_until(lock, *deadline, written);
+}
 
 didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::steady_clock::time_point deadline) {
     using didurarizod::error_handling::Written;
     SettingsWrites& writes = settings_writes();
     std::unique_lock lock(writes.mutex);
-    if (!writes.written.wait_until(lock, deadline, [&] { return writes.under_way == 0; })) {
+    if (!wait_written(writes, lock, deadline)) {
         return {Written::Unfinished,
                 didurarizod::error_handling::unfinished_write_text(
                     settings_file(writes.path), "The settings changed in this run may not be kept.")};
@@ -266,76 +372,55 @@ didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::ste
                                  "file are lost.")};
 }
 
-// A write of the settings as the end counts it: under way from here until
-// it ends, however it ends, so that an exception out of it (an allocation)
-// leaves no count for the end to wait on. One that did not reach the file
-// is told as failed, with why.
-class CountedSettingsWrite {
-public:
-    explicit CountedSettingsWrite(const std::filesystem::path& path) : writes_(settings_writes()) {
-        std::lock_guard lock(writes_.mutex);
-        writes_.path = path;
-        writes_.under_way++;
-    }
-    CountedSettingsWrite(const CountedSettingsWrite&) = delete;
-    CountedSettingsWrite& operator=(const CountedSettingsWrite&) = delete;
-    ~CountedSettingsWrite() { end(); }
-
-    // Ends the count, once. Before an exception goes on: one that nothing
-    // catches stops the program where it is thrown, with no guard left to
-    // unwind to, and the end would wait for this write.
-    void end() noexcept {
-        if (ended_) return;
-        ended_ = true;
-        {
-            std::lock_guard lock(writes_.mutex);
-            writes_.under_way--;
-            // One that reached the file ends what an earlier failure lost.
-            writes_.failure = reached ? std::string() : std::move(why);
-        }
-        writes_.written.notify_all();
-    }
-
-    bool reached = false;
-    // Set before the write, for one that ends without saying why.
-    std::string why = didurarizod::error_handling::exception_text({});
-
-private:
-    SettingsWrites& writes_;
-    bool ended_ = false;
-};
-
 std::string settings_writing() {
     std::lock_guard lock(settings_writes().mutex);
     return settings_file(settings_writes().path);
 }
 
-// `why` is set to why the text was not written.
-bool write_settings(const std::filesystem::path& path, const TavikSettings* settings, std::string& why) {
-    const std::string text = settings_text(*settings);
-    // What the next start would set aside is not written: the file on disk
-    // stays what it was.
-    if (text.size() > kMaxSettingsFileSize) {
-        why = "its text would be larger than " + std::to_string(kMaxSettingsFileSize >> 10) + " KiB";
-        std::fprintf(stderr, "[settings] %s is not written: %s; the file is kept\n", path.c_str(), why.c_str());
-        return false;
+// Hands `text` over to the writer's thread, which the first hand-over of
+// the process starts (a child forked since has none of its parent's).
+void hand_over(const std::filesystem::path& path, std::string text) {
+    SettingsWrites& writes = settings_writes();
+    {
+        std::lock_guard start(writes.start_mutex);
+        if (writes.thread_process != getpid()) {
+            std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
+            {
+                std::lock_guard lock(writes.mutex);
+                writes.thread = thread.get_id();
+            }
+            writes.thread_process = getpid();
+            thread.detach();
+        }
     }
-    if (!safe_file::write(path, text)) {
-        why = safe_file::why_write_failed(errno);
-        std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), why.c_str());
-        return false;
-    }
-    return true;
+    std::unique_lock lock(writes.mutex);
+    writes.path = path;
+    writes.pending_path = path;
+    writes.pending_text = std::move(text);
+    writes.pending = true;
+    lock.unlock();
+    writes.changed.notify_all();
 }
 
 }  // namespace
+
+bool settings_written(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    SettingsWrites& writes = settings_writes();
+    std::unique_lock lock(writes.mutex);
+    return wait_written(writes, lock, deadline) && writes.failure.empty();
+}
+
+bool settings_write_failed() {
+    std::lock_guard lock(settings_writes().mutex);
+    return !settings_writes().failure.empty();
+}
 
 void Settings::load() {
     may_rewrite_ = settings_load(path, record);
     read_ = record;
     start_ = record;
     // Every file the run changes is on disk before a status 0: the end
-    // tells a last write of the settings that failed.
+    // waits for the settings' last write and tells it if it failed.
     {
         std::lock_guard lock(settings_writes().mutex);
         settings_writes().path = path;
@@ -365,20 +450,18 @@ bool Settings::save() {
         bit <<= 1;
     };
     std::apply([&](auto... field) { (keep(field), ...); }, kRunFields);
-    CountedSettingsWrite write(path);
-    try {
-        write.reached = write_settings(path, &kept, write.why);
-    } catch (...) {
-        // Words that cannot be had (no memory for them either) leave the
-        // ones set before.
-        try {
-            write.why = didurarizod::error_handling::exception_text(std::current_exception());
-        } catch (...) {
-        }
-        write.end();
-        throw;
+    std::string text = settings_text(kept);
+    // What the next start would set aside is not written: the file on disk
+    // stays what it was.
+    if (text.size() > kMaxSettingsFileSize) {
+        const std::string why = "its text would be larger than " + std::to_string(kMaxSettingsFileSize >> 10) + " KiB";
+        std::fprintf(stderr, "[settings] %s is not written: %s; the file is kept\n", path.c_str(), why.c_str());
+        return false;
     }
-    return write.reached;
+    // Handed over under the lock the record is read under: the texts reach
+    // the writer in the order of the changes, and the newest is written.
+    hand_over(path, std::move(text));
+    return true;
 }
 
 void settings_apply_env(TavikSettings& s) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -48,6 +50,13 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s);
 // The TAVIK_* environment variables over the values read.
 void settings_apply_env(TavikSettings& s);
 
+// Waits until every write of the settings handed over (Settings::save) is
+// done, or until `deadline` (none: for as long as it takes): whether the
+// last reached the file (false too when the wait ran out).
+bool settings_written(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+// The last write of the settings that ended did not reach the file.
+bool settings_write_failed();
+
 // The settings record of the running program and the file it is kept in.
 // The main thread and the Gfx Thread (the overlay) both change and save it.
 class Settings {
@@ -60,13 +69,16 @@ public:
     // settings_apply_env on the record, for this run only: until the user
     // changes a field an override set, a save writes the file's value of it.
     void apply_overrides();
-    // Writes the record as the user keeps it to `path`, crash-safely (the
-    // new text in "<path>.temp", the file it replaces kept as "<path>.bak").
-    // False when nothing was written: the file could not be read at start,
-    // the text is over kMaxSettingsFileSize (which the next start would
-    // refuse), or the write failed, which the end tells when it was the
-    // run's last. The record is read under the same lock as the write, so
-    // the save that writes last holds the latest values.
+    // Keeps the record as the user keeps it, at once, and has it written to
+    // `path` behind, on the settings' own thread, crash-safely (the new
+    // text in "<path>.temp", the file it replaces kept as "<path>.bak"):
+    // the caller (the window's thread) never waits for the disk. The record
+    // is read under one lock, in the order of the changes, and of the texts
+    // that wait for a write under way only the newest is written. A write
+    // that fails is told once in a notice the game goes on after, and the
+    // end waits for the last and tells it if it failed. False when nothing
+    // is to be written (the file could not be read at start, or the text is
+    // over kMaxSettingsFileSize, which the next start would refuse).
     bool save();
 
 private:

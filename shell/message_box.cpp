@@ -310,10 +310,15 @@ void close_left_pipes(const replaced_functions::Noted& noted) {
     }
 }
 
+// The box `show` shows on this thread is this one's to close (ShownFor).
+thread_local std::shared_ptr<Closable::State> shown_for;
+void note_box_process(pid_t pid, bool waiting);
+
 // SDL's box, with the pipes it leaves behind closed; `ended_by`: the signal
 // that ended its process, 0 when none did.
 int show_sdl_box(uint32_t flags, const char* text, SDL_Window* window, int& ended_by) {
     replaced_functions::Noted noted;
+    noted.on_wait = note_box_process;
     replaced_functions::note_on_this_thread(&noted);
     const int result = SDL_ShowSimpleMessageBox(flags, kTitle, text, window);
     replaced_functions::note_on_this_thread(nullptr);
@@ -448,6 +453,46 @@ void close_watch() {
     if (--w.open > 0) return;
     watching = 0;
     w.all_closed.notify_all();
+}
+
+}  // namespace
+
+struct Closable::State {
+    std::mutex mutex;
+    bool closed = false;
+    // The box's process while SDL's call waits for it, 0 otherwise.
+    pid_t process = 0;
+};
+
+Closable::Closable() : state(std::make_shared<State>()) {}
+
+// SIGTERM, as the user's own: the box's process takes it as its default
+// says, and the call says nothing of a box that could not be shown.
+void Closable::close() const {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->closed = true;
+    if (state->process > 0) kill(state->process, SIGTERM);
+}
+
+ShownFor::ShownFor(const Closable& box) : previous_(std::exchange(shown_for, box.state)) {}
+ShownFor::~ShownFor() { shown_for = std::move(previous_); }
+
+namespace {
+
+// The process of the box of this thread's call, from SDL's wait for it
+// (which comes right after the fork) until the wait returned: a close
+// meanwhile ends it.
+void note_box_process(pid_t pid, bool waiting) {
+    if (shown_for == nullptr || pid <= 0) return;
+    std::lock_guard<std::mutex> lock(shown_for->mutex);
+    shown_for->process = waiting ? pid : 0;
+    if (waiting && shown_for->closed) kill(pid, SIGTERM);
+}
+
+bool closed_before_shown() {
+    if (shown_for == nullptr) return false;
+    std::lock_guard<std::mutex> lock(shown_for->mutex);
+    return shown_for->closed;
 }
 
 bool continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -611,14 +656,27 @@ int show(uint32_t flags, const char* text, SDL_Window* window) {
         window = game_window_for_box();
         if (concluding()) didurarizod::error_handling::wait_for_the_end();
     }
+    // What it tells was over before it came up.
+    if (closed_before_shown()) return 0;
     // Before the parent is looked for: it asks the X server through SDL's
     // X11 library.
     prepare_box_processes();
     open_watch();
     int result = 0, ended_by = 0;
     {
+        // The quit signals are held on this thread during the call: a box's
+        // process forked here takes one sent to it (a close) only once it
+        // answers it as its default says (box_process_start), never with
+        // the program's own handler, which a fresh fork still has.
+        sigset_t quit, before;
+        sigemptyset(&quit);
+        for (const int sig : kBoxDefaults) {
+            if (asked_to_end(sig)) sigaddset(&quit, sig);
+        }
+        pthread_sigmask(SIG_BLOCK, &quit, &before);
         const BoxParent parent(window, kTitle);
         result = show_sdl_box(flags, lines.c_str(), parent.for_sdl(), ended_by);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     close_watch();
     if (concluding()) didurarizod::error_handling::wait_for_the_end();

@@ -44,6 +44,29 @@ inline constexpr const char* kTitle = "Tavik's Revar Zadove";
 // nowhere to show it either.
 int show(uint32_t flags, const char* text, SDL_Window* window);
 
+// A box that goes once what it tells is over (the slow disk's, once its
+// files are written): `close`, from any thread, takes down the box shown
+// for it, and keeps one not yet up from being shown. The box for it is the
+// one `show` shows on a thread while a ShownFor of it is in place there.
+// Copies share one box.
+class Closable {
+public:
+    Closable();
+    void close() const;
+    struct State;
+    std::shared_ptr<State> state;
+};
+class ShownFor {
+public:
+    explicit ShownFor(const Closable& box);
+    ~ShownFor();
+    ShownFor(const ShownFor&) = delete;
+    ShownFor& operator=(const ShownFor&) = delete;
+
+private:
+    std::shared_ptr<Closable::State> previous_;
+};
+
 // The game is held while a hold is up: nothing runs behind what waits for
 // the user. `show` takes one for its box, whoever shows it, and run_aside
 // for its errand; the window's pause step asks `game_held`. The main thread

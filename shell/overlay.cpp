@@ -278,7 +278,9 @@ void Overlay::show_page(int page) {
 }
 
 void Overlay::close_settings() {
-    if (settings_.save() || save_failed_) {
+    // The settings are written behind: a write that failed is known at the
+    // next close, which the window stays open for once.
+    if ((settings_.save() && !settings_write_failed()) || save_failed_) {
         visible_ = false;
         save_failed_ = false;
         cancel_capture();

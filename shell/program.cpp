@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -55,20 +57,58 @@ void gfx_init_callback() {
 
 void show_message_box(const char* text) { running->window.message_box(text); }
 
+// The boxes of show_box_on_its_own that are up or about to be, by their
+// text, for close_boxes.
+struct BoxesOnTheirOwn {
+    std::mutex mutex;
+    std::multimap<std::string, message_box::Closable> shown;
+};
+BoxesOnTheirOwn& boxes_on_their_own() {
+    // Never destroyed: a box's thread may come back while the process ends.
+    static auto* boxes = new BoxesOnTheirOwn;
+    return *boxes;
+}
+
+void close_boxes(const char* text) {
+    BoxesOnTheirOwn& boxes = boxes_on_their_own();
+    std::lock_guard lock(boxes.mutex);
+    const auto [first, last] = boxes.shown.equal_range(text);
+    for (auto it = first; it != last; ++it) it->second.close();
+    boxes.shown.erase(first, last);
+}
+
 // A box whose thread goes on (the saving thread's), or which the end waits
 // for while it looks for a close or the display's loss: on a thread of its
 // own where one can be had. The text is copied, as the caller's may go
 // before the box does.
 void show_box_on_its_own(const char* text, void (*closed)()) {
+    const message_box::Closable box;
+    BoxesOnTheirOwn& boxes = boxes_on_their_own();
+    {
+        std::lock_guard lock(boxes.mutex);
+        boxes.shown.emplace(text, box);
+    }
+    const auto gone = [&boxes, box] {
+        std::lock_guard lock(boxes.mutex);
+        std::erase_if(boxes.shown, [&](const auto& shown) { return shown.second.state == box.state; });
+    };
     try {
-        message_box::run_aside("Message Box", [text = std::string(text), closed] {
-            show_message_box(text.c_str());
+        message_box::run_aside("Message Box", [text = std::string(text), closed, box, gone] {
+            {
+                const message_box::ShownFor shown(box);
+                show_message_box(text.c_str());
+            }
+            gone();
             if (closed != nullptr) closed();
         });
     } catch (const std::exception&) {
         // No thread for it (the limit that ends the program, perhaps): shown
         // here, and waited for here.
-        show_message_box(text);
+        {
+            const message_box::ShownFor shown(box);
+            show_message_box(text);
+        }
+        gone();
         if (closed != nullptr) closed();
     }
 }
@@ -155,7 +195,7 @@ void run_game(GameRun run) {
     // thread, when a close or the display's loss answers it; before a
     // Restart replaces the program, the boxes' processes are ended.
     config.error_handling_callbacks = {show_message_box, show_box_on_its_own, end_box_answered,
-                                       [] { message_box::close_all_before_exec(); }};
+                                       [] { message_box::close_all_before_exec(); }, close_boxes};
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.
     config.message_queue_control = {

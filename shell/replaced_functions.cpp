@@ -67,13 +67,17 @@ extern "C" int pipe(int fds[2]) {
 
 // SDL keeps to itself how a box's process ended: whether it was asked to
 // end (a quit signal sent to it) or failed, which the box's call tells apart
-// (message_box.cpp). The wait is the C library's own.
+// (message_box.cpp), and which process it waits for, which a box's maker
+// may end meanwhile (a notice whose writes are done). The wait is the C
+// library's own.
 extern "C" pid_t waitpid(pid_t pid, int* status, int options) {
     int ended = 0;
+    replaced_functions::Noted* waits = replaced_functions::noted;
+    if (waits != nullptr && waits->on_wait != nullptr) waits->on_wait(pid, true);
     const pid_t result = static_cast<pid_t>(syscall(SYS_wait4, pid, &ended, options, nullptr));
+    if (waits != nullptr && waits->on_wait != nullptr) waits->on_wait(pid, false);
     if (result > 0) {
-        if (replaced_functions::Noted* waits = replaced_functions::noted)
-            waits->ended_by = WIFSIGNALED(ended) ? WTERMSIG(ended) : 0;
+        if (waits != nullptr) waits->ended_by = WIFSIGNALED(ended) ? WTERMSIG(ended) : 0;
         if (status != nullptr) *status = ended;
     }
     return result;

@@ -24,6 +24,10 @@ struct Noted {
     // The signal that ended the last process waited for, 0 when it exited
     // or none was.
     int ended_by = 0;
+    // Called as a wait for a process begins (`waiting`) and once it is
+    // over: a box's maker may end the box its call waits for meanwhile.
+    // Null: nothing.
+    void (*on_wait)(pid_t pid, bool waiting) = nullptr;
 };
 
 // The pipes this thread makes and the processes it waits for are noted in

@@ -3,7 +3,10 @@
 #include <SDL2/SDL.h>
 #include <xxhash.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "didurarizod/error_handling.h"
@@ -118,6 +121,58 @@ void judge(zadove::RomRead& read) {
     std::vector<uint8_t>().swap(read.image);
 }
 
+// The copy of the ROM stored, which the start waits for: on a slow disk,
+// once it has taken the end's notice delay, what is written is said on
+// standard error and in a box over `window`, as the end says its writers on
+// a slow disk, and the box goes once the copy is done.
+bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, SDL_Window* window,
+               std::string* why) {
+    struct Copy {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    const auto copy = std::make_shared<Copy>();
+    const message_box::Closable box;
+    std::thread notice;
+    try {
+        notice =
+            std::thread([copy, box, window,
+                         text = didurarizod::error_handling::slow_write_text("the ROM's copy " + stored.string())] {
+                std::unique_lock lock(copy->mutex);
+                if (copy->changed.wait_for(lock, didurarizod::error_handling::end_write_notice(),
+                                           [&] { return copy->done; })) {
+                    return;
+                }
+                lock.unlock();
+                std::fprintf(stderr, "%s\n", text.c_str());
+                std::fflush(stderr);
+                try {
+                    message_box::run_aside(
+                        "Message Box",
+                        [box, window, text] {
+                            const message_box::ShownFor shown(box);
+                            message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), window);
+                        },
+                        message_box::Holds::ItsBoxes);
+                } catch (const std::exception& error) {
+                    std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
+                }
+            });
+    } catch (const std::exception&) {
+        // No thread for the notice: the copy goes on all the same.
+    }
+    const bool done = rom_file::store(stored, image, why);
+    {
+        std::lock_guard lock(copy->mutex);
+        copy->done = true;
+    }
+    copy->changed.notify_all();
+    if (notice.joinable()) notice.join();
+    box.close();
+    return done;
+}
+
 // The stored copy read ahead at start-up; joined at exit when never asked for.
 struct StoredPrefetch {
     std::filesystem::path path;
@@ -223,7 +278,7 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         switch (handled.action) {
             case OnRead::Use:
                 if (std::string why;
-                    read.order != zadove::RomByteOrder::BigEndian && !rom_file::store(stored, read.image, &why))
+                    read.order != zadove::RomByteOrder::BigEndian && !store_rom(stored, read.image, window, &why))
                     return fail(naming(with_reason(kConvertFailed, why), "File", stored), false);
                 return ready(std::move(read));
             case OnRead::Keep:
@@ -276,7 +331,7 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;
         return fail(naming(with_reason(text, why), "File", chosen), true);
     }
-    if (std::string why; !rom_file::store(stored, read.image, &why)) {
+    if (std::string why; !store_rom(stored, read.image, window, &why)) {
         return fail(naming(with_reason(kStoreFailed, why), "Data folder", data_folder), false);
     }
     return ready(std::move(read));

@@ -155,7 +155,14 @@ std::vector<std::string> write() {
                 several = several || writers[i].writes_several;
             }
         }
-        if (on_their_way.empty()) break;
+        if (on_their_way.empty()) {
+            // The slow disk's box says the program ends once its files are
+            // written: it goes with their last write.
+            if (!finishing.empty() && shell_callbacks().close_box != nullptr) {
+                shell_callbacks().close_box(finishing.c_str());
+            }
+            break;
+        }
         const bool asked = woken(0);
         if (finishing.empty() && (asked || Clock::now() >= notice_at)) {
             finishing = finishing_text(on_their_way, several, deadline - started);

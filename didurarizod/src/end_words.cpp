@@ -37,6 +37,13 @@ std::string listed(const std::vector<Name>& names) {
     return text;
 }
 
+// A slow disk's words, for the end's writers and for a write the user
+// waits for before the game: what the program is writing, why it takes
+// long, and what then.
+std::string slow_write_words(const std::string& writing, const std::string& why, const std::string& then) {
+    return "The program is " + writing + ": " + why + "; " + then;
+}
+
 }  // namespace
 
 std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left) {
@@ -44,9 +51,14 @@ std::string finishing_text(const std::vector<std::string>& files, bool several, 
     // A write that waits for another program's is not held up by the disk.
     const std::vector<std::filesystem::path> held = safe_file::waiting_for_others();
     const std::string why = held.empty() ? "the disk is slow" : "another program is writing " + listed(held) + " too";
-    return "The program is finishing writing " + listed(files) + ": " + why + "; it waits up to " +
-           std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) + " s for " + (one ? "it" : "them") +
-           ", and ends once " + (one ? "it is" : "they are") + " written.";
+    return slow_write_words("finishing writing " + listed(files), why,
+                            "it waits up to " + std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) +
+                                " s for " + (one ? "it" : "them") + ", and ends once " + (one ? "it is" : "they are") +
+                                " written.");
+}
+
+std::string slow_write_text(const std::string& file) {
+    return slow_write_words("writing " + file, "the disk is slow", "it goes on once it is written.");
 }
 
 std::string end_text(const std::string& told, const std::vector<std::string>& lost) {

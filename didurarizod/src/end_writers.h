@@ -15,10 +15,9 @@ std::vector<end_writer_t> end_writers();
 // its to tell (end_tells_write_failures).
 void note_end_asks_writers();
 
-// How long the end waits for them together (kEndWriteLimit), and after how
-// long it says which files are still on their way (kEndWriteNotice), each
-// as a test may have set it.
+// How long the end waits for them together (kEndWriteLimit), as a test may
+// have set it; after how long it says which files are still on their way:
+// end_write_notice (error_handling.h).
 std::chrono::milliseconds end_write_limit();
-std::chrono::milliseconds end_write_notice();
 
 }  // namespace didurarizod::error_handling

@@ -21,7 +21,7 @@ std::string saved_text(const TavikSettings& settings) {
     Settings run;
     run.path = path;
     run.record = settings;
-    if (!run.save()) std::abort();
+    if (!run.save() || !settings_written()) std::abort();
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -564,6 +564,63 @@ TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
     EXPECT_EQ(count_of(run.output, "the quick file"), 0u) << run.output;
 }
 
+// The slow disk's box goes once its files are written, also when the last
+// of them is given up on at the bound, before the end's own box tells what
+// stopped: it never stays up beside that box saying that the program ends
+// once they are written. Nothing is closed where no box was needed.
+TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
+    for (const bool gives_up : {false, true}) {
+        SCOPED_TRACE(gives_up ? "the last write given up on" : "every write done");
+        static bool given_up;
+        given_up = gives_up;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+            end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+            if (given_up) end::set_end_write_limit_for_tests(std::chrono::milliseconds(300));
+            end::callbacks_t callbacks{};
+            // The end's own box is closed as soon as it is up.
+            callbacks.show_box = [](const char* text, void (*closed)()) {
+                box_to_stderr(text, closed);
+                if (closed != nullptr) closed();
+            };
+            callbacks.close_box = [](const char* text) { std::fprintf(stderr, "closed: %s\n", text); };
+            end::set_callbacks(callbacks);
+            end::add_end_writer({[] {},
+                                 given_up ? [](std::chrono::steady_clock::time_point until) {
+                                     std::this_thread::sleep_until(until);
+                                     return end::WriteReport{end::Written::Unfinished, "The test's file is not written."};
+                                 } : written_once_a_box_is_up,
+                                 [] { return std::string("the save file /a/b.bin"); }});
+            end::end(1, "The game stopped.");
+            return 99;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        const std::string notice =
+            "The program is finishing writing the save file /a/b.bin: the disk is slow; it "
+            "waits up to " +
+            std::string(given_up ? "1" : "30") + " s for it, and ends once it is written.\n";
+        const size_t shown = run.output.find("box: " + notice);
+        const size_t closed = run.output.find("closed: " + notice);
+        const size_t told = run.output.find("box: The game stopped.");
+        ASSERT_NE(shown, std::string::npos) << run.output;
+        EXPECT_NE(closed, std::string::npos) << run.output;
+        EXPECT_LT(shown, closed) << run.output;
+        EXPECT_LT(closed, told) << run.output;
+        EXPECT_NE(told, std::string::npos) << run.output;
+    }
+    const zadove::test::ChildRun quick = zadove::test::run_in_child([] {
+        end::callbacks_t callbacks{};
+        callbacks.show_box = box_to_stderr;
+        callbacks.close_box = [](const char* text) { std::fprintf(stderr, "closed: %s\n", text); };
+        end::set_callbacks(callbacks);
+        end::add_end_writer({[] {}, [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                             [] { return std::string("the quick file"); }});
+        end::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(quick.exited) << quick.describe() << "\n" << quick.output;
+    EXPECT_EQ(quick.output.find("closed:"), std::string::npos) << quick.output;
+}
+
 // The end's box is answered by whatever else ends the program: OK is never
 // needed, and a box whose thread never comes back holds nothing; nor does a
 // box shown on the ending thread itself, as where no thread is left for it,

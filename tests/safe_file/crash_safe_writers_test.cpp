@@ -164,6 +164,7 @@ const Writer kSettingsIni{
         settings.record.controller = "controller." + std::to_string(generation);
         for (uint32_t i = 0; i < kEntries; i++) settings.record.reverse_ab.insert(entry_id(generation, i));
         settings.save();
+        settings_written();
     },
     [](const fs::path& file) -> std::optional<uint32_t> {
         const std::string text = read_text_file(file);

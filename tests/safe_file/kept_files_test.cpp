@@ -43,7 +43,7 @@ const std::vector<Reader>& readers() {
              Settings settings;
              settings.path = folder / "settings.ini";
              settings.load();
-             return settings.save();
+             return settings.save() && settings_written();
          }},
         {"orva.json with a stray comma", "orva.json", "{\"configuration\": {\"developerMode\": true,}}\n",
          "cannot be parsed (", "{\"configuration\": {\"developerMode\": true}}\n",

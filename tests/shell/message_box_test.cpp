@@ -298,6 +298,53 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
     }
 }
 
+// A box whose maker closes it once what it tells is over (the slow disk's,
+// once its files are written) goes: one up is taken down and its call
+// returns, saying nothing of a box that could not be shown; one closed
+// before it came up is never shown (no process is made for it).
+TEST(MessageBoxTest, AClosableBoxGoesWhenItsMakerClosesIt) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
+    zadove::test::ChildRun run;
+    for (int attempt = 0; attempt < 3; attempt++) {
+        run = with_sdl_video([] {
+            const message_box::Closable box;
+            std::atomic<bool> returned{false};
+            std::thread shower([&] {
+                const message_box::ShownFor shown(box);
+                message_box::show(SDL_MESSAGEBOX_INFORMATION, "A box for the test.", nullptr);
+                returned = true;
+            });
+            std::vector<pid_t> process;
+            bool up = false;
+            if (zadove::test::wait_until([&] { return !(process = children()).empty(); }, 30s)) {
+                XSetErrorHandler(ignore_x_error);
+                if (Display* display = XOpenDisplay(nullptr)) {
+                    up =
+                        zadove::test::wait_until([&] { return window_of_process(display, process.front()) != 0; }, 30s);
+                    XCloseDisplay(display);
+                }
+            }
+            box.close();
+            const bool gone = zadove::test::wait_until([&] { return returned.load(); }, 30s);
+            if (!gone) std::_Exit(4);
+            shower.join();
+            // Closed before it is shown: never up.
+            const message_box::Closable early;
+            early.close();
+            std::thread([&] {
+                const message_box::ShownFor shown(early);
+                message_box::show(SDL_MESSAGEBOX_INFORMATION, "Another box for the test.", nullptr);
+            }).join();
+            const bool none = children().empty();
+            std::printf("the box was up %d, gone %d, none for the early close %d\n", up, gone, none);
+            return up && none ? 0 : 1;
+        });
+        if (!run.exited || run.output.find("the box was up 0") == std::string::npos) break;
+    }
+    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.output.find("could not be shown"), std::string::npos) << run.output;
+}
+
 // SDL's own X11 box fails (its process finds no display to open: DISPLAY is
 // gone once SDL's video runs), and SDL falls back on a zenity process: none
 // on the search path, or one that fails. The box's call leaves no more

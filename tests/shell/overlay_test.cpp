@@ -139,6 +139,8 @@ protected:
         shell.input.devices().activate(-1);
         while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
         if (game_pause::manual()) game_pause::toggle_manual();
+        // The settings' writes are behind: done before the folder goes.
+        settings_written();
     }
 
     void frame(int n = 1) {
@@ -268,6 +270,12 @@ protected:
         frame();
     }
     bool visible() const { return gui.settings_shown(); }
+    // Whether the settings' file is there once every write handed over is
+    // done: they are written behind.
+    bool saved() const {
+        settings_written();
+        return std::filesystem::exists(shell.settings.path);
+    }
     // The page shown next, with the settings window closed.
     void hide_on_page(int page) {
         gui.show_page(page);
@@ -300,7 +308,7 @@ TEST_F(OverlayTest, KeysOpenCloseAndSwitchPages) {
     EXPECT_EQ(gui.menu_visibility(), -1) << "a repeat is no command";
     EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
     EXPECT_FALSE(visible());
-    EXPECT_TRUE(std::filesystem::exists(shell.settings.path)) << "closing saves";
+    EXPECT_TRUE(saved()) << "closing saves";
     EXPECT_FALSE(key(SDL_SCANCODE_PAGEDOWN)) << "hidden, the game's keys go on";
     EXPECT_EQ(gui.page(), 0);
 }
@@ -366,7 +374,7 @@ TEST_F(OverlayTest, FullscreenThatDoesNotHappenIsNotSavedAndKeepsTheMenuBar) {
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
     EXPECT_FALSE(settings.fullscreen);
-    EXPECT_FALSE(std::filesystem::exists(shell.settings.path)) << "nothing is saved";
+    EXPECT_FALSE(saved()) << "nothing is saved";
     EXPECT_NE(said.find("The window could not go fullscreen: it stayed 320x240 on a "), std::string::npos) << said;
     frame();
     EXPECT_NE(window("##MainMenuBar"), nullptr);
@@ -375,7 +383,7 @@ TEST_F(OverlayTest, FullscreenThatDoesNotHappenIsNotSavedAndKeepsTheMenuBar) {
     gui.process_actions(shown);
     EXPECT_TRUE(settings.borderless_window);
     EXPECT_FALSE(settings.fullscreen);
-    EXPECT_TRUE(std::filesystem::exists(shell.settings.path));
+    EXPECT_TRUE(saved());
     SDL_DestroyWindow(shown);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -532,7 +540,13 @@ TEST_F(OverlayTest, EveryLabelIsDrawnInTheFont) {
 TEST_F(OverlayTest, FailedSaveKeepsTheWindowOpenOnce) {
     key(SDL_SCANCODE_ESCAPE);
     shell.settings.path = dir.path() / "missing" / "settings.ini";
+    // The close hands the settings over, and their write fails behind it.
     ::testing::internal::CaptureStderr();
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(visible());
+    EXPECT_FALSE(settings_written());
+    // The next close knows it.
+    key(SDL_SCANCODE_ESCAPE);
     key(SDL_SCANCODE_ESCAPE);
     ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(visible());
@@ -542,6 +556,15 @@ TEST_F(OverlayTest, FailedSaveKeepsTheWindowOpenOnce) {
     activate(w, id_in(w, {"Close anyway"}));
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(visible()) << "the second close closes without a save";
+    EXPECT_FALSE(gui.save_failed());
+    // A write that reaches the file ends the trouble: the next close closes.
+    shell.settings.path = dir.path() / "settings.ini";
+    EXPECT_TRUE(shell.settings.save());
+    EXPECT_TRUE(settings_written());
+    gui.show_page(0);
+    frame();
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(visible());
     EXPECT_FALSE(gui.save_failed());
 }
 
@@ -591,7 +614,7 @@ TEST_F(OverlayTest, MenuBarItems) {
     menu("Audio", "Mute");
     EXPECT_TRUE(shell.audio.muted());
     EXPECT_TRUE(settings.muted);
-    EXPECT_TRUE(std::filesystem::exists(shell.settings.path));
+    EXPECT_TRUE(saved());
 }
 
 TEST_F(OverlayTest, QuitDialogQuitPostsTheQuitAction) {
@@ -639,7 +662,7 @@ TEST_F(OverlayTest, VideoPageChangesSettingsAndAppliesThem) {
     ASSERT_FALSE(fake.crt.empty());
     EXPECT_FLOAT_EQ(fake.crt.back(), 1.0f);
     EXPECT_EQ(fake.user_config_updates, applied) << "the CRT strength is no user-configuration change";
-    EXPECT_FALSE(std::filesystem::exists(shell.settings.path)) << "the page itself does not save";
+    EXPECT_FALSE(saved()) << "the page itself does not save";
 }
 
 TEST_F(OverlayTest, AudioPageSetsVolumeAndMute) {
@@ -652,7 +675,7 @@ TEST_F(OverlayTest, AudioPageSetsVolumeAndMute) {
     click(vol.Min.x + 1, vol.GetCenter().y);
     EXPECT_FLOAT_EQ(shell.audio.volume(), 0.0f);
     EXPECT_FALSE(shell.audio.muted()) << "moving the slider unmutes";
-    EXPECT_TRUE(std::filesystem::exists(shell.settings.path)) << "saved when the drag ends";
+    EXPECT_TRUE(saved()) << "saved when the drag ends";
     activate_on_page("Mute");
     EXPECT_TRUE(shell.audio.muted());
     EXPECT_TRUE(settings.muted);
@@ -744,7 +767,7 @@ TEST_F(OverlayTest, KeyboardCapture) {
     EXPECT_TRUE(send(key_event(SDL_SCANCODE_SPACE, true)));
     EXPECT_EQ(gui.capture_target(), kNoCapture);
     EXPECT_EQ(settings.bindings.bindings[input::A].key, 44);
-    EXPECT_TRUE(std::filesystem::exists(shell.settings.path));
+    EXPECT_TRUE(saved());
     frame();
 
     settings.bindings.bindings[input::B].key = -1;

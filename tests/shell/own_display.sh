@@ -39,6 +39,27 @@ wait_window() { wait_for "$2" window_listed "$1"; }
 # temporary file is there).
 save_on_its_way() { ls "$save".tmp.* > /dev/null 2>&1; }
 wait_save_on_its_way() { wait_for "the game never saved" save_on_its_way; }
+# Whether a window's line matches the awk pattern $1; sets `found` to the
+# first that does.
+window_matching() { found=$("$windows" list | awk "$1" | head -n 1) && [ -n "$found" ]; }
+# Chooses the file $1 in the program's ROM picker (its only window at
+# first) as a user would: the path typed into it, again every 5 s with the
+# old text selected while the picker takes no file, as keys that come
+# before the picker is ready for them are lost.
+choose_in_the_picker() {
+    picker_file=$1
+    wait_for "the picker never came" window_matching '/Choose your USA/'
+    # With no window manager to keep it there, the picker is on the screen,
+    # its buttons within it.
+    picker_place=$(echo "$found" | awk '{ if ($2 >= 0 && $3 >= 0 && $2 + $4 <= 1280 && $3 + $5 <= 720) print "the picker lay within the screen"
+                                          else print "the picker reached past the 1280x720 screen: " $0 }')
+    wait_for "the program never waited for the ROM" grep -q "waiting for the ROM to be chosen" "$log"
+    wait_for -r 50 type_in_the_picker "the picker took no file" grep -q "the file dialog closed" "$log"
+}
+type_in_the_picker() {
+    "$windows" locate "$(echo "$found" | cut -d' ' -f1)" "$picker_file
+" || give_up "could not type into the picker"
+}
 # The top-level window whose line holds the title $1.
 chooser_window() { "$windows" list | awk -v title="$1" 'index($0, title) { print $1; exit }'; }
 chooser_up() { chooser=$(chooser_window "$1") && [ -n "$chooser" ]; }

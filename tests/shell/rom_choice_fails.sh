@@ -33,29 +33,15 @@ start_own_display
     exec env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program"
 ) > "$log" 2>&1 &
 pid=$!
-# The picker (the program's only window at first), then the path typed into
-# it as a user would, then the box.
-window_matching() { found=$("$windows" list | awk "$1" | head -n 1) && [ -n "$found" ]; }
-wait_for "the picker never came" window_matching '/Choose your USA/'
-# With no window manager to keep it there, the picker is on the screen, its
-# buttons within it.
-picker=$(echo "$found" | awk '{ if ($2 >= 0 && $3 >= 0 && $2 + $4 <= 1280 && $3 + $5 <= 720) print "the picker lay within the screen"
-                                else print "the picker reached past the 1280x720 screen: " $0 }')
-wait_for "the program never waited for the ROM" grep -q "waiting for the ROM to be chosen" "$log"
-# Typed again every 5 s, the old text selected, while the picker takes no
-# file: keys that come before the picker is ready for them are lost.
-type_the_path() {
-    "$windows" locate "$(echo "$found" | cut -d' ' -f1)" "$dir/chosen.z64
-" || give_up "could not type into the picker"
-}
-wait_for -r 50 type_the_path "the picker took no file" grep -q "the file dialog closed" "$log"
+# The file chosen in the picker, then the box.
+choose_in_the_picker "$dir/chosen.z64"
 wait_for "the box never came" window_matching '$6 == 0'
 sigterm_until "the message box closed" "SIGTERM did not close the box"
 wait "$pid"
 status=$?
 kill "$xvfb" 2>/dev/null
 cat "$log"
-echo "$picker"
+echo "$picker_place"
 # Nothing half-written is left in the data folder either.
 [ -z "$(ls -A "$dir/data")" ] && echo "nothing was stored"
 echo "exit=$status"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "didurarizod/error_handling.h"
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "zadove_test/child_process.h"
@@ -91,6 +92,9 @@ TEST_F(StoredCopyPlaceTest, WhatStandsInTheStoredCopysPlaceIsNamedAndKeptOrMoved
         {"a dump in big-endian order", [&] { zadove::test::write_bytes_file(stored, rom); }, "", Then::Ready,
          [&](const fs::path& p) { return zadove::test::read_bytes_file(p) == rom; }},
     };
+    // No copy here waits for the slow disk's words, however loaded the
+    // machine: they are the program's test's.
+    didurarizod::error_handling::set_end_write_notice_for_tests(std::chrono::hours(1));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(stored);
@@ -123,6 +127,7 @@ TEST_F(StoredCopyPlaceTest, WhatStandsInTheStoredCopysPlaceIsNamedAndKeptOrMoved
             EXPECT_NE(said.find("; moved to " + aside.string()), std::string::npos) << said;
         }
     }
+    didurarizod::error_handling::set_end_write_notice_for_tests({});
 }
 
 // A stored copy that is there but cannot be read (no permission) may be the

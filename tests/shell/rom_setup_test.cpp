@@ -57,8 +57,12 @@ protected:
         });
         rom_setup::set_error_display([](SDL_Window*, const char* text) { shown.push_back(text); });
         rom_setup::set_no_display_check([] { return false; });
+        // No copy here waits for the slow disk's words, however loaded the
+        // machine: they are the program's test's.
+        didurarizod::error_handling::set_end_write_notice_for_tests(std::chrono::hours(1));
     }
     void TearDown() override {
+        didurarizod::error_handling::set_end_write_notice_for_tests({});
         rom_setup::set_picker(nullptr);
         rom_setup::set_error_display(nullptr);
         rom_setup::set_no_display_check(nullptr);

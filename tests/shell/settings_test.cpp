@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -42,13 +43,13 @@ protected:
         settings_load(dir / "settings.ini", settings);
     }
     std::string file_text(const fs::path& p) const { return zadove::test::read_text_file(p); }
-    // The program's save of `record`: a run with no file read and no
-    // override writes the record as it stands.
+    // The program's save of `record`, waited for: a run with no file read
+    // and no override writes the record as it stands.
     static bool save(const fs::path& path, const TavikSettings& record) {
         Settings run;
         run.path = path;
         run.record = record;
-        return run.save();
+        return run.save() && settings_written();
     }
     zadove::test::TempDir temp;
     const fs::path& dir = temp.path();
@@ -464,6 +465,7 @@ TEST_F(SettingsTest, OverridesStayInTheRun) {
             change(run.record);
             ASSERT_TRUE(run.save()) << c.name;
         }
+        ASSERT_TRUE(settings_written()) << c.name;
         TavikSettings want = in_file;
         c.expected(want);
         ASSERT_TRUE(save(dir / "expected.ini", want));
@@ -566,11 +568,20 @@ namespace {
 fs::path end_box_file;
 void end_box_to_file(const char* text) { std::ofstream(end_box_file, std::ios::app) << text << "\n--\n"; }
 
+// What a settings write that failed during the run says, in the notice the
+// game goes on after.
+std::string run_notice(const fs::path& file, const std::string& reason) {
+    return "Failed to write to the settings file " + file.string() + " (" + reason +
+           "). The game goes on once this box is closed, but the settings changed are not kept until a write "
+           "reaches the file: each change tries again.\n--\n";
+}
+
 // Every file the run changed is on disk before a status 0, settings.ini
-// among them: the end tells a last write of it that failed, with the file,
-// and ends with status 1; one that reached the file after a failure clears
-// it. Each in a child, which ends through the end. The write fails because
-// the folder has become a file since the start.
+// among them: a write that fails is told once, as it fails, and the run is a
+// failed one; the end tells a last write of it that failed, with the file,
+// and ends with status 1; one that reached the file after a failure leaves
+// the end nothing to tell. Each in a child, which ends through the end. The
+// write fails because the folder has become a file since the start.
 TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
     // What an end with no settings written ends with here (1 where an
     // earlier test in this process already failed the run).
@@ -610,51 +621,90 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
                 folder_gone(true);
                 s.record.ssaa = 3;
                 s.save();
+                if (settings_written()) return 98;
                 folder_gone(false);
             }
             if (c.fails_last) folder_gone(true);
             s.record.ssaa = 4;
             s.save();
+            // The end waits for the write handed over; here it has ended
+            // before, so that its notice is the run's.
+            settings_written();
             didurarizod::error_handling::end(0);
             return 99;
         });
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
-        EXPECT_EQ(run.exit_code, c.fails_last ? 1 : plain.exit_code) << run.output;
+        EXPECT_EQ(run.exit_code, c.fails_last || c.failed_first ? 1 : plain.exit_code) << run.output;
         const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
         if (c.fails_last) {
-            EXPECT_EQ(boxes, "Failed to write to the settings file " + file.string() +
+            EXPECT_EQ(boxes, run_notice(file, "Not a directory") + "Failed to write to the settings file " +
+                                 file.string() +
                                  " (Not a directory). The settings changed in this run since the last write that "
                                  "reached the file are lost.\n\nThe program ends.\n--\n");
         } else {
-            EXPECT_EQ(boxes, "");
+            EXPECT_EQ(boxes, c.failed_first ? run_notice(file, "Not a directory") : "");
             EXPECT_NE(file_text(file).find("ssaa = 4\n"), std::string::npos);
         }
     }
 }
 
-// A write of the settings that throws (an allocation that failed in it) is
-// one that failed, not one still under way: the end after it waits for
-// nothing (it never says the disk did not finish) and tells that write with
-// the exception's words, or nothing once a later write reached the file;
-// also when nothing catches the exception, which stops the program where
-// it was thrown. Each in a child, which ends through the end.
-TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
+// The end waits for the settings' write under way on a slow disk, and for
+// the newest change handed over behind it, which is the one written: the
+// changes between them never reach the file. The disk answers once the end
+// is under way. In a child, which ends through the end.
+TEST_F(SettingsTest, TheEndWaitsForTheLastChange) {
     const zadove::test::ChildRun plain =
         zadove::test::run_in_child([]() -> int { didurarizod::error_handling::end(0); });
     ASSERT_TRUE(plain.exited) << plain.describe() << "\n" << plain.output;
+    const fs::path file = dir / "settings.ini";
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        didurarizod::error_handling::set_end_write_limit_for_tests(std::chrono::seconds(20));
+        Settings s;
+        s.path = file;
+        s.load();
+        std::atomic<int> syncs = 0;
+        safe_file::on_sync_for_tests([&](const fs::path&) {
+            syncs++;
+            using didurarizod::error_handling::EndPhase;
+            while (didurarizod::error_handling::end_phase() == EndPhase::Running) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::fprintf(stderr, "write %d on its way\n", syncs.load());
+        });
+        for (const int ssaa : {2, 3, 4, 5}) {
+            s.record.ssaa = ssaa;
+            if (!s.save()) return 98;
+            // The first is on the disk before the others come.
+            while (syncs.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        didurarizod::error_handling::end(0);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, plain.exit_code) << run.output;
+    EXPECT_NE(run.output.find("write 2 on its way"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("write 3"), std::string::npos) << run.output;
+    EXPECT_NE(file_text(file).find("ssaa = 5\n"), std::string::npos) << file_text(file);
+    EXPECT_NE(file_text(dir / "settings.ini.bak").find("ssaa = 2\n"), std::string::npos);
+}
+
+// A write of the settings that throws (an allocation that failed in it) is
+// one that failed, not one still under way, and not the end of the
+// program: the settings' thread tells it with the exception's words and
+// goes on, the end after it waits for nothing (it never says the disk did
+// not finish) and tells that write, or nothing once a later write reached
+// the file. The caller, which only handed the text over, sees nothing
+// thrown. Each in a child, which ends through the end.
+TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
     const std::string lost =
         " (Cannot allocate memory). The settings changed in this run since the last write that reached the file are "
         "lost.\n\nThe program ends.\n--\n";
     const struct {
         const char* name;
-        bool caught;         // the caller catches the exception
         bool written_after;  // a save that reaches the file follows
-        const char* stop;    // what the end's box says first
     } cases[] = {
-        {"the last write threw", true, false, ""},
-        {"a write that reached the file after one that threw", true, true, ""},
-        {"nothing caught what the write threw", false, false,
-         "The program stopped on an error nothing handled (Cannot allocate memory).\n\n"},
+        {"the last write threw", false},
+        {"a write that reached the file after one that threw", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -665,44 +715,39 @@ TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             didurarizod::error_handling::set_callbacks({end_box_to_file});
             didurarizod::error_handling::stop_on_uncaught_exceptions();
-            // Well within the child's alarm: a count left behind would be
-            // told as a write the disk did not finish.
+            // Well within the child's alarm: a write left under way would be
+            // told as one the disk did not finish.
             didurarizod::error_handling::set_end_write_limit_for_tests(std::chrono::seconds(5));
             Settings s;
             s.path = file;
             s.load();
-            bool thrown = false;
+            std::atomic<bool> thrown = false;
             safe_file::on_sync_for_tests([&](const fs::path&) {
-                if (thrown) return;
-                thrown = true;
+                if (thrown.exchange(true)) return;
                 throw std::bad_alloc();
             });
             s.record.ssaa = 3;
-            // On a thread of its own, as the test's own frames catch what
-            // their calls throw.
-            if (!c.caught) std::thread([&] { s.save(); }).join();
-            try {
-                s.save();
-                return 97;
-            } catch (const std::bad_alloc&) {
-            }
+            if (!s.save()) return 97;
+            if (settings_written()) return 96;
+            if (!settings_write_failed()) return 95;
             if (c.written_after) {
                 s.record.ssaa = 4;
-                if (!s.save()) return 96;
+                if (!s.save() || !settings_written() || settings_write_failed()) return 94;
             }
             didurarizod::error_handling::end(0);
             return 99;
         });
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
-        EXPECT_EQ(run.exit_code, c.written_after ? plain.exit_code : 1) << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("finishing"), std::string::npos) << run.output;
         const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
+        const std::string notice = run_notice(file, "Cannot allocate memory");
         if (c.written_after) {
-            EXPECT_EQ(boxes, "");
+            EXPECT_EQ(boxes, notice);
             EXPECT_NE(file_text(file).find("ssaa = 4\n"), std::string::npos);
         } else {
-            EXPECT_EQ(boxes, c.stop + ("Failed to write to the settings file " + file.string() + lost));
+            EXPECT_EQ(boxes, notice + "Failed to write to the settings file " + file.string() + lost);
             EXPECT_FALSE(fs::exists(file));
         }
         EXPECT_FALSE(fs::exists(folder / "settings.ini.temp"));

@@ -17,7 +17,10 @@
 # of CPU time reached (SIGXCPU) in place of the close; "xfsz", a SIGXFSZ
 # first, as a write past a file-size limit raises (that write fails and is
 # told instead), which ends nothing, then the close; "lost", the display
-# lost under the slow disk's box: said once, and so are the box's words.
+# lost under the slow disk's box: said once, and so are the box's words;
+# "stop_box", the game's code stops right after its save, whose flush waits
+# until the test lets it go: the slow disk's box goes once the save is
+# written, and the stop's box is up alone, which a SIGTERM closes.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # preloaded library.
 probe=$1 windows=$2 dir=$3 shim=$4 how=${5:-close}
@@ -27,11 +30,12 @@ log="$dir/program.log"
 : > "$log"
 start_own_display
 
-flush_ms=5000 stop="" flush_errno=""
+flush_ms=5000 stop="" flush_errno="" gate=""
 if [ "$how" = stop_close ]; then flush_ms=1500 stop=1; fi
+if [ "$how" = stop_box ]; then flush_ms=0 stop=1 gate="$dir/disk_answers"; fi
 if [ "$how" = fails ]; then flush_ms=3000 flush_errno=5; fi
 env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=$flush_ms STARTUP_PROBE_SAVE=1 \
-    ${flush_errno:+SLOW_FSYNC_ERRNO=$flush_errno} ${stop:+STARTUP_PROBE_STOP=1} TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" \
+    ${flush_errno:+SLOW_FSYNC_ERRNO=$flush_errno} ${gate:+SLOW_FSYNC_GATE=$gate} ${stop:+STARTUP_PROBE_STOP=1} TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" \
     STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
     setsid "$probe" > "$log" 2>&1 &
 pid=$!
@@ -47,6 +51,7 @@ case $how in
     hup) kill -HUP "$pid" ;;
     xcpu) kill -XCPU "$pid" ;;
     xfsz) kill -XFSZ "$pid" && "$windows" close "$window" ;;
+    stop_box) ;;
     *) "$windows" close "$window" ;;
 esac
 
@@ -57,6 +62,19 @@ if [ "$how" = fails ]; then
     end_box() { grep -qF -- "$last" "$log" && [ -n "$(box_window)" ]; }
     wait_for "no box that says: $last" end_box
     echo "the end's box is up"
+    sigterm_under_the_box
+elif [ "$how" = stop_box ]; then
+    wait_window box_window "the slow disk's box never came"
+    grep -q "^The program is finishing writing the save file" "$log" || give_up "a box came before the slow disk's"
+    echo "the slow disk's box is up while the save is on its way"
+    # The boxes' sizes: the stop's words are not the slow disk's (a box's
+    # window id may be taken again by the next box's process).
+    boxes() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $4 "x" $5 }'; }
+    notice=$(boxes)
+    touch "$gate"
+    stop_box_alone() { [ "$(boxes | wc -l)" -eq 1 ] && [ "$(boxes)" != "$notice" ]; }
+    wait_for "the stop's box never came alone" stop_box_alone
+    echo "the slow disk's box went with the save, and the stop's box is up"
     sigterm_under_the_box
 elif [ "$how" != stop_close ]; then
     wait_window box_window "the slow disk's box never came"

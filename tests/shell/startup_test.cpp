@@ -2,15 +2,21 @@
 // hotkeys and the pause step.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "data_folder.h"
 #include "didurarizod/console_clock.h"
 #include "didurarizod/threads.h"
 #include "memory_watch.h"
+#include "safe_file/safe_file.h"
 #include "shell.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
@@ -68,6 +74,7 @@ protected:
         return e;
     }
     std::string saved() const {
+        settings_written();
         std::ifstream in(shell.settings.path);
         return {std::istreambuf_iterator<char>(in), {}};
     }
@@ -116,6 +123,57 @@ TEST_F(HotkeyTest, ASaveKeepsTheFilesValueOfAnOverriddenSetting) {
     EXPECT_NE(saved().find("\nfilter = 1\n"), std::string::npos) << saved();
     EXPECT_NE(saved().find("\nmuted = 1\n"), std::string::npos) << saved();
     EXPECT_EQ(settings.filter, 0);
+}
+
+// On a slow disk no key waits for the settings' write: while the disk holds
+// F10's write, which is made on the settings' own thread and never on the
+// window's, F10 again and Ctrl+M are taken and kept; of the changes made
+// meanwhile only the newest is written next, and the file ends with all of
+// them. No timing: the disk answers once the keys after it were handled.
+TEST_F(HotkeyTest, NoKeyWaitsForASlowDisk) {
+    struct Disk {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::thread::id> writers;
+        bool answers = false;
+    } disk;
+    safe_file::on_sync_for_tests([&](const fs::path&) {
+        std::unique_lock lock(disk.mutex);
+        disk.writers.push_back(std::this_thread::get_id());
+        disk.changed.notify_all();
+        // Bounded: a key that waited for this write would leave it held.
+        disk.changed.wait_for(lock, std::chrono::seconds(20), [&] { return disk.answers; });
+    });
+    const auto writes = [&] {
+        std::lock_guard lock(disk.mutex);
+        return disk.writers.size();
+    };
+    settings.crt = 0.0f;
+    ::testing::internal::CaptureStderr();
+    handle_hotkey(key(SDL_SCANCODE_F10));
+    {
+        std::unique_lock lock(disk.mutex);
+        ASSERT_TRUE(disk.changed.wait_for(lock, std::chrono::seconds(20), [&] { return !disk.writers.empty(); }))
+            << "F10 wrote nothing";
+    }
+    handle_hotkey(key(SDL_SCANCODE_F10));
+    handle_hotkey(key(SDL_SCANCODE_M, KMOD_LCTRL));
+    EXPECT_EQ(settings.crt, 0.5f);
+    EXPECT_TRUE(settings.muted);
+    EXPECT_TRUE(shell.audio.muted());
+    EXPECT_EQ(writes(), 1u) << "the keys after F10 waited for its write";
+    {
+        std::lock_guard lock(disk.mutex);
+        disk.answers = true;
+    }
+    disk.changed.notify_all();
+    EXPECT_TRUE(settings_written());
+    ::testing::internal::GetCapturedStderr();
+    safe_file::on_sync_for_tests({});
+    EXPECT_EQ(writes(), 2u) << "the change between the first and the last was written too";
+    for (const std::thread::id writer : disk.writers) EXPECT_NE(writer, std::this_thread::get_id());
+    EXPECT_NE(saved().find("\ncrt = 0.5\n"), std::string::npos) << saved();
+    EXPECT_NE(saved().find("\nmuted = 1\n"), std::string::npos) << saved();
 }
 
 TEST_F(HotkeyTest, F9AsksTheRendererForOneDump) {

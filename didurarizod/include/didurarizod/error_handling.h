@@ -39,6 +39,11 @@ struct callbacks_t {
     // that the new program inherits none of them. Null: nothing to end.
     using before_replacing_t = void();
     before_replacing_t* before_replacing = nullptr;
+    // Takes down the boxes show_box shows `msg` in that are still up, or
+    // not yet up: what they tell is over (the slow disk's, once its files
+    // are written). Null: such a box stays until it is closed.
+    using close_box_t = void(const char* msg);
+    close_box_t* close_box = nullptr;
 };
 
 void set_callbacks(const callbacks_t& callbacks);
@@ -111,6 +116,12 @@ std::string write_failure_text(const std::string& file, const std::string& reaso
 std::string unfinished_write_text(const std::string& file, std::string_view at_stake,
                                   std::string_view why = "the disk did not finish the write");
 
+// What a write the user waits for outside the end (the first start's copy
+// of the ROM) says on a slow disk, in the end's words for its writers:
+// `file` names it as write_failure_text's does. Said after kEndWriteNotice,
+// on standard error and in a box that goes once the write is done.
+std::string slow_write_text(const std::string& file);
+
 // What an exception says, for the user: its what(), the system's words for
 // a failed allocation, "an error of unknown kind" for one of no known type.
 std::string exception_text(const std::exception_ptr& error);
@@ -143,6 +154,10 @@ void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
 inline constexpr std::chrono::seconds kEndBoxAfterASignal{15};
 // For tests: another such bound (zero: kEndBoxAfterASignal).
 void set_end_box_after_a_signal_for_tests(std::chrono::milliseconds bound);
+// After how long a slow disk's words are said, by the end for its writers
+// and for a write the user waits for before the game: kEndWriteNotice, or
+// what a test set.
+std::chrono::milliseconds end_write_notice();
 
 // The signals that end the program through end(0), what the game saved
 // written first: SIGXCPU is a soft limit of CPU time reached, whose hard

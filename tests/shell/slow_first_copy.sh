@@ -1,0 +1,46 @@
+#!/bin/sh
+# The first start on a slow disk: the ROM chosen in the program's picker is
+# copied into the data folder, whose flush waits until the test lets it go
+# (a preloaded fsync). Within a second or two the program says what it is
+# writing, on standard error and in a box; once the disk answers, the copy
+# is in place, the box goes and the game's window comes, which is then
+# closed (the game stops at once on this image: the close answers its box). On a display of its own. $1: the program, $2: x_windows, $3: a
+# folder for this run, $4: the preloaded library.
+program=$1 windows=$2 dir=$3 shim=$4
+. "$(dirname "$0")/own_display.sh"
+rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
+log="$dir/program.log"
+: > "$log"
+write_image "$dir/chosen.z64"
+start_own_display
+
+gate="$dir/disk_answers"
+env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="/taviks_revar.z64.tmp." SLOW_FSYNC_GATE="$gate" TAVIK_DATA_DIR="$dir/data" \
+    SDL_AUDIODRIVER=dummy setsid "$program" > "$log" 2>&1 &
+pid=$!
+choose_in_the_picker "$dir/chosen.z64"
+
+copy="$dir/data/taviks_revar.z64"
+said="The program is writing the ROM's copy $copy: the disk is slow; it goes on once it is written."
+wait_for "nothing said what the program writes" grep -qxF "$said" "$log"
+# The boxes' sizes: the game that starts from this image stops at once,
+# in a box of its own words.
+boxes() { "$windows" list | awk '$6 == 0 { print $4 "x" $5 }'; }
+box_up() { [ "$(boxes | wc -l)" -eq 1 ]; }
+wait_for "no box says what the program writes" box_up
+notice=$(boxes)
+[ -e "$copy" ] && give_up "the copy was in place before the disk answered"
+echo "the box says what is written while the copy is on its way"
+touch "$gate"
+wait_window game_window "the game's window never came"
+window=$found
+copy_in_place_box_gone() { [ -e "$copy" ] && ! boxes | grep -qx "$notice"; }
+wait_for "the box stayed after the copy" copy_in_place_box_gone
+echo "the copy is in place and its box is gone"
+wait_for -e -r 30 '"$windows" close "$window"' "the program did not end" ended
+wait_program_end "the program did not end"
+kill "$xvfb" 2>/dev/null
+cat "$log"
+cmp -s "$copy" "$dir/chosen.z64" && echo "the copy is whole"
+ls "$copy".tmp.* > /dev/null 2>&1 && echo "a temporary file was left" || echo "no temporary file left"
+echo "exit=$status"

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,12 @@ char crash_box_argument[] = "--show-crash-message";
 // The crash box's status when its display was lost (any but 0, its
 // answer's): the program says so.
 constexpr int kCrashBoxLostTheDisplay = 2;
+
+// The address-space limit in force when the handlers were installed, as the
+// crash's box says it (a library that found no memory under it may abort or
+// fault: the driver's compiler, say); empty when there is none. Made before
+// any crash, as a handler cannot allocate.
+char memory_limit_note[200] = "";
 
 // The thread that installed the handlers: the program's main thread, which
 // takes the game window's events.
@@ -115,7 +122,7 @@ public:
     char* c_str() { return buf_; }
 
 private:
-    char buf_[256] = {};
+    char buf_[512] = {};
     size_t len_ = 0;
 };
 
@@ -206,7 +213,9 @@ void show_crash_box(int sig, const siginfo_t* info) {
     } else if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
         text.str(" at address 0x").hex(reinterpret_cast<uintptr_t>(info->si_addr), false);
     }
-    text.str(").\n\nThe crash report went to standard error.");
+    text.str(").");
+    if (sig != SIGFPE) text.str(memory_limit_note);
+    text.str("\n\nThe crash report went to standard error.");
     static char program[] = "/proc/self/exe";
     char* argv[] = {program, crash_box_argument, text.c_str(), nullptr};
     const pid_t parent = getpid();
@@ -345,6 +354,11 @@ void install_signal_handlers() {
     void* warm[1];
     backtrace(warm, 1);
     window_thread.store(this_thread());
+    if (std::string limit = didurarizod::error_handling::address_space_limit_text(); !limit.empty()) {
+        limit[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(limit[0])));
+        std::snprintf(memory_limit_note, sizeof memory_limit_note,
+                      "\n\n%s, which may have left the program or a library too little memory.", limit.c_str());
+    }
 
     struct sigaction sa;
     std::memset(&sa, 0, sizeof(sa));

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -135,6 +136,33 @@ TEST(CrashHandlerDeathTest, ACrashShowsTheMessageBox) {
                 "\\[CRASH\\] The message box could not be shown: ")
             << c.sig << " " << c.code;
     }
+}
+
+// Under an address-space limit (one that a library finding no memory may
+// have met: the driver's compiler aborts, or faults) the crash's box names
+// it; here one far above any address the process can have, which holds
+// nothing up.
+bool limit_address_space(rlim_t bytes) {
+    const rlimit limit{bytes, bytes};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+TEST(CrashHandlerDeathTest, ACrashUnderAnAddressSpaceLimitNamesIt) {
+    EXPECT_EXIT(
+        {
+            without_display();
+            if (!limit_address_space(rlim_t{1} << 50)) std::_Exit(77);
+            install_signal_handlers();
+            g_rdram = nullptr;
+            siginfo_t info{};
+            info.si_signo = SIGABRT;
+            info.si_code = SI_TKILL;
+            info.si_pid = getpid();
+            crash_handler(SIGABRT, &info, nullptr);
+        },
+        ::testing::ExitedWithCode(1),
+        "stopped after a crash \\(signal 6\\)\\.\n\nThe address-space limit in force \\(RLIMIT_AS\\) is [^,\n]+, which "
+        "may have left the program or a library too little memory\\.\n\nThe crash report went to standard error\\.");
 }
 
 // A crash after the first (whose box is up) is reported, and its thread

@@ -102,17 +102,27 @@ menu_step() {
     fi
 }
 
+# Whether the colour the game window `window` shows at $1 $2 is not $3.
+colour_is_not() { colour=$("$windows" pixel "$window" "$1" "$2") && [ "$colour" != "$3" ]; }
+
 # Opens the test cartridge's chooser that $1 names in its game window
 # `window`: "editor", the game editor's "Load directory" (developer mode:
 # F1 shows the editor over the window, 640x480 on a 1280x720 screen; its
 # Textures tab, then the tab's button); "rom", the Game menu on the menu
 # bar, then its "Select ROM...". Sets `chooser`.
+# F1 is pressed once the menu bar is drawn (the program takes keys from
+# then on), and again every 10 s while the colour at the tab's place stays
+# what it was (a key the window did not take); the tab and its button are
+# clicked together, again every 3 s until the chooser is up (a click on the
+# button before the tab's content is drawn is lost, and the tab's click
+# again changes nothing).
 open_the_chooser() {
     if [ "$1" = editor ]; then
-        "$windows" key "$window" F1
-        sleep 1
-        "$windows" click "$window" 170 72
-        open_chooser "Select Folder" 165 190
+        wait_for "the menu bar never showed" colour_is_not 200 4 000000
+        before_editor=$("$windows" pixel "$window" 170 72)
+        wait_for -r 100 '"$windows" key "$window" F1' "the editor never showed" colour_is_not 170 72 "$before_editor"
+        wait_for -r 30 '"$windows" click "$window" 170 72 && "$windows" click "$window" 165 190' \
+            "the chooser never opened" chooser_up "Select Folder"
     else
         open_chooser "Choose your USA" 30 12 63 86
     fi

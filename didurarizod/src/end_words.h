@@ -17,10 +17,6 @@ void say(const std::string& text);
 // how long at most.
 std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left);
 
-// The end's box: what stopped (`told`, when not empty) and what the writes
-// lost, and that the program ends; empty when there is nothing to tell.
-std::string end_text(const std::string& told, const std::vector<std::string>& lost);
-
 // A stop named by where the code was.
 std::string stopped_in_text(const char* filename, int line, const char* func);
 

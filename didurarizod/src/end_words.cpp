@@ -14,7 +14,7 @@
 #include <new>
 #include <system_error>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/safe_file.h"
 

@@ -1,11 +1,15 @@
-// What the end says, on standard error and in its boxes: its words in one
-// place, beside the end that says them (end.cpp, end_signals.cpp).
+// What the end says, on standard error and in its boxes, in its own words
+// (end.cpp, end_signals.cpp); the words it shares with the writers and the
+// shell are public, in didurarizod/end_words.h, and both are said in
+// end_words.cpp.
 #pragma once
 
 #include <chrono>
 #include <exception>
 #include <string>
 #include <vector>
+
+#include "didurarizod/end_words.h"
 
 namespace didurarizod::error_handling {
 

@@ -1,10 +1,14 @@
 // Everything here may run inside a signal handler, possibly with the heap
-// or stdio locks held by the crashed thread: only write(), open(), read(),
-// close() and, for the message box, _Fork(), prctl(), execve() and
-// waitpid() are used, with text formatted into fixed buffers. A fault on the
-// lost display is the display's loss: it is said, and the program's one end
-// is handed to a thread that can run it, as the end's own signal handler
-// hands it.
+// or stdio locks held by the crashed thread, with text formatted into fixed
+// buffers. The handler calls: write() for the report, backtrace() (its
+// unwinder loaded at install_signal_handlers, not in a handler) and
+// backtrace_symbols_fd(), open(), read() and close() for the memory map,
+// poll() on the display's connection (display_loss::lost), getpid() and the
+// gettid system call, the end's atomics (mark_crashed, wait_for_the_end)
+// and, for the message box, _Fork(), prctl(), getppid(), sigprocmask(),
+// execve(), waitpid() and _exit(). A fault on the lost display is the
+// display's loss: it is said, and the program's one end is handed to a
+// thread that can run it, as the end's own signal handler hands it.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>

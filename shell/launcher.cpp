@@ -360,16 +360,11 @@ didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::ste
     using didurarizod::error_handling::Written;
     SettingsWrites& writes = settings_writes();
     std::unique_lock lock(writes.mutex);
-    if (!wait_written(writes, lock, deadline)) {
-        return {Written::Unfinished,
-                didurarizod::error_handling::unfinished_write_text(
-                    settings_file(writes.path), "The settings changed in this run may not be kept.")};
-    }
-    if (writes.failure.empty()) return {};
-    return {Written::Failed, didurarizod::error_handling::write_failure_text(
-                                 settings_file(writes.path), writes.failure, true, {},
-                                 "The settings changed in this run since the last write that reached the "
-                                 "file are lost.")};
+    const Written written = !wait_written(writes, lock, deadline) ? Written::Unfinished
+                            : writes.failure.empty()              ? Written::Done
+                                                                  : Written::Failed;
+    return didurarizod::error_handling::write_report(written, settings_file(writes.path), writes.failure,
+                                                     {"The settings changed in this run", true});
 }
 
 std::string settings_writing() {

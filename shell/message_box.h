@@ -2,7 +2,7 @@
 // process it forks, on X11) that reads nothing else; a quit request still
 // reaches the program under it: the end's signals (kEndSignals: SIGTERM,
 // SIGINT, SIGHUP and SIGXCPU) go to the program's own handler
-// (end_on_signals, didurarizod/error_handling.h), which ends the program
+// (end_on_signals, didurarizod/end_signals.h), which ends the program
 // through its one end, and the box's process ends with the program.
 #pragma once
 

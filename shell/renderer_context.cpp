@@ -56,22 +56,11 @@ didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono:
     const Orva::ConfigurationWriter::Outcome outcome = Orva::ConfigurationWriter::shared().finish(deadline);
     // What the program wrote by itself (the defaults at a first start) is
     // no change of the user's that could be lost.
-    const bool users = outcome.usersChange;
-    switch (outcome.state) {
-        case Orva::ConfigurationWriter::State::Written:
-            return {};
-        case Orva::ConfigurationWriter::State::Failed:
-            return {Written::Failed,
-                    didurarizod::error_handling::write_failure_text(
-                        configuration_writing(), outcome.reason, true, {},
-                        users ? "What was changed in it in this run since the last write that reached the file is lost."
-                              : "")};
-        case Orva::ConfigurationWriter::State::Unfinished:
-            break;
-    }
-    return {Written::Unfinished,
-            didurarizod::error_handling::unfinished_write_text(
-                configuration_writing(), users ? "What was changed in it in this run may not be kept." : "")};
+    const didurarizod::error_handling::Stake stake{outcome.usersChange ? "What was changed in it in this run" : ""};
+    const Written written = outcome.state == Orva::ConfigurationWriter::State::Written  ? Written::Done
+                            : outcome.state == Orva::ConfigurationWriter::State::Failed ? Written::Failed
+                                                                                        : Written::Unfinished;
+    return didurarizod::error_handling::write_report(written, configuration_writing(), outcome.reason, stake);
 }
 
 // The renderer's set-up results in the OS layer's terms.

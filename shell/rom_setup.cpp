@@ -40,8 +40,8 @@ constexpr const char* kStoreFailed =
     "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. Your "
     "selected file has not been changed.";
 // At start-up every failure ends the program (there is one attempt): its
-// box says so, and after a refused choice how to choose again.
-constexpr const char* kEnds = "\n\nThe program ends now.";
+// box says so, in the end's words, and after a refused choice how to choose
+// again.
 constexpr const char* kChooseAgain = " Start it again to choose another file.";
 
 // The file a message is about, on a line of its own after the text.
@@ -256,7 +256,7 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     // `refused_choice`: the user's file was refused, and may be chosen anew.
     auto fail = [&](std::string text, bool refused_choice) {
         if (!force_choice) {
-            text += kEnds;
+            text = didurarizod::error_handling::end_text(text, {});
             if (refused_choice) text += kChooseAgain;
         }
         run_failed();

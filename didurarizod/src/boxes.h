@@ -1,5 +1,7 @@
-// The shell's boxes as the OS layer shows them (error_handling.cpp), for the
-// end, which shows its own through them.
+// The shell's callbacks as set_callbacks installed them (error_handling.cpp,
+// declared in didurarizod/error_handling.h): the boxes, which the end shows
+// its own through, and what else the end asks of the shell where its boxes
+// are (answered, before_replacing, close_box).
 #pragma once
 
 #include "didurarizod/error_handling.h"

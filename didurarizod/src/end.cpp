@@ -15,6 +15,27 @@
 // Beside it, each a part of its own: the end's state (end_state.h), the
 // signals that end the program (end_signals.cpp), the writers' registry
 // (end_writers.cpp) and the end's words (end_words.cpp).
+//
+// The end reaches the shell's boxes through the callbacks (boxes.h), and the
+// shell keeps these rules of the end where the boxes are:
+//   - a box's thread parks (wait_for_the_end) once the end concludes, and
+//     no box opens then (shell/message_box.cpp, concluding);
+//   - a box waits for the game window at most 5 s once the end is under
+//     way, and not at all once its maker came to the end
+//     (shell/message_box.cpp, watch);
+//   - a box's fork exits at once when the end concludes
+//     (shell/message_box.cpp, box_process_start);
+//   - SDL's events are read on the signal thread (callbacks_t::answered)
+//     only once the main thread came to the end or crashed
+//     (shell/program.cpp, end_box_answered), and the end's own thread
+//     sends the main thread no wake through the display
+//     (shell/event_wait.cpp, wake);
+//   - the slow disk's box is taken down by the shell's close_box once its
+//     files are written (shell/program.cpp, close_boxes);
+//   - a crash marks the run crashed and shows its own box; a later crash
+//     parks, the first ends the process with status 1 once its box is
+//     closed, and a fault on the lost display asks for the end as a signal
+//     does (shell/crash_handler.cpp, crash_handler).
 #include "end.h"
 
 #include <unistd.h>

@@ -2,6 +2,8 @@
 // thread answers the end with it.
 #pragma once
 
+#include "didurarizod/end.h"
+
 namespace didurarizod::error_handling {
 
 // An end that came once another was under way, with no stop of its own to

@@ -3,6 +3,8 @@
 // process), and the signal thread that does the rest (end_signals.cpp).
 #pragma once
 
+#include "didurarizod/end_signals.h"
+
 namespace didurarizod::error_handling {
 
 // Wakes the end where it waits (for its box's closing, for an answer). Safe

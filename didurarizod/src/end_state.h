@@ -1,7 +1,7 @@
 // The state of the process's one end, in one place: where the end is (its
 // phase), which thread owns it, and what it found. The end's steps
 // (end.cpp) move it on, the signal handler (end_signals.cpp) reads it and
-// answers the end there, and the shell asks it through error_handling.h.
+// answers the end there, and the shell asks it through didurarizod/end.h.
 // What a handler reads is an atomic, lock-free.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 
 namespace didurarizod::error_handling {
 

@@ -14,7 +14,7 @@
 #include <new>
 #include <system_error>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/safe_file.h"
 
@@ -132,6 +132,32 @@ std::string unfinished_write_text(const std::string& file, std::string_view at_s
     // The file's words begin a sentence here ("The save file ...").
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return at_stake.empty() ? text : text + " " + std::string(at_stake);
+}
+
+std::string at_stake_text(const Stake& stake, Written written) {
+    if (stake.changed.empty()) return {};
+    switch (written) {
+        case Written::Done:
+            return {};
+        case Written::Failed:
+            return std::string(stake.changed) + " since the last " + std::string(stake.write) +
+                   " that reached the file " + (stake.several ? "are" : "is") + " lost.";
+        case Written::Unfinished:
+            break;
+    }
+    return std::string(stake.changed) + " may not be kept.";
+}
+
+WriteReport write_report(Written written, const std::string& file, const std::string& reason, const Stake& stake) {
+    switch (written) {
+        case Written::Done:
+            return {};
+        case Written::Failed:
+            return {written, write_failure_text(file, reason, true, {}, at_stake_text(stake, written))};
+        case Written::Unfinished:
+            break;
+    }
+    return {written, unfinished_write_text(file, at_stake_text(stake, written))};
 }
 
 std::string exception_text(const std::exception_ptr& error) {

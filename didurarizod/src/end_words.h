@@ -1,11 +1,15 @@
-// What the end says, on standard error and in its boxes: its words in one
-// place, beside the end that says them (end.cpp, end_signals.cpp).
+// What the end says, on standard error and in its boxes, in its own words
+// (end.cpp, end_signals.cpp); the words it shares with the writers and the
+// shell are public, in didurarizod/end_words.h, and both are said in
+// end_words.cpp.
 #pragma once
 
 #include <chrono>
 #include <exception>
 #include <string>
 #include <vector>
+
+#include "didurarizod/end_words.h"
 
 namespace didurarizod::error_handling {
 
@@ -16,10 +20,6 @@ void say(const std::string& text);
 // each writer names; `several`: one of them names more than one file), and
 // how long at most.
 std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left);
-
-// The end's box: what stopped (`told`, when not empty) and what the writes
-// lost, and that the program ends; empty when there is nothing to tell.
-std::string end_text(const std::string& told, const std::vector<std::string>& lost);
 
 // A stop named by where the code was.
 std::string stopped_in_text(const char* filename, int line, const char* func);

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end_writers.h"
 
 namespace didurarizod::error_handling {
 
@@ -17,7 +17,7 @@ void note_end_asks_writers();
 
 // How long the end waits for them together (kEndWriteLimit), as a test may
 // have set it; after how long it says which files are still on their way:
-// end_write_notice (error_handling.h).
+// end_write_notice (didurarizod/end_writers.h).
 std::chrono::milliseconds end_write_limit();
 
 }  // namespace didurarizod::error_handling

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "safe_file/read_file.h"
 
 namespace {

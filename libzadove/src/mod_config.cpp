@@ -199,19 +199,15 @@ bool take(std::unique_lock<std::mutex>& lock, const std::chrono::steady_clock::t
 }
 
 // What a write of the mods' list, or of a mod's options, that failed
-// leaves unkept (during the run) or loses (at the end), and what one not
-// finished may not keep; at the end, only of a file that holds a change of
-// the player's.
+// leaves unkept (during the run), and what one that failed or did not
+// finish puts at stake at the end; at the end, only of a file that holds a
+// change of the player's.
 constexpr const char* kListKept =
     "the mods' choices are not kept until a write reaches the file: each change tries again";
-constexpr const char* kListLost =
-    "The mods' choices made in this run since the last write that reached the file are lost.";
-constexpr const char* kListAtRisk = "The mods' choices made in this run may not be kept.";
+constexpr didurarizod::error_handling::Stake kListStake{"The mods' choices made in this run", true};
 constexpr const char* kOptionsKept =
     "the mod's options are not kept until a write reaches the file: each change tries again";
-constexpr const char* kOptionsLost =
-    "The mod's options set in this run since the last write that reached the file are lost.";
-constexpr const char* kOptionsAtRisk = "The mod's options set in this run may not be kept.";
+constexpr didurarizod::error_handling::Stake kOptionsStake{"The mod's options set in this run", true};
 // The key of the mods' list among the files; a mod's is its id, which never
 // holds a '/'.
 const std::string kListKey = "/";
@@ -226,7 +222,10 @@ std::string failure_text(const std::string& key, const std::string& file, const 
                          bool chosen) {
     const bool list = key == kListKey;
     const char* kept = !chosen ? "" : list ? kListKept : kOptionsKept;
-    const char* lost = !chosen ? "" : list ? kListLost : kOptionsLost;
+    const std::string lost = !chosen
+                                 ? ""
+                                 : didurarizod::error_handling::at_stake_text(
+                                       list ? kListStake : kOptionsStake, didurarizod::error_handling::Written::Failed);
     return didurarizod::error_handling::write_failure_text(file, reason, last, kept, lost);
 }
 
@@ -302,7 +301,11 @@ std::string ModContext::unfinished_text(const char* stopped) {
     std::string text;
     for (const auto& [key, writes] : file_writes) {
         if (writes.written >= writes.asked) continue;
-        const char* at_stake = writes.chosen <= writes.written ? "" : key == kListKey ? kListAtRisk : kOptionsAtRisk;
+        const std::string at_stake =
+            writes.chosen <= writes.written
+                ? ""
+                : didurarizod::error_handling::at_stake_text(key == kListKey ? kListStake : kOptionsStake,
+                                                             didurarizod::error_handling::Written::Unfinished);
         text += (text.empty() ? "" : "\n\n") + unfinished(writes.file, at_stake);
     }
     // Every write asked for is on disk, and the thread still did not answer.

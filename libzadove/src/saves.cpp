@@ -131,11 +131,14 @@ fs::path current_save_path() {
 // The save as the messages name it.
 std::string save_file(const fs::path& path) { return "the save file " + path.string(); }
 
+// What a save that did not reach the file puts at stake.
+constexpr didurarizod::error_handling::Stake kProgress{"The progress of this run", false, "save"};
+
 std::string write_failure_text(const fs::path& path, int error, bool last) {
     return didurarizod::error_handling::write_failure_text(
                save_file(path), safe_file::why_write_failed(error), last,
                "what it saves is not kept until a save reaches the file: each save tries again",
-               "The progress of this run since the last save that reached the file is lost.") +
+               didurarizod::error_handling::at_stake_text(kProgress, didurarizod::error_handling::Written::Failed)) +
            kSaveFolderHint;
 }
 
@@ -389,10 +392,7 @@ error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_po
         ctx.write_semaphore.try_wait_all();
         if (ctx.unsaved()) write_save_file(true);
     } else if (!ctx.swap_file_ready_semaphore.wait_until(deadline)) {
-        return {Written::Unfinished,
-                error_handling::unfinished_write_text(
-                    last_write_file(),
-                    "The progress of this run since the last save that reached the file may not be kept.")};
+        return error_handling::write_report(Written::Unfinished, last_write_file(), {}, kProgress);
     }
     std::lock_guard lock(ctx.last_failure_mutex);
     if (ctx.last_failure.empty()) return {};

@@ -64,7 +64,9 @@ void ConfigurationWriter::writePending(std::unique_lock<std::mutex>& lock) {
         writtenAt = handOver;
         lastFailure.clear();
     } else {
-        lastFailure = error != 0 ? safe_file::why_write_failed(error) : "it could not be written";
+        // A write the disk refused sets errno; one that left it untouched
+        // failed before the disk, as the replacement database's does.
+        lastFailure = error != 0 ? safe_file::why_write_failed(error) : "its settings could not be written as JSON";
     }
     if (began && trouble != nullptr) {
         // Still under way: a wait for the write is a wait for its word too.

@@ -144,7 +144,7 @@ TEST_F(StoredCopyPlaceTest, AStoredCopyThatCannotBeReadIsKeptAndTheStartEnds) {
         "data folder to choose your ROM again.\n\nReason: the stored ROM could not be read (Permission denied); it is "
         "kept as it is and not rewritten in this run.\n\n"
         "File: " +
-        stored.string() + "\n\nThe program ends now.";
+        stored.string() + "\n\nThe program ends.";
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
         if (::chmod(stored.c_str(), 0) != 0 || !zadove::test::drop_file_access_override()) return 2;
         if (ensure_rom(temp.path(), nullptr, false) != rom_setup::Outcome::Failed) return 3;

@@ -268,7 +268,7 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
         "the USA game. Your file has not been changed.\n\nReason: ";
     constexpr const char* kUnreadable =
         "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.\n\nReason: ";
-    constexpr const char* kEnds = "\n\nThe program ends now.";
+    constexpr const char* kEnds = "\n\nThe program ends.";
     constexpr const char* kChooseAgain = " Start it again to choose another file.";
     struct Case {
         const char* name;
@@ -444,10 +444,10 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
         {"the chosen file's copy", false,
          "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. "
          "Your selected file has not been changed." +
-             why + "\n\nData folder: " + dir.string() + "\n\nThe program ends now."},
+             why + "\n\nData folder: " + dir.string() + "\n\nThe program ends."},
         {"the stored copy rewritten", true,
          "Could not convert the ROM in the data folder. Check that the folder is writable." + why +
-             "\n\nFile: " + stored().string() + "\n\nThe program ends now."},
+             "\n\nFile: " + stored().string() + "\n\nThe program ends."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,68 @@
+// The words of the end and of the threads that write the user's files, each
+// once, for every writer (didurarizod/src/end_words.cpp).
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "didurarizod/end_writers.h"
+
+namespace didurarizod::error_handling {
+
+// What a write of one of the user's files that failed says, for all their
+// writers alike (the saves, the mods' files, the settings): `file` names it
+// ("the save file <path>"), `reason` says why. During the run (`last`
+// false) it is a notice, after which the game goes on: `kept` says what is
+// not kept until a write reaches the file. The run's last write says what
+// is `lost`: nothing for a file the run wrote by itself (`lost` empty).
+std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
+                               std::string_view lost);
+
+// What a write of one of the user's files that did not finish by the end's
+// deadline says, for all their writers alike: `file` names it as
+// write_failure_text's does, `why` says what held it, and `at_stake` what
+// may not be kept (at_stake_text's words), empty for a file the run wrote
+// by itself, which could not be written and no more.
+std::string unfinished_write_text(const std::string& file, std::string_view at_stake,
+                                  std::string_view why = "the disk did not finish the write");
+
+// What a writer's file holds that the run changed, for the words at stake
+// when a write of it failed or did not finish: `changed` says it ("The
+// settings changed in this run"), `several` whether it is more than one
+// ("are lost"), `write` what its writes are called ("save" for the game's).
+// `changed` empty: a file the run wrote by itself, nothing at stake.
+struct Stake {
+    std::string_view changed;
+    bool several = false;
+    std::string_view write = "write";
+};
+// The one sentence of every writer on what was at stake: for a write that
+// failed, "<changed> since the last <write> that reached the file is
+// lost." ("are lost" for several), for one not finished, "<changed> may not
+// be kept."; empty for nothing at stake or a write that was done.
+std::string at_stake_text(const Stake& stake, Written written);
+// The end's report of a writer of one file, `file` named as
+// write_failure_text's, whose last write came out `written`: nothing when
+// done, the failed write's words with `reason`, or the unfinished write's,
+// each saying what was at stake.
+WriteReport write_report(Written written, const std::string& file, const std::string& reason, const Stake& stake);
+
+// What a write the user waits for outside the end (the first start's copy
+// of the ROM) says on a slow disk, in the end's words for its writers:
+// `file` names it as write_failure_text's does. Said after kEndWriteNotice,
+// on standard error and in a box that goes once the write is done.
+std::string slow_write_text(const std::string& file);
+
+// The end's box: what stopped (`told`, when not empty) and what the writes
+// lost, and that the program ends, the one place that says it (also for a
+// start-up's failure that ends the program before the game); empty when
+// there is nothing to tell.
+std::string end_text(const std::string& told, const std::vector<std::string>& lost);
+
+// What an exception says, for the user: its what(), the system's words for
+// a failed allocation, "an error of unknown kind" for one of no known type.
+std::string exception_text(const std::exception_ptr& error);
+
+}  // namespace didurarizod::error_handling

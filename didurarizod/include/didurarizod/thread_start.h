@@ -1,0 +1,53 @@
+// The threads the program starts, and the limits in force that may refuse
+// them, in the words of the messages that name them
+// (didurarizod/src/thread_start.cpp).
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+namespace didurarizod::error_handling {
+
+// The address-space limit in force, in the words of the messages that name
+// it ("the address-space limit in force (RLIMIT_AS) is 4.5 GiB"); empty
+// when there is none.
+std::string address_space_limit_text();
+// The limit of threads in force, in the same words, when it leaves no room
+// for the threads a run holds: the user's ("the limit of threads in force
+// (RLIMIT_NPROC) is 14"), beside the user's other processes (it counts them
+// all), which does not hold root; else a control group's, beside the
+// group's other tasks ("the limit of threads and processes in force
+// (pids.max of the control group /system.slice/a.service) is 16": cgroup v2,
+// or v1's pids controller, at any level of the process's group, as systemd's
+// TasksMax or a container's pids limit sets it). Empty when there is room
+// or no limit.
+std::string thread_limit_text();
+// Why a thread that `error` (std::thread's) says could not be made was
+// refused, when a limit in force says it: the limit of threads that leaves
+// no room (EAGAIN), else the address-space limit, too little for `whose`
+// stack ("its", "a thread's"; EAGAIN, ENOMEM); else, for EAGAIN, "a limit
+// of threads or processes may be in force"; empty otherwise.
+std::string thread_refusal_limit(const std::exception& error, std::string_view whose);
+// Whether a thread was refused in this run with EAGAIN where no limit that
+// the program can read said why (thread_refusal_limit's last words).
+bool thread_refused_unexplained();
+
+// Starts a thread the program needs; one that cannot be made (no memory
+// for its stack, the limit of threads reached) stops the program with a
+// box that says which, and names the limit that left no room for it (of
+// threads, or of the address space for its stack); never an exception
+// nothing catches.
+[[noreturn]] void cannot_start_thread(const char* what, const std::exception& error);
+template <class F, class... Args>
+std::thread start_thread(const char* what, F&& body, Args&&... args) {
+    try {
+        return std::thread(std::forward<F>(body), std::forward<Args>(args)...);
+    } catch (const std::exception& error) {
+        cannot_start_thread(what, error);
+    }
+}
+
+}  // namespace didurarizod::error_handling

@@ -236,14 +236,23 @@ void show_crash_box(int sig, const siginfo_t* info) {
         _exit(127);
     }
     if (child < 0) return;
-    int status = 0;
+    // Unknown, as after no answer, where the wait learns nothing (another
+    // waiter of the process took its end).
+    int status = -1;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     // A box that did not end by its answer may have gone with the display,
     // of which its process says nothing: the loss is said here, once, as by
     // every connection of the program that notices.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (display_loss::lost()) display_loss::gone_now();
+    // The box's process that lost the display says so by its status: its
+    // word is taken, as the program's own connection may learn of it later.
+    // SDL's box may also take the loss for an answer (status 0), and a
+    // server that goes closes its end of each connection in turn: the
+    // program's own may close a moment after the box's.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCrashBoxLostTheDisplay) {
+        display_loss::lost_in_a_process();
+    } else if (display_loss::lost()) {
+        display_loss::gone_now();
     }
 }
 

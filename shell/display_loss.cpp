@@ -144,6 +144,8 @@ bool gone_now() {
 
 bool lost() { return hung_up(kHangUpWaitMs); }
 
+void lost_in_a_process() { say_once(); }
+
 bool lost_by_a_box() { return lost_in_a_fork != nullptr && lost_in_a_fork->load(); }
 
 void watch() {

@@ -47,6 +47,11 @@ bool lost();
 // waiting; the loss is then said (once, as by end()).
 bool gone_now();
 
+// A process of the program's own that lost the display said so (the crash's
+// box, through its status): the loss is said, once, as by end(), whatever
+// the program's own connection shows yet. Safe in a signal handler.
+void lost_in_a_process();
+
 // What standard error says.
 inline constexpr const char* kMessage = "[ZADOVE] The connection to the display was lost: the program ends";
 

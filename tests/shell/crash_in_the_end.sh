@@ -68,7 +68,7 @@ elif [ "$when" = twice ]; then
     "$windows" close "$found"
 elif [ "$when" = lost ]; then
     crash
-    kill -9 "$xvfb"
+    kill_display
 elif [ "$when" = writes ]; then
     wait_window saving "the game never saved"
     "$windows" close "$window"

@@ -59,8 +59,7 @@ if [ -n "$signal" ]; then
     kill -STOP "$pid"
     wait_for "the program did not stop" stopped
 fi
-kill -9 "$xvfb"
-wait "$xvfb"
+kill_display
 if [ -n "$signal" ]; then
     signal_thread "$signal"
     kill -CONT "$pid"

@@ -45,8 +45,7 @@ else
     echo "the ROM chooser is open"
 fi
 [ -e "$save" ] && give_up "the save was on disk before the display went"
-kill -9 "$xvfb"
-wait "$xvfb" 2> /dev/null
+kill_display
 wait_program_end "the program did not end"
 wait_session_gone
 cat "$log"

@@ -195,6 +195,21 @@ start_own_display() {
     export DISPLAY
 }
 
+# Ends the test's own X server at once, as a display that goes does (the
+# program loses it), and takes away the lock and socket it leaves: two
+# servers that start at once beside a stale lock may both take its number,
+# the second's socket in place of the first's, whose clients then find no
+# server.
+kill_display() {
+    kill -9 "$xvfb"
+    wait "$xvfb" 2> /dev/null
+    number=$(cat "$dir/display")
+    lock="/tmp/.X$number-lock"
+    if [ -f "$lock" ] && [ "$( (tr -d ' \n' < "$lock") 2> /dev/null)" = "$xvfb" ]; then
+        rm -f "/tmp/.X11-unix/X$number" "$lock"
+    fi
+}
+
 # The program's output and why the test failed; what it started ends.
 give_up() {
     cat "$log"

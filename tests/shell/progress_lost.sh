@@ -100,7 +100,7 @@ echo "the box is up and the program waits"
 # window or the display's loss answers it too, and the program ends at once.
 case $answer in
     close) "$windows" close "$window" ;;
-    display) kill -9 "$xvfb" ;;
+    display) kill_display ;;
     *) sigterm_under_the_box ;;
 esac
 if [ "$answer" = sigterm ]; then

@@ -81,7 +81,7 @@ elif [ "$how" != stop_close ]; then
     on_its_way || give_up "the slow disk's box came only after the write"
     echo "the slow disk's box is up while the save is on its way"
     check_box_parent "$found" "$window"
-    [ "$how" = lost ] && kill -9 "$xvfb"
+    [ "$how" = lost ] && kill_display
     if [ "$how" = close_twice ]; then
         "$windows" close "$window"
         said_again() { [ "$(grep -c "^The program is finishing writing" "$log")" -ge 2 ]; }

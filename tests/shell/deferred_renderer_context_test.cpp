@@ -184,8 +184,8 @@ TEST(DeferredRendererContextTest, RefusalsUnderALimitNameItAndNoDriver) {
                      (c.threads == RLIM_INFINITY ? "" : ", threads held to " + std::to_string(c.threads)));
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             // A sanitizer's runtime holds more address space than the limit
-            // allows, and maps anew for the count of the user's threads.
-            if (zadove::test::kSanitized && c.limit != RLIM_INFINITY && c.threads != RLIM_INFINITY) return 77;
+            // allows, and maps anew for what the limits' words read.
+            if (zadove::test::kSanitized && c.limit != RLIM_INFINITY) return 77;
             rlimit limit{};
             if (::getrlimit(RLIMIT_AS, &limit) != 0) return 2;
             limit.rlim_cur = c.limit;

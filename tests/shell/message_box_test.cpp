@@ -26,6 +26,7 @@
 #include "message_box.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
+#include "zadove_test/sanitizers.h"
 #include "zadove_test/window_video.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
@@ -247,6 +248,11 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
 // one that failed ends at once, with no zenity on the search path, and with
 // one there that says when it is started.
 TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
+    // Under the sanitizers SDL's own box does not come up here in the child
+    // this test forks (it falls back on zenity), which the plain build's run
+    // of this test shows it does: said, not passed over.
+    if (zadove::test::kSanitized)
+        GTEST_SKIP() << "SDL's box does not come up in this test's child under the sanitizers";
     static constexpr const char* kLookRefused = "the display refused the test's connection to look for the box";
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
     const zadove::test::TempDir folder;

@@ -273,16 +273,10 @@ SettingsWrites& settings_writes() { return *current_settings_writes().load(); }
 
 std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
 
-// Told once when the trouble begins, in a notice the game goes on after, as
-// a save's; once the end is under way, a failure is the end's to tell.
 void tell_settings_trouble(const std::filesystem::path& path, const std::string& reason) {
-    if (didurarizod::error_handling::end_phase() != didurarizod::error_handling::EndPhase::Running) return;
-    didurarizod::error_handling::mark_run_failed();
-    didurarizod::error_handling::notify(
-        didurarizod::error_handling::write_failure_text(
-            settings_file(path), reason, false,
-            "the settings changed are not kept until a write reaches the file: each change tries again", {})
-            .c_str());
+    didurarizod::error_handling::tell_write_trouble(
+        settings_file(path), reason,
+        "the settings changed are not kept until a write reaches the file: each change tries again");
 }
 
 // Writes the newest text handed over; called with the lock held, which it

@@ -38,17 +38,10 @@ std::string configuration_file(const std::filesystem::path& path) {
 
 std::string configuration_writing() { return configuration_file(Orva::ConfigurationWriter::shared().path()); }
 
-// Told once when the trouble begins, in a notice the game goes on after, as
-// a save's; once the end has asked its writers, a failure is the end's to
-// tell.
 void tell_configuration_trouble(const std::filesystem::path& path, const std::string& reason) {
-    if (didurarizod::error_handling::end_tells_write_failures()) return;
-    didurarizod::error_handling::mark_run_failed();
-    didurarizod::error_handling::notify(
-        didurarizod::error_handling::write_failure_text(
-            configuration_file(path), reason, false,
-            "what is changed in it is not kept until a write reaches the file: each change tries again", {})
-            .c_str());
+    didurarizod::error_handling::tell_write_trouble(
+        configuration_file(path), reason,
+        "what is changed in it is not kept until a write reaches the file: each change tries again");
 }
 
 didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono::steady_clock::time_point deadline) {

@@ -14,6 +14,7 @@
 #include <new>
 #include <system_error>
 
+#include "didurarizod/error_handling.h"
 #include "didurarizod/thread_start.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/safe_file.h"
@@ -55,6 +56,12 @@ std::string finishing_text(const std::vector<std::string>& files, bool several, 
                             "it waits up to " + std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) +
                                 " s for " + (one ? "it" : "them") + ", and ends once " + (one ? "it is" : "they are") +
                                 " written.");
+}
+
+void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
+    if (end_tells_write_failures()) return;
+    mark_run_failed();
+    notify(write_failure_text(file, reason, false, kept, {}).c_str());
 }
 
 std::string slow_write_text(const std::string& file) {

@@ -49,6 +49,12 @@ std::string at_stake_text(const Stake& stake, Written written);
 // each saying what was at stake.
 WriteReport write_report(Written written, const std::string& file, const std::string& reason, const Stake& stake);
 
+// A write of a writer's file that failed during the run, told once when the
+// trouble begins in a notice the game goes on after (write_failure_text's,
+// `kept` saying what is not kept meanwhile), and the run marked failed;
+// nothing once the end has asked its writers, whose failure it is to tell.
+void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept);
+
 // What a write the user waits for outside the end (the first start's copy
 // of the ROM) says on a slow disk, in the end's words for its writers:
 // `file` names it as write_failure_text's does. Said after kEndWriteNotice,

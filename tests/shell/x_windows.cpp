@@ -32,6 +32,16 @@
 
 namespace {
 
+// A window can go between the tree's query and the questions about it (a box
+// closing while the list is read): Xlib's own handler would print the error
+// and end this program mid-list. Such a window is not listed; any other
+// command on a window that is gone fails with status 1.
+bool x_error = false;
+int note_x_error(Display*, XErrorEvent*) {
+    x_error = true;
+    return 0;
+}
+
 unsigned long window_pid(Display* display, Window window) {
     Atom type = 0;
     int format = 0;
@@ -54,6 +64,7 @@ int list(Display* display) {
     unsigned count = 0;
     if (XQueryTree(display, root_window, &root, &parent, &children, &count) == 0) return 1;
     for (unsigned i = 0; i < count; i++) {
+        x_error = false;
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) {
             continue;
@@ -63,11 +74,16 @@ int list(Display* display) {
         XTranslateCoordinates(display, children[i], root_window, 0, 0, &x, &y, &child);
         char* name = nullptr;
         XFetchName(display, children[i], &name);
-        std::printf("%lu %d %d %d %d %lu %s\n", children[i], x, y, attributes.width, attributes.height,
-                    window_pid(display, children[i]), name != nullptr ? name : "");
+        const unsigned long pid = window_pid(display, children[i]);
+        XSync(display, False);
+        if (!x_error) {
+            std::printf("%lu %d %d %d %d %lu %s\n", children[i], x, y, attributes.width, attributes.height, pid,
+                        name != nullptr ? name : "");
+        }
         if (name != nullptr) XFree(name);
     }
     if (children != nullptr) XFree(children);
+    x_error = false;
     return 0;
 }
 
@@ -156,6 +172,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
+    XSetErrorHandler(note_x_error);
     int status = 1;
     if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
         status = list(display);
@@ -189,6 +206,11 @@ int main(int argc, char** argv) {
             stderr,
             "usage: x_windows list | close <id> | type|locate <id> <text> | key <id> <name> | click <id> <x> <y> | "
             "transient-for <id> | pixel <id> <x> <y> | frame <id>\n");
+    }
+    XSync(display, False);
+    if (x_error) {
+        std::fprintf(stderr, "x_windows: the X server refused a request (is the window gone?)\n");
+        status = 1;
     }
     XCloseDisplay(display);
     return status;

@@ -18,12 +18,12 @@
 #include <functional>
 #include <ios>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/private_display.h"
 
@@ -66,7 +66,9 @@ public:
     // Whatever the test saw, the program and its box go with it.
     ~Program() {
         if (pid_ <= 0) return;
-        for (const pid_t child : children()) ::kill(child, SIGKILL);
+        pid_t children[16];
+        const int count = zadove::test::live_children(children, 16, pid_);
+        for (int i = 0; i < count; i++) ::kill(children[i], SIGKILL);
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
@@ -84,30 +86,6 @@ private:
         settings.push_back("SDL_AUDIODRIVER=dummy");
         settings.push_back("DISPLAY=" + display);
         return zadove::test::spawn_program(program, settings, log_);
-    }
-
-    std::vector<pid_t> children() const {
-        std::vector<pid_t> found;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            // A process may end between the listing and the read, which then
-            // fails with ESRCH.
-            std::string stat;
-            try {
-                stat = zadove::test::read_text_file(entry.path() / "stat");
-            } catch (const std::ios_base::failure&) {
-                continue;
-            }
-            const size_t end = stat.rfind(')');
-            if (end == std::string::npos) continue;
-            std::istringstream fields(stat.substr(end + 1));
-            char state = 0;
-            long parent = 0;
-            fields >> state >> parent;
-            if (parent == pid_) found.push_back(static_cast<pid_t>(std::stol(name)));
-        }
-        return found;
     }
 
     fs::path log_;

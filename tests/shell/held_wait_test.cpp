@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -20,6 +18,7 @@
 #include "event_wait.h"
 #include "message_box.h"
 #include "shell.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 
 namespace {
@@ -119,34 +118,16 @@ TEST_F(HeldWaitTest, AMinimisedWindowHoldsTheGame) {
     EXPECT_FALSE(game_pause::is_paused());
 }
 
-// This process's children now: the processes of SDL's boxes on X11.
-std::vector<pid_t> children() {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (name) state ppid ...": the name may hold blanks.
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == getpid() &&
-            state != 'Z') {
-            found.push_back(static_cast<pid_t>(std::stol(name)));
-        }
-    }
-    return found;
-}
-
 // The one child that is not `known`, waited for up to 20 s; 0 when none came.
 pid_t new_child(const std::vector<pid_t>& known) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
-        for (const pid_t child : children()) {
-            if (std::find(known.begin(), known.end(), child) == known.end()) return child;
+        // The processes of SDL's boxes on X11, looked for while other boxes'
+        // calls fork theirs: without the heap.
+        pid_t children[16];
+        const int count = zadove::test::live_children(children, 16);
+        for (int i = 0; i < count; i++) {
+            if (std::find(known.begin(), known.end(), children[i]) == known.end()) return children[i];
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -26,7 +26,6 @@
 #include "message_box.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
-#include "zadove_test/sanitizers.h"
 #include "zadove_test/window_video.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
@@ -64,26 +63,16 @@ private:
     struct sigaction before_ {};
 };
 
-// The children of this process that are alive (not zombies).
-std::vector<pid_t> children() {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string stat;
-        try {
-            stat = zadove::test::read_text_file(entry.path() / "stat");
-        } catch (const std::exception&) {
-            continue;
-        }
-        const size_t end = stat.rfind(')');
-        if (end == std::string::npos) continue;
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(stat.c_str() + end + 1, " %c %ld", &state, &parent) != 2) continue;
-        if (parent == getpid() && state != 'Z') found.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return found;
+// A server that many tests connect to at once may refuse one connection now
+// and then: where it refused the test's own look for the box, the box is
+// shown again. A box that never came up is the box's fault.
+constexpr const char* kLookRefused = "the display refused the test's connection to look for the box";
+
+// The box's process: the one child of this process that is alive, 0 when
+// none. Looked for while a box's call forks it, so without the heap.
+pid_t box_process() {
+    pid_t found[4];
+    return zadove::test::live_children(found, 4) > 0 ? found[0] : 0;
 }
 
 // The descriptors this process has open.
@@ -124,12 +113,22 @@ zadove::test::ChildRun with_sdl_video(const std::function<int()>& body) {
 
 // SDL's box through show(), with `while_up` run on another thread once the
 // box's process (the only child of this process) is there; show's result.
+// That thread looks for the box already when the box's call forks: what its
+// start takes from the heap is taken before the fork.
 int show_box(const std::function<void(pid_t box)>& while_up) {
+    std::atomic<bool> looking{false};
     std::thread aside([&] {
-        std::vector<pid_t> box;
-        if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) std::_Exit(3);
-        while_up(box.front());
+        pid_t box = 0;
+        const bool found = zadove::test::wait_until(
+            [&] {
+                looking = true;
+                return (box = box_process()) != 0;
+            },
+            30s);
+        if (!found) std::_Exit(3);
+        while_up(box);
     });
+    while (!looking) std::this_thread::sleep_for(1ms);
     const int result = message_box::show(SDL_MESSAGEBOX_ERROR, "A box for the test.", nullptr);
     aside.join();
     return result;
@@ -214,20 +213,20 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
         static int before = inherited_descriptors();
         static std::atomic<pid_t> box_thread{0};
         static std::atomic<bool> went_on{false};
-        static std::vector<pid_t> box;
+        static pid_t box = 0;
         std::thread([&] {
             box_thread = static_cast<pid_t>(syscall(SYS_gettid));
             message_box::show(SDL_MESSAGEBOX_ERROR, "A box for the test.", nullptr);
             went_on = true;
         }).detach();
-        if (!zadove::test::wait_until([&] { return !(box = children()).empty(); }, 30s)) return 3;
+        if (!zadove::test::wait_until([&] { return (box = box_process()) != 0; }, 30s)) return 3;
         // Restart's end, as the program's: the boxes' processes are ended
         // before the replacement, which here says what it found.
         didurarizod::error_handling::callbacks_t callbacks{};
         callbacks.before_replacing = [] { message_box::close_all_before_exec(30000); };
         didurarizod::error_handling::set_callbacks(callbacks);
         didurarizod::error_handling::end(0, {}, [] {
-            const bool reaped = kill(box.front(), 0) != 0 && errno == ESRCH;
+            const bool reaped = kill(box, 0) != 0 && errno == ESRCH;
             // The box's thread waits in pause() for the exec.
             const std::string syscall_file = "/proc/self/task/" + std::to_string(box_thread.load()) + "/syscall";
             const bool waits = zadove::test::wait_until(
@@ -248,12 +247,6 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
 // one that failed ends at once, with no zenity on the search path, and with
 // one there that says when it is started.
 TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
-    // Under the sanitizers SDL's own box does not come up here in the child
-    // this test forks (it falls back on zenity), which the plain build's run
-    // of this test shows it does: said, not passed over.
-    if (zadove::test::kSanitized)
-        GTEST_SKIP() << "SDL's box does not come up in this test's child under the sanitizers";
-    static constexpr const char* kLookRefused = "the display refused the test's connection to look for the box";
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display for SDL's box";
     const zadove::test::TempDir folder;
     std::filesystem::create_directories(folder / "none");
@@ -286,10 +279,6 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
                 std::printf("the box was up %d, its process keeps the program's handler %d\n", up, keeps_handler);
                 return up && !keeps_handler ? 0 : 1;
             };
-            // A server that many tests connect to at once may refuse one
-            // connection now and then: where it refused the test's own look
-            // for the box, the box is shown again. A box that never came up
-            // is the box's fault.
             zadove::test::ChildRun run;
             for (int attempt = 0; attempt < 3; attempt++) {
                 std::filesystem::remove(folder / zenity / "zenity.started");
@@ -320,14 +309,16 @@ TEST(MessageBoxTest, AClosableBoxGoesWhenItsMakerClosesIt) {
                 message_box::show(SDL_MESSAGEBOX_INFORMATION, "A box for the test.", nullptr);
                 returned = true;
             });
-            std::vector<pid_t> process;
+            pid_t process = 0;
             bool up = false;
-            if (zadove::test::wait_until([&] { return !(process = children()).empty(); }, 30s)) {
+            if (zadove::test::wait_until([&] { return (process = box_process()) != 0; }, 30s)) {
                 XSetErrorHandler(ignore_x_error);
                 if (Display* display = XOpenDisplay(nullptr)) {
                     up =
-                        zadove::test::wait_until([&] { return window_of_process(display, process.front()) != 0; }, 30s);
+                        zadove::test::wait_until([&] { return window_of_process(display, process) != 0; }, 30s);
                     XCloseDisplay(display);
+                } else {
+                    std::printf("%s\n", kLookRefused);
                 }
             }
             box.close();
@@ -341,11 +332,11 @@ TEST(MessageBoxTest, AClosableBoxGoesWhenItsMakerClosesIt) {
                 const message_box::ShownFor shown(early);
                 message_box::show(SDL_MESSAGEBOX_INFORMATION, "Another box for the test.", nullptr);
             }).join();
-            const bool none = children().empty();
+            const bool none = box_process() == 0;
             std::printf("the box was up %d, gone %d, none for the early close %d\n", up, gone, none);
             return up && none ? 0 : 1;
         });
-        if (!run.exited || run.output.find("the box was up 0") == std::string::npos) break;
+        if (run.output.find(kLookRefused) == std::string::npos) break;
     }
     EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
     EXPECT_EQ(run.output.find("could not be shown"), std::string::npos) << run.output;

@@ -4,6 +4,8 @@
 // it makes what it uses itself.
 #pragma once
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
@@ -15,6 +17,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -68,6 +72,53 @@ inline ChildRun run_in_child(const std::function<int()>& body, unsigned alarm_se
     run.exit_code = run.exited ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
+}
+
+// The children of `parent` (0: this process) that are alive, not zombies:
+// up to `capacity` of them into `out`; how many. Read without the heap: a
+// thread that allocates while another forks can leave the sanitizers'
+// allocator locked in the child (their runtime takes no lock around a
+// fork), which then hangs at its first allocation; a test that looks for a
+// box's process while the box's call forks it must not be that thread.
+inline int live_children(pid_t* out, int capacity, pid_t parent = 0) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task", parent != 0 ? parent : ::getpid());
+    const int tasks = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) return 0;
+    // Each of its threads' children (a child stays its forking thread's).
+    const auto read_file = [](const char* name, char* text, size_t size) {
+        const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const ssize_t n = ::read(fd, text, size - 1);
+        ::close(fd);
+        text[n > 0 ? n : 0] = '\0';
+        return n > 0;
+    };
+    int found = 0;
+    alignas(dirent64) char entries[4096];
+    for (long n; found < capacity && (n = ::syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+            at += entry->d_reclen;
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+            char list[4096], list_path[320];
+            std::snprintf(list_path, sizeof list_path, "/proc/%d/task/%s/children",
+                          parent != 0 ? parent : ::getpid(), entry->d_name);
+            if (!read_file(list_path, list, sizeof list)) continue;
+            for (char *next = list, *end = nullptr; found < capacity; next = end) {
+                const long pid = std::strtol(next, &end, 10);
+                if (end == next) break;
+                // "pid (name) state ...": the name may hold blanks.
+                char stat[512];
+                std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+                if (!read_file(path, stat, sizeof stat)) continue;
+                const char* close = std::strrchr(stat, ')');
+                if (close != nullptr && close[1] == ' ' && close[2] != 'Z') out[found++] = static_cast<pid_t>(pid);
+            }
+        }
+    }
+    ::close(tasks);
+    return found;
 }
 
 // The lowest descriptor free now: a limit of it leaves no descriptor to

@@ -96,7 +96,11 @@ private:
 // The game window as the X server shows it, and keys sent to it.
 class GameWindow {
 public:
-    explicit GameWindow(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    // A window of the program's that goes while the tree is walked (a box,
+    // a menu) is passed over, where Xlib's own handler would end the test.
+    explicit GameWindow(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~GameWindow() {
         if (display_ != nullptr) XCloseDisplay(display_);
     }

@@ -314,8 +314,7 @@ TEST(MessageBoxTest, AClosableBoxGoesWhenItsMakerClosesIt) {
             if (zadove::test::wait_until([&] { return (process = box_process()) != 0; }, 30s)) {
                 XSetErrorHandler(ignore_x_error);
                 if (Display* display = XOpenDisplay(nullptr)) {
-                    up =
-                        zadove::test::wait_until([&] { return window_of_process(display, process) != 0; }, 30s);
+                    up = zadove::test::wait_until([&] { return window_of_process(display, process) != 0; }, 30s);
                     XCloseDisplay(display);
                 } else {
                     std::printf("%s\n", kLookRefused);

@@ -102,8 +102,8 @@ inline int live_children(pid_t* out, int capacity, pid_t parent = 0) {
             at += entry->d_reclen;
             if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
             char list[4096], list_path[320];
-            std::snprintf(list_path, sizeof list_path, "/proc/%d/task/%s/children",
-                          parent != 0 ? parent : ::getpid(), entry->d_name);
+            std::snprintf(list_path, sizeof list_path, "/proc/%d/task/%s/children", parent != 0 ? parent : ::getpid(),
+                          entry->d_name);
             if (!read_file(list_path, list, sizeof list)) continue;
             for (char *next = list, *end = nullptr; found < capacity; next = end) {
                 const long pid = std::strtol(next, &end, 10);

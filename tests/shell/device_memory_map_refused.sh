@@ -15,7 +15,10 @@ log="$dir/program.log"
 : > "$log"
 start_own_display
 
-env ADDRESS_SPACE_LIMIT_AT="device memory" LD_PRELOAD="$shim" HOME="$dir/home" TAVIK_DATA_DIR="$dir/data" \
+# One heap of the C library's for every thread: the room the limit leaves
+# after the refusal is then the same on a loaded machine, where more threads
+# at once would each take a heap of 64 MiB of address space of their own.
+env MALLOC_ARENA_MAX=1 ADDRESS_SPACE_LIMIT_AT="device memory" LD_PRELOAD="$shim" HOME="$dir/home" TAVIK_DATA_DIR="$dir/data" \
     CARTRIDGE_REPORT="$dir/report.txt" SDL_AUDIODRIVER=dummy setsid "$program" > "$log" 2>&1 &
 pid=$!
 wait_program_end "the program did not end"

@@ -31,6 +31,9 @@
 #include <string>
 
 #include "didurarizod/console_address.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_signals.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "display_loss.h"
 #include "game_hooks.h"
@@ -367,7 +370,7 @@ void install_signal_handlers() {
     void* warm[1];
     backtrace(warm, 1);
     window_thread.store(this_thread());
-    if (std::string limit = didurarizod::error_handling::address_space_limit_text(); !limit.empty()) {
+    if (std::string limit = didurarizod::thread_start::address_space_limit_text(); !limit.empty()) {
         limit[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(limit[0])));
         std::snprintf(memory_limit_note, sizeof memory_limit_note,
                       "\n\n%s, which may have left the program or a library too little memory.", limit.c_str());

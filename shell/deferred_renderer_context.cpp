@@ -2,21 +2,21 @@
 
 #include <utility>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 
 namespace renderer = didurarizod::renderer;
 
 DeferredRendererContext::DeferredRendererContext(Factory factory, Failure failure, Ready ready)
     : failure_(std::move(failure)) {
     chosen_api = 2;
-    thread_ = didurarizod::error_handling::start_thread("renderer set-up",
-                                                        [this, factory = std::move(factory), ready = std::move(ready)] {
-                                                            context_ = factory();
-                                                            const bool ok = context_ != nullptr && context_->valid();
-                                                            if (ok && ready) ready(*context_);
-                                                            failed_.store(!ok);
-                                                            settled_.store(true);
-                                                        });
+    thread_ = didurarizod::thread_start::start_thread("renderer set-up",
+                                                      [this, factory = std::move(factory), ready = std::move(ready)] {
+                                                          context_ = factory();
+                                                          const bool ok = context_ != nullptr && context_->valid();
+                                                          if (ok && ready) ready(*context_);
+                                                          failed_.store(!ok);
+                                                          settled_.store(true);
+                                                      });
 }
 
 DeferredRendererContext::~DeferredRendererContext() {

@@ -14,7 +14,8 @@
 #include <mutex>
 #include <new>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_signals.h"
 #include "replaced_functions.h"
 #include "x_library.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 
 namespace event_wait {
 namespace {

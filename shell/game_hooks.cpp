@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "game/hooks.h"
 #include "zadove/nimbo_translation.h"

@@ -27,7 +27,9 @@
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
+#include "didurarizod/thread_start.h"
 
 namespace {
 
@@ -373,7 +375,7 @@ void hand_over(const std::filesystem::path& path, std::string text) {
     {
         std::lock_guard start(writes.start_mutex);
         if (writes.thread_process != getpid()) {
-            std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
+            std::thread thread = didurarizod::thread_start::start_thread("settings", settings_thread);
             {
                 std::lock_guard lock(writes.mutex);
                 writes.thread = thread.get_id();

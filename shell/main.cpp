@@ -6,7 +6,6 @@
 #include <system_error>
 #include <utility>
 
-#include "didurarizod/error_handling.h"
 #include "game/sections.h"
 #include "game_hooks.h"
 #include "rom_setup.h"

@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "didurarizod/end.h"
+#include "didurarizod/end_signals.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"

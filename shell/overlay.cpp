@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "audio.h"
+#include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/threads.h"
 #include "event_wait.h"

@@ -11,6 +11,8 @@
 
 #include "crash_handler.h"
 #include "deferred_renderer_context.h"
+#include "didurarizod/end.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
 #include "display_loss.h"
@@ -139,7 +141,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
             SDL_Window* window = shell->window.wait_created();
             // Device memory that could not be had or mapped names the
             // address-space limit that explains it, in the program's words.
-            kiln::setMemoryLimitWords(didurarizod::error_handling::address_space_limit_text);
+            kiln::setMemoryLimitWords(didurarizod::thread_start::address_space_limit_text);
             // The renderer's threads and memory: one it cannot get (a limit
             // of the address space or of threads) ends the program with a
             // box that says so.
@@ -147,7 +149,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
                 return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
                                                              shell->window.requests);
             } catch (const std::exception& error) {
-                const std::string limit = didurarizod::error_handling::thread_refusal_limit(error, "a thread's");
+                const std::string limit = didurarizod::thread_start::thread_refusal_limit(error, "a thread's");
                 const std::string text = "The renderer could not be set up" + (limit.empty() ? "" : ": " + limit) +
                                          " (" + error.what() + ").";
                 didurarizod::error_handling::stop(text.c_str());

@@ -9,6 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "display_loss.h"
 #include "file_dialog.h"

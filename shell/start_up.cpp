@@ -14,6 +14,8 @@
 
 #include "crash_handler.h"
 #include "data_folder.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_signals.h"
 #include "didurarizod/error_handling.h"
 #include "memory_watch.h"
 #include "message_box.h"

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "audio.h"
+#include "didurarizod/end.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
@@ -32,7 +34,7 @@ constexpr const char* kNoWindowHelp =
 // then names a missing extension or a library it could not map), not that
 // it is missing.
 std::string no_window_help() {
-    const std::string limit = didurarizod::error_handling::address_space_limit_text();
+    const std::string limit = didurarizod::thread_start::address_space_limit_text();
     if (limit.empty()) return kNoWindowHelp;
     return "\n\nThe graphics driver most likely had too little memory to load: " + limit + ".";
 }

@@ -22,7 +22,7 @@
 //     no box opens then (shell/message_box.cpp, concluding);
 //   - a box waits for the game window at most 5 s once the end is under
 //     way, and not at all once its maker came to the end
-//     (shell/message_box.cpp, watch);
+//     (shell/message_box.cpp, game_window_for_box);
 //   - a box's fork exits at once when the end concludes
 //     (shell/message_box.cpp, box_process_start);
 //   - SDL's events are read on the signal thread (callbacks_t::answered)
@@ -50,6 +50,9 @@
 #include <vector>
 
 #include "boxes.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "end_signals.h"
 #include "end_state.h"

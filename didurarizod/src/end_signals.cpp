@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "boxes.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "end.h"
 #include "end_state.h"
@@ -175,7 +176,7 @@ void end_on_signals() {
     make_pipes();
     // Made now, so that one that cannot be made stops the program at its
     // start rather than leaving a signal unanswered later.
-    start_thread("signal", take_signals).detach();
+    thread_start::start_thread("signal", take_signals).detach();
     taking_signals.store(true);
     struct sigaction action;
     std::memset(&action, 0, sizeof action);

@@ -14,6 +14,9 @@
 #include <new>
 #include <system_error>
 
+#include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/thread_start.h"
 #include "safe_file/file_rules.h"
@@ -89,7 +92,7 @@ std::string nothing_handled(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& thrown) {
-        limit = thread_refusal_limit(thrown, "a thread's");
+        limit = thread_start::thread_refusal_limit(thrown, "a thread's");
     } catch (...) {
     }
     return "The program stopped on an error nothing handled" + (limit.empty() ? "" : ": " + limit) + " (" +

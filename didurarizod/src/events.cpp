@@ -13,6 +13,8 @@
 
 #include "didurarizod/monotonic_sync.h"
 #include "console_memory.h"
+#include "didurarizod/end.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/renderer.h"
@@ -138,21 +140,21 @@ std::string setup_error_message(renderer::SetupResult result) {
     // in results that need not say so (no instance, no device, a device
     // refused, no memory): where the limit leaves no room it is the cause,
     // never the driver.
-    if (const std::string threads = error_handling::thread_limit_text(); !threads.empty()) {
+    if (const std::string threads = thread_start::thread_limit_text(); !threads.empty()) {
         return "The graphics device could not be set up: " + threads +
                ", which leaves no room for its driver's threads.";
     }
     // Under an address-space limit a driver that found no room says so in
     // results that need not say it (no instance, no device listed, a device
     // refused): the limit is the cause then, never the driver.
-    const std::string limit = error_handling::address_space_limit_text();
+    const std::string limit = thread_start::address_space_limit_text();
     if (result == SetupResult::NoMemory || !limit.empty()) {
         return "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) + ".";
     }
     // A thread of the program's refused where no limit it can read said why
     // (one past a container's view, the system's own count): the driver's
     // threads most likely met the same, which is no driver's to mend.
-    if (error_handling::thread_refused_unexplained()) {
+    if (thread_start::thread_refused_unexplained()) {
         return "The graphics device could not be set up: a limit of threads or processes may be in force, as a "
                "thread of the program's was refused.";
     }
@@ -168,8 +170,8 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
     std::binary_semaphore gfx_ready{0};
     std::binary_semaphore task_ready{0};
     ev.rdram = rdram;
-    ev.gfx_thread = error_handling::start_thread("graphics", gfx_thread_func, rdram, &gfx_ready, window);
-    ev.task_thread = error_handling::start_thread("task", task_thread_func, rdram, &task_ready);
+    ev.gfx_thread = thread_start::start_thread("graphics", gfx_thread_func, rdram, &gfx_ready, window);
+    ev.task_thread = thread_start::start_thread("task", task_thread_func, rdram, &task_ready);
     gfx_ready.acquire();
     task_ready.acquire();
 

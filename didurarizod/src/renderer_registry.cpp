@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "didurarizod/end.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/timers.h"

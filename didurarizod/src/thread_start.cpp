@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "didurarizod/thread_start.h"
 #include "safe_file/read_file.h"
 
@@ -183,7 +183,7 @@ std::atomic<bool> unexplained_refusal{false};
 
 }  // namespace
 
-namespace didurarizod::error_handling {
+namespace didurarizod::thread_start {
 
 std::string address_space_limit_text() {
     struct rlimit limit {};
@@ -235,7 +235,7 @@ void cannot_start_thread(const char* what, const std::exception& error) {
     const std::string limit = thread_refusal_limit(error, "its");
     const std::string text = std::string("The program could not start its ") + what + " thread" +
                              (limit.empty() ? "" : ": " + limit) + " (" + error.what() + ").";
-    stop(text.c_str());
+    error_handling::stop(text.c_str());
 }
 
-}  // namespace didurarizod::error_handling
+}  // namespace didurarizod::thread_start

@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/monotonic_sync.h"
 #include "kernel_records.h"
 #include "didurarizod/external_messages.h"
@@ -170,7 +170,7 @@ int32_t osStopTimer(uint8_t*, uint32_t timer) {
 void init_timers(uint8_t* rdram) {
     TimerContext& ctx = timer_context();
     if (ctx.started.exchange(true)) return;
-    ctx.thread = error_handling::start_thread("timer", timer_thread, rdram);
+    ctx.thread = thread_start::start_thread("timer", timer_thread, rdram);
     ctx.thread.detach();
 }
 

@@ -1,7 +1,7 @@
 // Runtime routines that translated code calls for what it cannot do inline.
 #include <cstdio>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "zadove/overlays.h"
 #include "zadove/translated.h"
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "zadove/rom.h"

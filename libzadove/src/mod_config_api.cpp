@@ -10,7 +10,7 @@
 #include <string>
 
 #include "didurarizod/console_address.h"
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
 #include "zadove/mod_facade.h"

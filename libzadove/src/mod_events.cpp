@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "zadove/mods.h"
 
 namespace zadove::mods {

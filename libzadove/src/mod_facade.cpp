@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end_writers.h"
 
 #include "zadove/version.h"
 #include "zadoveiler/context.h"

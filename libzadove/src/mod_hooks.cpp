@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "mod_texts.h"
 #include "zadove/mod_code_handles.h"
 #include "zadove/mods.h"

@@ -16,7 +16,7 @@
 #include "didurarizod/console_address.h"
 #include "mod_texts.h"
 #include "safe_file/file_rules.h"
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
 #include "zadove/mod_code_handles.h"

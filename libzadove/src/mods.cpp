@@ -8,7 +8,9 @@
 #include "mod_texts.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
+#include "didurarizod/thread_start.h"
 #include "zadove/mods.h"
 #include "zadove/zadove.h"
 #include "zadoveiler/context.h"
@@ -80,7 +82,7 @@ ModContext::ModContext() {
     code_content_type_id = register_content_type(ModContentType{"mod_syms.bin", false, &on_code_mod_enabled});
     rom_patch_content_type_id = register_content_type(ModContentType{"patch.bps", false});
     register_container_type("qrm", {}, true);
-    mod_configuration_thread = std::make_unique<std::thread>(didurarizod::error_handling::start_thread(
+    mod_configuration_thread = std::make_unique<std::thread>(didurarizod::thread_start::start_thread(
         "mod configuration saving", [this] { dirty_mod_configuration_thread_process(); }));
 }
 

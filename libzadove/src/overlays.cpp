@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "didurarizod/console_address.h"
-#include "didurarizod/error_handling.h"
 
 namespace {
 

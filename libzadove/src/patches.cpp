@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "zadove/overlays.h"
 
 namespace {

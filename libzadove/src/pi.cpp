@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "didurarizod/external_messages.h"
 #include "zadove/rom.h"
 #include "zadove/saves.h"

@@ -22,6 +22,10 @@
 #include <vector>
 
 #include "didurarizod/console_clock.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
@@ -412,7 +416,7 @@ void init_saving(uint8_t* /*rdram*/) {
             std::lock_guard lock(ctx.last_failure_mutex);
             ctx.last_failure.clear();
         }
-        ctx.saving_thread = error_handling::start_thread("saving", saving_thread_func);
+        ctx.saving_thread = thread_start::start_thread("saving", saving_thread_func);
         error_handling::add_end_writer({begin_last_write, finish_last_write, last_write_file});
     }
 }

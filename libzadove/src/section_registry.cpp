@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "zadove/overlays.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/end.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
@@ -74,7 +76,7 @@ void load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_use
 std::string memory_refusal(int error) {
     std::string text = "Failed to allocate memory!\n\nThe console memory needs " +
                        safe_file::describe_size(kConsoleReservationSize) + " of address space";
-    const std::string limit = didurarizod::error_handling::address_space_limit_text();
+    const std::string limit = didurarizod::thread_start::address_space_limit_text();
     text += "; " + (limit.empty() ? std::string("the address space has no limit (RLIMIT_AS)") : limit);
     if (error != 0) text += " (" + std::string(std::strerror(error)) + ")";
     return text + ".";
@@ -176,7 +178,7 @@ void start(const Configuration& config) {
     mods::register_config_exports();
     mods::register_hook_exports();
 
-    std::thread game_thread = didurarizod::error_handling::start_thread("game start", game_start_thread, window, rdram);
+    std::thread game_thread = didurarizod::thread_start::start_thread("game start", game_start_thread, window, rdram);
     parse_cli(config.argc, config.argv);
 
     while (!didurarizod::exited.load()) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "didurarizod/audio_input.h"
+#include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/renderer.h"
 #include "zadove_test/harness.h"

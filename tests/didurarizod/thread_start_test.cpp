@@ -16,12 +16,12 @@
 #include <string>
 #include <system_error>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "zadove_test/child_process.h"
 
 namespace {
 
-namespace error_handling = didurarizod::error_handling;
+namespace thread_start = didurarizod::thread_start;
 constexpr int kUnheld = 77;
 
 // A control group of the test's own under the pids controller (cgroup v1's,
@@ -113,7 +113,7 @@ TEST(ThreadStartTest, ARefusedThreadNamesTheLimitOfThreadsOnlyWhereItLeavesNoRoo
             } else if (!zadove::test::hold_to_thread_limit(c.threads)) {
                 return kUnheld;
             }
-            std::printf("%s", error_handling::thread_refusal_limit(c.error, "its").c_str());
+            std::printf("%s", thread_start::thread_refusal_limit(c.error, "its").c_str());
             return 0;
         });
         ASSERT_TRUE(run.exited) << run.describe();
@@ -135,7 +135,7 @@ TEST(ThreadStartTest, AThreadAControlGroupRefusesStopsTheProgramNamingItsLimit) 
     if (!pids.why.empty()) GTEST_SKIP() << pids.why;
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
         if (!pids.enter()) return kUnheld;
-        error_handling::start_thread("console", [] {}).join();
+        thread_start::start_thread("console", [] {}).join();
         return 0;
     });
     ASSERT_TRUE(run.exited) << run.describe();
@@ -154,7 +154,7 @@ TEST(ThreadStartTest, AThreadAControlGroupRefusesStopsTheProgramNamingItsLimit) 
 TEST(ThreadStartTest, AThreadTheLimitRefusesStopsTheProgramNamingBoth) {
     const zadove::test::ChildRun run = zadove::test::run_in_child([] {
         if (!zadove::test::hold_to_thread_limit(1)) return kUnheld;
-        error_handling::start_thread("console", [] {}).join();
+        thread_start::start_thread("console", [] {}).join();
         return 0;
     });
     ASSERT_TRUE(run.exited) << run.describe();

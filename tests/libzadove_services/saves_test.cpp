@@ -8,7 +8,7 @@
 #include <functional>
 #include <numeric>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove/saves.h"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "zadove_test/files.h"
+#include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "zadove/saves.h"

@@ -22,6 +22,10 @@
 #include <vector>
 
 #include "didurarizod/console_clock.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_signals.h"
+#include "didurarizod/end_writers.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "safe_file/safe_file.h"
 #include "zadove/mod_facade.h"
@@ -111,7 +115,7 @@ void leave_no_room_for_a_thread() {
     ASSERT_TRUE(zadove::test::cap_address_space(4u << 20));
     std::FILE* file = std::fopen(limit_file.c_str(), "w");
     if (file == nullptr) return;
-    std::fputs(didurarizod::error_handling::address_space_limit_text().c_str(), file);
+    std::fputs(didurarizod::thread_start::address_space_limit_text().c_str(), file);
     std::fclose(file);
 }
 // `what` with the limit that leave_no_room_for_a_thread set in place of
@@ -156,7 +160,7 @@ const std::vector<Stop> kStops = {
     {"a thread that cannot be made",
      [](uint8_t*) {
          leave_no_room_for_a_thread();
-         didurarizod::error_handling::start_thread("console", [] {}).join();
+         didurarizod::thread_start::start_thread("console", [] {}).join();
      },
      "The program could not start its console thread: {limit}, too little for its stack (Resource temporarily "
      "unavailable).",

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "didurarizod/console_clock.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "mods_test_util.h"
 #include "safe_file/safe_file.h"

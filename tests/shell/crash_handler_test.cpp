@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "crash_handler.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_signals.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "game_hooks.h"
 #include "zadove_test/child_process.h"

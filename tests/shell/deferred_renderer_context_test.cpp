@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "deferred_renderer_context.h"
-#include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/events.h"
 #include "didurarizod/os_types.h"
 #include "zadove_test/child_process.h"
@@ -224,11 +224,10 @@ TEST(DeferredRendererContextTest, ARefusalAfterAnUnexplainedThreadRefusalBlamesN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-            if (!didurarizod::error_handling::address_space_limit_text().empty() ||
-                !didurarizod::error_handling::thread_limit_text().empty())
+            if (!didurarizod::thread_start::address_space_limit_text().empty() ||
+                !didurarizod::thread_start::thread_limit_text().empty())
                 return 77;
-            didurarizod::error_handling::thread_refusal_limit(std::system_error(c.error, std::generic_category()),
-                                                              "its");
+            didurarizod::thread_start::thread_refusal_limit(std::system_error(c.error, std::generic_category()), "its");
             std::printf("%s", didurarizod::renderer_setup_failure_text(SetupResult::NoDevice).c_str());
             return 0;
         });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "game/hooks.h"
 #include "game_hooks.h"

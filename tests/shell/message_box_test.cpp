@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "message_box.h"
 #include "zadove_test/child_process.h"

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "didurarizod/end.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/os_types.h"
 #include "didurarizod/threads.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end_writers.h"
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "zadove_test/child_process.h"

@@ -13,7 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
+#include "didurarizod/end_writers.h"
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "safe_file/safe_file.h"

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/end.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "launcher.h"
 #include "safe_file/safe_file.h"

@@ -33,7 +33,8 @@
 
 #include "../cartridge/cartridge.h"
 #include "../cartridge/cartridge_run.h"
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
 #include "orva_application.h"
@@ -226,7 +227,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     if (std::getenv("STARTUP_PROBE_SAVE") != nullptr) {
         // Once the window is up, so that whatever the save's writing shows
         // has the window to show it over.
-        didurarizod::error_handling::start_thread("start-up probe's saving", [] {
+        didurarizod::thread_start::start_thread("start-up probe's saving", [] {
             const int64_t give_up = now_ns() + int64_t(60) * 1000000000;
             while (running_renderer() == nullptr && now_ns() < give_up) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -250,7 +251,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         // The game goes on while the renderer finishes its set-up: the time
         // it is ready to draw the first picture is the other end of the
         // start-up.
-        didurarizod::error_handling::start_thread("start-up probe's timing", [] {
+        didurarizod::thread_start::start_thread("start-up probe's timing", [] {
             const int64_t give_up = now_ns() + int64_t(20) * 1000000000;
             while (running_renderer() == nullptr && now_ns() < give_up) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -266,7 +267,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     const int ms = std::atoi(run_ms);
     // Made as the program makes its threads: one that cannot be made (a
     // test's thread limit) is told as theirs are.
-    didurarizod::error_handling::start_thread("start-up probe's run", [rdram, ms] {
+    didurarizod::thread_start::start_thread("start-up probe's run", [rdram, ms] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         std::ofstream out(report_path + ".run");
         write_memory(out, rdram);

@@ -1,17 +1,10 @@
 // The OS layer's boxes, for the user: the shell's callbacks that show them,
 // and the messages shown through them. The parts of the end each have a
-// header of their own, included here for every includer of the boxes: the
-// end and the run's marks (end.h), the threads that write the user's files
-// (end_writers.h), their words (end_words.h), the signals that end the
-// program (end_signals.h), and the threads the program starts and the
-// limits that refuse them (thread_start.h).
+// header of their own: the end and the run's marks (end.h), the threads that
+// write the user's files (end_writers.h), their words (end_words.h), the
+// signals that end the program (end_signals.h); the threads the program
+// starts and the limits that refuse them are thread_start.h's.
 #pragma once
-
-#include "didurarizod/end.h"
-#include "didurarizod/end_signals.h"
-#include "didurarizod/end_words.h"
-#include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
 
 namespace didurarizod::error_handling {
 

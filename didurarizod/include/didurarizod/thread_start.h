@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-namespace didurarizod::error_handling {
+namespace didurarizod::thread_start {
 
 // The address-space limit in force, in the words of the messages that name
 // it ("the address-space limit in force (RLIMIT_AS) is 4.5 GiB"); empty
@@ -50,4 +50,4 @@ std::thread start_thread(const char* what, F&& body, Args&&... args) {
     }
 }
 
-}  // namespace didurarizod::error_handling
+}  // namespace didurarizod::thread_start

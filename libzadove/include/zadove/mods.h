@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "didurarizod/error_handling.h"
+#include "didurarizod/end_writers.h"
 #include "safe_file/read_file.h"
 #include "zadove/config.h"
 #include "zadove/overlays.h"

@@ -195,7 +195,7 @@ std::vector<std::string> write() {
                 reports[i] = std::move(report);
             } else {
                 on_their_way.push_back(writers[i].writing());
-                several = several || writers[i].writes_several;
+                several = several || (writers[i].writes_several != nullptr && writers[i].writes_several());
             }
         }
         if (on_their_way.empty()) {

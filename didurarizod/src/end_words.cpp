@@ -47,6 +47,8 @@ std::string slow_write_words(const std::string& writing, const std::string& why,
 
 }  // namespace
 
+std::string listed_text(const std::vector<std::string>& names) { return listed(names); }
+
 std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left) {
     const bool one = files.size() == 1 && !several;
     // A write that waits for another program's is not held up by the disk.

@@ -312,6 +312,25 @@ std::string ModContext::unfinished_text(const char* stopped) {
     return text.empty() ? unfinished(last_write_files(), "") : text;
 }
 
+std::string ModContext::files_on_their_way() {
+    std::vector<std::string> files;
+    {
+        std::lock_guard lock(file_writes_mutex);
+        for (const auto& [key, writes] : file_writes) {
+            if (writes.written < writes.asked) files.push_back(writes.file);
+        }
+    }
+    return files.empty() ? last_write_files() : didurarizod::error_handling::listed_text(files);
+}
+
+bool ModContext::several_on_their_way() {
+    std::lock_guard lock(file_writes_mutex);
+    const auto on_their_way = std::count_if(file_writes.begin(), file_writes.end(),
+                                            [](const auto& file) { return file.second.written < file.second.asked; });
+    // None: last_write_files' words, the list and the mods' configurations.
+    return on_their_way > 1 || (on_their_way == 0 && !mods_config_path.empty());
+}
+
 bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until) {
     // Nothing here may end the process: a string that is not valid UTF-8, a
     // full disk or a failed allocation is a failed write, the old files stay

@@ -1103,7 +1103,8 @@ TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
                                  if (!said.load()) return end::WriteReport{end::Written::Unfinished, "not written"};
                                  return end::WriteReport{};
                              },
-                             [] { return std::string("/a/mods.json and the mods' configurations"); }, true});
+                             [] { return std::string("/a/mods.json and the mods' configurations"); },
+                             [] { return true; }});
         end::end(0);
         return 99;
     });

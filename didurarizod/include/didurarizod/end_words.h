@@ -67,6 +67,9 @@ std::string slow_write_text(const std::string& file);
 // there is nothing to tell.
 std::string end_text(const std::string& told, const std::vector<std::string>& lost);
 
+// Names in a list: "a", "a and b", "a, b and c".
+std::string listed_text(const std::vector<std::string>& names);
+
 // What an exception says, for the user: its what(), the system's words for
 // a failed allocation, "an error of unknown kind" for one of no known type.
 std::string exception_text(const std::exception_ptr& error);

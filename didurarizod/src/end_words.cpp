@@ -60,10 +60,14 @@ std::string finishing_text(const std::vector<std::string>& files, bool several, 
                                 " written.");
 }
 
-void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
+void tell_write_trouble(bool begins, const std::string& notice) {
     if (end_tells_write_failures()) return;
     mark_run_failed();
-    notify(write_failure_text(file, reason, false, kept, {}).c_str());
+    if (begins) notify(notice.c_str());
+}
+
+void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
+    tell_write_trouble(true, write_failure_text(file, reason, false, kept, {}));
 }
 
 std::string slow_write_text(const std::string& file) {

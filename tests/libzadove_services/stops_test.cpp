@@ -317,6 +317,10 @@ enum class Disk {
     // The first write is under way when the end begins, and fails then
     // (the save folder goes): the end's, never the run's notice.
     FailsOnceTheEndBegan,
+    // The game saves once the end has asked its writers, before it asks the
+    // saves' (another writer is asked first), and that write fails (the
+    // save folder is a file): the end's too.
+    FailsBeforeTheSavesAreAsked,
 };
 
 // The slow disk's box, shown without waiting: kept in its own file.
@@ -371,6 +375,14 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
          {"end_game.bin (Not a directory). " + lost},
          "end_game.bin (Not a directory). " + lost,
          {"The game goes on"}},
+        {"a write that fails once the end asked its writers, before the saves', is the end's to tell",
+         Disk::FailsBeforeTheSavesAreAsked,
+         0,
+         1,
+         false,
+         {"end_game.bin (Not a directory). " + lost},
+         "end_game.bin (Not a directory). " + lost,
+         {"The game goes on"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,6 +398,23 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             end::stop_on_uncaught_exceptions();
             end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
             if (c.disk == Disk::NeverDone) end::set_end_write_limit_for_tests(std::chrono::milliseconds(1500));
+            if (c.disk == Disk::FailsBeforeTheSavesAreAsked) {
+                static fs::path folder;
+                static const std::vector<uint8_t>* image;
+                folder = dir.path() / "saves";
+                image = &saved;
+                // Asked before the saves' writer: the game saves then, and
+                // the file swap's handshake waits until that write failed.
+                end::add_end_writer({[] {
+                                         fs::remove_all(folder);
+                                         std::FILE* file = std::fopen(folder.c_str(), "w");
+                                         if (file != nullptr) std::fclose(file);
+                                         zadove::save_write_ptr(image->data(), 0, static_cast<uint32_t>(image->size()));
+                                         didurarizod::change_save_file(u8"", u8"end_game");
+                                     },
+                                     [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                                     [] { return std::string("the test's file"); }});
+            }
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             static std::atomic<int> writes{0};
             static std::atomic<bool> slow{false};
@@ -413,7 +442,9 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                 std::FILE* file = std::fopen((dir.path() / "saves").c_str(), "w");
                 if (file != nullptr) std::fclose(file);
             }
-            zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+            if (c.disk != Disk::FailsBeforeTheSavesAreAsked) {
+                zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+            }
             // The stop comes from the saving thread's own pass.
             if (c.disk == Disk::StopInWrite) hold_for_good();
             slow.store(c.disk == Disk::Slow);

@@ -165,9 +165,10 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     };
     const auto copy = std::make_shared<Copy>();
     const message_box::Closable box;
-    std::thread notice;
-    try {
-        notice = std::thread([copy, box, window, text = didurarizod::error_handling::slow_write_text(file)] {
+    // A thread the program needs as any other: one that cannot be made
+    // stops the program, saying which limit left no room for it.
+    std::thread notice = didurarizod::error_handling::start_thread(
+        "slow disk's notice", [copy, box, window, text = didurarizod::error_handling::slow_write_text(file)] {
             std::unique_lock lock(copy->mutex);
             if (copy->changed.wait_for(lock, didurarizod::error_handling::end_write_notice(),
                                        [&] { return copy->done; })) {
@@ -185,12 +186,9 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
                     },
                     message_box::Holds::ItsBoxes);
             } catch (const std::exception& error) {
-                std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
+                didurarizod::error_handling::say_box_not_shown(error.what());
             }
         });
-    } catch (const std::exception&) {
-        // No thread for the notice: the copy goes on all the same.
-    }
     if (first) {
         didurarizod::error_handling::add_end_writer({first_copy_begin, first_copy_given_up, first_copy_file});
         std::lock_guard lock(first_copy().mutex);

@@ -128,9 +128,11 @@ void say_signal_after_a_crash(int signal) {
     say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
 }
 
-void say_box_not_shown(const std::exception& error) {
-    std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
+void say_box_not_shown(const std::string& why) {
+    std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", why.c_str());
 }
+
+void say_box_not_shown(const std::exception& error) { say_box_not_shown(std::string(error.what())); }
 
 std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
                                std::string_view lost) {

@@ -73,6 +73,11 @@ std::string slow_write_text(const std::string& file);
 // there is nothing to tell.
 std::string end_text(const std::string& told, const std::vector<std::string>& lost);
 
+// A box that could not be shown (no display, no memory or thread left for
+// it), `why` saying so: its text is on standard error already. The one
+// wording of it, for every box.
+void say_box_not_shown(const std::string& why);
+
 // Names in a list: "a", "a and b", "a, b and c".
 std::string listed_text(const std::vector<std::string>& names);
 

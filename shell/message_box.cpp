@@ -649,7 +649,7 @@ bool no_display() {
 int show(uint32_t flags, const char* text, SDL_Window* window) {
     if (concluding()) didurarizod::error_handling::wait_for_the_end();
     if (screenless_driver()) {
-        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: there is no display to show it on\n");
+        didurarizod::error_handling::say_box_not_shown("there is no display to show it on");
         return -1;
     }
     const Hold hold;
@@ -686,8 +686,7 @@ int show(uint32_t flags, const char* text, SDL_Window* window) {
     // ends as the display's loss ends it, whichever thread comes first.
     if (result != 0 && display_loss::lost_by_a_box()) display_loss::end();
     // A box whose process was asked to end was shown, and closed.
-    if (result != 0 && !asked_to_end(ended_by))
-        std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", SDL_GetError());
+    if (result != 0 && !asked_to_end(ended_by)) didurarizod::error_handling::say_box_not_shown(SDL_GetError());
     return result;
 }
 

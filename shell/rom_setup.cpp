@@ -124,12 +124,43 @@ void judge(zadove::RomRead& read) {
     std::vector<uint8_t>().swap(read.image);
 }
 
+// The first start's copy as the end sees it: an end that comes while it is
+// on its way (a signal, a logout) does not wait for it. It says that the
+// ROM is not stored, and the run did not do what it was asked.
+struct FirstCopy {
+    std::mutex mutex;
+    // The copy on its way as the messages name it; empty: none.
+    std::string file;
+};
+FirstCopy& first_copy() {
+    // Never destroyed: the end asks it while the process ends.
+    static auto* copy = new FirstCopy;
+    return *copy;
+}
+void first_copy_begin() {}
+didurarizod::error_handling::WriteReport first_copy_given_up(std::chrono::steady_clock::time_point) {
+    std::lock_guard lock(first_copy().mutex);
+    if (first_copy().file.empty()) return {};
+    return {didurarizod::error_handling::Written::Failed,
+            didurarizod::error_handling::write_failure_text(
+                first_copy().file, "the program was asked to end before it was written", true, {},
+                "The ROM is not stored: the next start asks for it again.")};
+}
+std::string first_copy_file() {
+    std::lock_guard lock(first_copy().mutex);
+    return first_copy().file;
+}
+
 // The copy of the ROM stored, which the start waits for: on a slow disk,
 // once it has taken the end's notice delay, what is written is said on
 // standard error and in a box over `window`, as the end says its writers on
-// a slow disk, and the box goes once the copy is done.
-bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, SDL_Window* window,
+// a slow disk, and the box goes once the copy is done. `first`: the start's
+// copy of a chosen ROM, which an end that comes meanwhile gives up on (a
+// copy converted in place keeps the one before it, and the next start
+// converts it again).
+bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, SDL_Window* window, bool first,
                std::string* why) {
+    const std::string file = "the ROM's copy " + stored.string();
     struct Copy {
         std::mutex mutex;
         std::condition_variable changed;
@@ -137,35 +168,40 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     };
     const auto copy = std::make_shared<Copy>();
     const message_box::Closable box;
-    std::thread notice;
-    try {
-        notice =
-            std::thread([copy, box, window,
-                         text = didurarizod::error_handling::slow_write_text("the ROM's copy " + stored.string())] {
-                std::unique_lock lock(copy->mutex);
-                if (copy->changed.wait_for(lock, didurarizod::error_handling::end_write_notice(),
-                                           [&] { return copy->done; })) {
-                    return;
-                }
-                lock.unlock();
-                std::fprintf(stderr, "%s\n", text.c_str());
-                std::fflush(stderr);
-                try {
-                    message_box::run_aside(
-                        "Message Box",
-                        [box, window, text] {
-                            const message_box::ShownFor shown(box);
-                            message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), window);
-                        },
-                        message_box::Holds::ItsBoxes);
-                } catch (const std::exception& error) {
-                    std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
-                }
-            });
-    } catch (const std::exception&) {
-        // No thread for the notice: the copy goes on all the same.
+    // A thread the program needs as any other: one that cannot be made
+    // stops the program, saying which limit left no room for it.
+    std::thread notice = didurarizod::error_handling::start_thread(
+        "slow disk's notice", [copy, box, window, text = didurarizod::error_handling::slow_write_text(file)] {
+            std::unique_lock lock(copy->mutex);
+            if (copy->changed.wait_for(lock, didurarizod::error_handling::end_write_notice(),
+                                       [&] { return copy->done; })) {
+                return;
+            }
+            lock.unlock();
+            std::fprintf(stderr, "%s\n", text.c_str());
+            std::fflush(stderr);
+            try {
+                message_box::run_aside(
+                    "Message Box",
+                    [box, window, text] {
+                        const message_box::ShownFor shown(box);
+                        message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), window);
+                    },
+                    message_box::Holds::ItsBoxes);
+            } catch (const std::exception& error) {
+                didurarizod::error_handling::say_box_not_shown(error.what());
+            }
+        });
+    if (first) {
+        didurarizod::error_handling::add_end_writer({first_copy_begin, first_copy_given_up, first_copy_file});
+        std::lock_guard lock(first_copy().mutex);
+        first_copy().file = file;
     }
     const bool done = rom_file::store(stored, image, why);
+    if (first) {
+        std::lock_guard lock(first_copy().mutex);
+        first_copy().file.clear();
+    }
     {
         std::lock_guard lock(copy->mutex);
         copy->done = true;
@@ -280,8 +316,8 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             safe_file::handle_read(safe_file::UserFile::StoredRom, stored, read.outcome);
         switch (handled.action) {
             case OnRead::Use:
-                if (std::string why;
-                    read.order != zadove::RomByteOrder::BigEndian && !store_rom(stored, read.image, window, &why))
+                if (std::string why; read.order != zadove::RomByteOrder::BigEndian &&
+                                     !store_rom(stored, read.image, window, false, &why))
                     return fail(naming(with_reason(kConvertFailed, why), "File", stored), false);
                 return ready(std::move(read));
             case OnRead::Keep:
@@ -334,7 +370,7 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;
         return fail(naming(with_reason(text, why), "File", chosen), true);
     }
-    if (std::string why; !store_rom(stored, read.image, window, &why)) {
+    if (std::string why; !store_rom(stored, read.image, window, !force_choice, &why)) {
         return fail(naming(with_reason(kStoreFailed, why), "Data folder", data_folder), false);
     }
     return ready(std::move(read));

@@ -99,10 +99,12 @@ int run(int argc, char** argv, const Game& game) {
 
     if (!data_ok) {
         didurarizod::error_handling::mark_run_failed();
-        const std::string text =
+        // It ends the program, as the end's own box says.
+        const std::string text = didurarizod::error_handling::end_text(
             std::string("Could not create the data folder. Choose a writable location for the game.\n\nData folder: ") +
-            data.string() + (ec ? " (" + ec.message() + ")" : std::string()) +
-            "\n\nTo keep the game's data in another folder, set TAVIK_DATA_DIR to it.";
+                data.string() + (ec ? " (" + ec.message() + ")" : std::string()) +
+                "\n\nTo keep the game's data in another folder, set TAVIK_DATA_DIR to it.",
+            {});
         // Said on standard error too: with no display the box cannot show.
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);

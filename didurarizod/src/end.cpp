@@ -44,6 +44,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +67,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool claim();
+void say_unless_told(const std::string& text);
 [[noreturn]] void come_after(int status, const std::string& told, void (*replace)());
 std::vector<std::string> write();
 void tell(int status, const std::string& text);
@@ -91,6 +93,25 @@ void end(int status, const std::string& told, void (*replace)()) noexcept {
 // 1. Claim.
 namespace {
 
+// The end's telling and a later stop's words, one after the other: once the
+// end has said that the program ends, nothing more is said.
+struct Said {
+    std::mutex mutex;
+    bool told = false;
+};
+Said& said() {
+    // Never destroyed: a thread parked in the end may come here as the
+    // process ends.
+    static auto* said = new Said;
+    return *said;
+}
+
+// A later stop's words, on standard error, unless the end told already.
+void say_unless_told(const std::string& text) {
+    std::lock_guard lock(said().mutex);
+    if (!said().told) say(text);
+}
+
 // The calling thread becomes the end's owner; false when another (or this
 // one) is already.
 bool claim() {
@@ -106,9 +127,10 @@ bool claim() {
 // a second pass would meet the same. Another is parked for good; the close,
 // Quit, signal or display's loss it came for is the end's answer, from the
 // moment the end began. Another stop is no answer: its text goes to
-// standard error.
+// standard error, before the end tells (nothing follows its "The program
+// ends.").
 void come_after(int status, const std::string& told, void (*replace)()) {
-    if (!told.empty()) say(told);
+    if (!told.empty()) say_unless_told(told);
     if (this_thread_owns_the_end()) exit_with(status);
     note_came_to_the_end();
     if (told.empty()) answer(replace);
@@ -137,7 +159,7 @@ void notice(const std::string& finishing);
 // Every writer writes what it holds, all at once, within one bound; what
 // they could not keep, for the user, makes the run a failed one. A slow
 // disk is said (the notice) after the notice's delay, or at once when an
-// answer comes first; an answer after it says it again. After a crash no
+// answer comes first, and once however many answers come. After a crash no
 // write is begun, as what the crashed game holds may be what the crash
 // damaged, and what fails is told by its writer; a crash once the writers
 // are asked leaves them to finish.
@@ -176,7 +198,7 @@ std::vector<std::string> write() {
                 reports[i] = std::move(report);
             } else {
                 on_their_way.push_back(writers[i].writing());
-                several = several || writers[i].writes_several;
+                several = several || (writers[i].writes_several != nullptr && writers[i].writes_several());
             }
         }
         if (on_their_way.empty()) {
@@ -187,12 +209,12 @@ std::vector<std::string> write() {
             }
             break;
         }
+        // An answer once the notice is up says nothing more: the notice
+        // says already that the program ends once its files are written.
         const bool asked = woken(0);
         if (finishing.empty() && (asked || Clock::now() >= notice_at)) {
             finishing = finishing_text(on_their_way, several, deadline - started);
             notice(finishing);
-        } else if (asked && !finishing.empty() && !end_state.display_lost.load()) {
-            say(finishing);
         }
     }
     std::vector<std::string> lost;
@@ -243,7 +265,11 @@ void show_and_wait(const std::string& text);
 // crash's box is up, from a process of its own, and none is shown from the
 // crashed one; nor once the display is lost.
 void tell(int status, const std::string& text) {
-    if (!text.empty()) say(text);
+    {
+        std::lock_guard lock(said().mutex);
+        said().told = true;
+        if (!text.empty()) say(text);
+    }
     end_state.asked_status.store(status);
     end_state.phase.store(EndPhase::Telling);
     if (text.empty() || end_state.answered.load() || end_state.crashed.load() || end_state.display_lost.load()) {

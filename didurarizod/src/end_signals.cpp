@@ -96,7 +96,7 @@ bool ends_here_after_a_crash() {
     const pid_t owner = end_state.owner.load();
     return owner == 0 || crashed_on(owner);
 }
-void hand_over(char what) {
+void ask_the_end_from_a_handler(char what) {
     if (end_state.phase.load() >= EndPhase::Telling || ends_here_after_a_crash()) {
         safe_file::remove_temps_under_way();
         _exit(exit_status(end_state.asked_status.load()));
@@ -110,7 +110,7 @@ void hand_over(char what) {
 }
 
 // The signal thread runs: without it (a runtime that never called
-// end_on_signals) nothing would run an end a handler hands over.
+// end_on_signals) nothing would run an end a handler asks for.
 std::atomic<bool> taking_signals{false};
 
 volatile sig_atomic_t last_signal = 0;
@@ -122,7 +122,7 @@ void on_end_signal(int signal) {
     } else if (ends_here_after_a_crash()) {
         say_signal_after_a_crash(signal);
     }
-    hand_over(kSignal);
+    ask_the_end_from_a_handler(kSignal);
     errno = saved;
 }
 
@@ -195,7 +195,7 @@ void end_from_a_signal_handler() {
         safe_file::remove_temps_under_way();
         _exit(exit_status(1));
     }
-    hand_over(kFailedEnd);
+    ask_the_end_from_a_handler(kFailedEnd);
     wait_for_the_end();
 }
 

@@ -50,6 +50,8 @@ std::string slow_write_words(const std::string& writing, const std::string& why,
 
 }  // namespace
 
+std::string listed_text(const std::vector<std::string>& names) { return listed(names); }
+
 std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left) {
     const bool one = files.size() == 1 && !several;
     // A write that waits for another program's is not held up by the disk.
@@ -61,10 +63,14 @@ std::string finishing_text(const std::vector<std::string>& files, bool several, 
                                 " written.");
 }
 
-void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
+void tell_write_trouble(bool begins, const std::string& notice) {
     if (end_tells_write_failures()) return;
     mark_run_failed();
-    notify(write_failure_text(file, reason, false, kept, {}).c_str());
+    if (begins) notify(notice.c_str());
+}
+
+void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
+    tell_write_trouble(true, write_failure_text(file, reason, false, kept, {}));
 }
 
 std::string slow_write_text(const std::string& file) {
@@ -125,9 +131,11 @@ void say_signal_after_a_crash(int signal) {
     say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
 }
 
-void say_box_not_shown(const std::exception& error) {
-    std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", error.what());
+void say_box_not_shown(const std::string& why) {
+    std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", why.c_str());
 }
+
+void say_box_not_shown(const std::exception& error) { say_box_not_shown(std::string(error.what())); }
 
 std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
                                std::string_view lost) {

@@ -119,7 +119,8 @@ fs::path get_path_to_config(bool is_mod_config) {
     return is_mod_config ? root / "mod_config" : root;
 }
 
-bool write_file_with_backup(const fs::path& path, const std::string& text, uint64_t limit, safe_file::UserFile kind) {
+bool write_file_with_backup(const fs::path& path, const std::string& text, uint64_t limit, safe_file::UserFile kind,
+                            std::string* why) {
     // A main file that does not parse now (mistyped by hand since the
     // start) was not read, so what is written now was made up without it:
     // it goes by its kind's row, as at start, and never takes the place of
@@ -132,11 +133,17 @@ bool write_file_with_backup(const fs::path& path, const std::string& text, uint6
     if (current.status != safe_file::ReadStatus::Ok && current.status != safe_file::ReadStatus::Missing) {
         const safe_file::HandledRead handled = safe_file::handle_read(kind, path, current);
         std::fprintf(stderr, "[config] %s %s\n", path.c_str(), handled.note.c_str());
-        if (!handled.may_rewrite()) return false;
+        if (!handled.may_rewrite()) {
+            // No write was made: no errno says why, the file's own words do.
+            if (why != nullptr) *why = "the file under its name " + handled.note;
+            return false;
+        }
     }
     safe_file::Options options;
     options.is_sound = [limit](const fs::path& now) { return bool(read_back(now, limit)); };
-    return safe_file::write(path, text, options);
+    if (safe_file::write(path, text, options)) return true;
+    if (why != nullptr) *why = safe_file::why_write_failed(errno);
+    return false;
 }
 
 void release_json(json& document) noexcept {

@@ -272,12 +272,10 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
     const bool began = writes.failure.empty();
     writes.file = file;
     writes.failure = failure;
-    // Once the end has asked for the last write, a failure (also of a write
-    // under way then) is the end's to tell and to decide the status by.
-    if (didurarizod::error_handling::end_tells_write_failures()) return;
-    didurarizod::error_handling::mark_run_failed();
     // Told when the trouble begins with what it puts at stake: the start's
     // own record is no choice of the player's; told again once a choice is.
+    // Whose it is to tell (the end's once it has asked for the last write)
+    // is the one rule's, in tell_write_trouble.
     const bool chosen = writes.chosen > writes.written;
     if (began || (chosen && !writes.choices_told)) told.push_back(failure_text(key, file, failure, false, chosen));
     writes.choices_told = writes.choices_told || chosen;
@@ -313,6 +311,25 @@ std::string ModContext::unfinished_text(const char* stopped) {
     }
     // Every write asked for is on disk, and the thread still did not answer.
     return text.empty() ? unfinished(last_write_files(), "") : text;
+}
+
+std::string ModContext::files_on_their_way() {
+    std::vector<std::string> files;
+    {
+        std::lock_guard lock(file_writes_mutex);
+        for (const auto& [key, writes] : file_writes) {
+            if (writes.written < writes.asked) files.push_back(writes.file);
+        }
+    }
+    return files.empty() ? last_write_files() : didurarizod::error_handling::listed_text(files);
+}
+
+bool ModContext::several_on_their_way() {
+    std::lock_guard lock(file_writes_mutex);
+    const auto on_their_way = std::count_if(file_writes.begin(), file_writes.end(),
+                                            [](const auto& file) { return file.second.written < file.second.asked; });
+    // None: last_write_files' words, the list and the mods' configurations.
+    return on_their_way > 1 || (on_their_way == 0 && !mods_config_path.empty());
 }
 
 bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until) {
@@ -418,9 +435,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
     if (!told.empty()) {
         std::string text;
         for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
-        // Told once when the trouble begins, in a notice the game goes on
-        // after, as the save's.
-        didurarizod::error_handling::notify(text.c_str());
+        didurarizod::error_handling::tell_write_trouble(true, text);
     }
     return true;
 }

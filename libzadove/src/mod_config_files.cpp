@@ -1,7 +1,6 @@
 // The files of the mod configuration: "mods.json" (enabled mods, their
 // order, the latest game mode) and each mod's stored option values. Apart
 // from the mod context so that their readers can be exercised alone.
-#include <cerrno>
 
 #include "safe_file/safe_file.h"
 #include "zadove/mods.h"
@@ -57,9 +56,7 @@ bool write_json_file(const fs::path& path, const json& document, uint64_t limit,
         if (why) *why = "a text in it is not valid UTF-8";
         return false;
     }
-    if (zadove::config::write_file_with_backup(path, text, limit, kind)) return true;
-    if (why) *why = safe_file::why_write_failed(errno);
-    return false;
+    return zadove::config::write_file_with_backup(path, text, limit, kind, why);
 }
 
 bool save_mods_config(const fs::path& path, const std::string& latest_game_mode_id,

@@ -61,7 +61,7 @@ void initialize_mods() {
     didurarizod::error_handling::add_end_writer(
         {[] { context().begin_last_write(); },
          [](std::chrono::steady_clock::time_point deadline) { return context().finish_last_write(deadline); },
-         [] { return context().last_write_files(); }, true});
+         [] { return context().files_on_their_way(); }, [] { return context().several_on_their_way(); }});
 }
 
 void scan_mods() {

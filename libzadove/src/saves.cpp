@@ -186,25 +186,22 @@ bool write_save_file(bool last) {
     const int error = errno;
     // Still behind: `saved` did not move, so the next pass, or the thread's
     // last look, tries again.
-    const bool leaving = ctx.leaving.load();
-    if (last || leaving) {
-        // The run's last write, or one under way when the end began (the
-        // end's, however long it took): kept for the end to tell in its one
-        // box, and to decide the status by.
-        {
-            std::lock_guard lock(ctx.last_failure_mutex);
-            ctx.last_failure = write_failure_text(path, error, true);
-        }
-        // Not the end's to tell (joined, or flushed, with no end to come):
-        // the status says it.
+    const bool last_write = last || ctx.leaving.load();
+    if (last_write || didurarizod::error_handling::end_tells_write_failures()) {
+        // The run's last write, or one once the end has asked its writers
+        // (one under way then too, the saves' own begun or not): kept for
+        // the end to tell in its one box, or for the flush that asked.
+        std::lock_guard lock(ctx.last_failure_mutex);
+        ctx.last_failure = write_failure_text(path, error, true);
+    }
+    if (last_write) {
+        // No game goes on after it: where it is not the end's to tell
+        // (joined, or flushed, with no end to come), the status says it.
         if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
         return false;
     }
-    didurarizod::error_handling::mark_run_failed();
-    // Told once when the trouble begins, in a notice the game goes on after.
-    if (!ctx.write_trouble.exchange(true)) {
-        didurarizod::error_handling::notify(write_failure_text(path, error, false).c_str());
-    }
+    didurarizod::error_handling::tell_write_trouble(!ctx.write_trouble.exchange(true),
+                                                    write_failure_text(path, error, false));
     return false;
 }
 

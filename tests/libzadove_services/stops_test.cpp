@@ -276,6 +276,31 @@ TEST(Stops, AStopInsideTheEndsWritingEndsWith1) {
         << run.output;
 }
 
+// A second stop once the end has told the first (a thread refused at a
+// limit, the renderer then failing for the same limit): parked, and nothing
+// of it follows the end's "The program ends.".
+TEST(Stops, ASecondStopOnceTheEndToldIsNotSaid) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        [] {
+            // The first stop's box, up while a second thread stops.
+            didurarizod::error_handling::set_callbacks({[](const char*) {
+                std::thread second([] { didurarizod::error_handling::stop("The renderer could not be set up."); });
+                const std::thread::id id = second.get_id();
+                second.detach();
+                while (!didurarizod::error_handling::came_to_the_end(id)) std::this_thread::yield();
+            }});
+            didurarizod::error_handling::stop("The program could not start its console thread.");
+            return 99;
+        },
+        10);
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(count_of(run.output, "The renderer could not be set up."), 0u) << run.output;
+    const std::string told = std::string("The program could not start its console thread.") + kEnds + "\n";
+    ASSERT_GE(run.output.size(), told.size()) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - told.size()), told) << run.output;
+}
+
 // The end with the saving thread running: it writes what the game saved
 // within its bound however slow the disk is, tells what it could not write
 // and decides the status from that, and its box is answered by anything
@@ -296,6 +321,10 @@ enum class Disk {
     // The first write is under way when the end begins, and fails then
     // (the save folder goes): the end's, never the run's notice.
     FailsOnceTheEndBegan,
+    // The game saves once the end has asked its writers, before it asks the
+    // saves' (another writer is asked first), and that write fails (the
+    // save folder is a file): the end's too.
+    FailsBeforeTheSavesAreAsked,
 };
 
 // The slow disk's box, shown without waiting: kept in its own file.
@@ -350,6 +379,14 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
          {"end_game.bin (Not a directory). " + lost},
          "end_game.bin (Not a directory). " + lost,
          {"The game goes on"}},
+        {"a write that fails once the end asked its writers, before the saves', is the end's to tell",
+         Disk::FailsBeforeTheSavesAreAsked,
+         0,
+         1,
+         false,
+         {"end_game.bin (Not a directory). " + lost},
+         "end_game.bin (Not a directory). " + lost,
+         {"The game goes on"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,6 +402,23 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             end::stop_on_uncaught_exceptions();
             end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
             if (c.disk == Disk::NeverDone) end::set_end_write_limit_for_tests(std::chrono::milliseconds(1500));
+            if (c.disk == Disk::FailsBeforeTheSavesAreAsked) {
+                static fs::path folder;
+                static const std::vector<uint8_t>* image;
+                folder = dir.path() / "saves";
+                image = &saved;
+                // Asked before the saves' writer: the game saves then, and
+                // the file swap's handshake waits until that write failed.
+                end::add_end_writer({[] {
+                                         fs::remove_all(folder);
+                                         std::FILE* file = std::fopen(folder.c_str(), "w");
+                                         if (file != nullptr) std::fclose(file);
+                                         zadove::save_write_ptr(image->data(), 0, static_cast<uint32_t>(image->size()));
+                                         didurarizod::change_save_file(u8"", u8"end_game");
+                                     },
+                                     [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                                     [] { return std::string("the test's file"); }});
+            }
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             static std::atomic<int> writes{0};
             static std::atomic<bool> slow{false};
@@ -392,7 +446,9 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                 std::FILE* file = std::fopen((dir.path() / "saves").c_str(), "w");
                 if (file != nullptr) std::fclose(file);
             }
-            zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+            if (c.disk != Disk::FailsBeforeTheSavesAreAsked) {
+                zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
+            }
             // The stop comes from the saving thread's own pass.
             if (c.disk == Disk::StopInWrite) hold_for_good();
             slow.store(c.disk == Disk::Slow);
@@ -741,6 +797,56 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
     }
 }
 
+// The slow disk's notice is said once, however many answers come while the
+// files are on their way: a close brings it up, and the closes and signals
+// that follow (SIGTERM, SIGINT, SIGHUP, SIGXCPU) say nothing more. The
+// signals are raised on the end's own thread, inside its wait for the
+// write, which goes on until the end has looked for answers after them.
+TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        [] {
+            end::end_on_signals();
+            // The notice would come only after a minute: the first close
+            // brings it up.
+            end::set_end_write_notice_for_tests(std::chrono::minutes(1));
+            end::callbacks_t callbacks{};
+            callbacks.show_box = box_to_stderr;
+            end::set_callbacks(callbacks);
+            end::add_end_writer({[] { std::thread([] { end::end(0); }).detach(); },
+                                 [](std::chrono::steady_clock::time_point until) {
+                                     // 0: the close's notice awaited; 1: the
+                                     // further answers made; 2: looked at.
+                                     static int step = 0;
+                                     if (step == 0) {
+                                         std::unique_lock lock(box_mutex);
+                                         if (!box_changed.wait_until(lock, until, [] { return box_up; })) {
+                                             return end::WriteReport{end::Written::Unfinished, "not yet"};
+                                         }
+                                         lock.unlock();
+                                         std::thread([] { end::end(0); }).detach();
+                                         for (const int signal : end::kEndSignals) raise(signal);
+                                         step = 1;
+                                         return end::WriteReport{end::Written::Unfinished, "not yet"};
+                                     }
+                                     // The close's thread parked: its answer is posted too.
+                                     if (step == 1) {
+                                         step = 2;
+                                         return end::WriteReport{end::Written::Unfinished, "not yet"};
+                                     }
+                                     return end::WriteReport{};
+                                 },
+                                 [] { return std::string("the test's file"); }});
+            end::end(0);
+            return 99;
+        },
+        20);
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string notice = "The program is finishing writing the test's file: the disk is slow";
+    EXPECT_EQ(count_of(run.output, "box: " + notice), 1u) << run.output;
+    EXPECT_EQ(count_of(run.output, notice), 2u) << run.output;
+}
+
 // Restart replaces the program only when nothing was lost: after a write
 // that failed, or one the disk did not finish within the end's bound, the
 // end's box tells it and the program ends with status 1, never replaced;
@@ -1032,7 +1138,8 @@ TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
                                  if (!said.load()) return end::WriteReport{end::Written::Unfinished, "not written"};
                                  return end::WriteReport{};
                              },
-                             [] { return std::string("/a/mods.json and the mods' configurations"); }, true});
+                             [] { return std::string("/a/mods.json and the mods' configurations"); },
+                             [] { return true; }});
         end::end(0);
         return 99;
     });

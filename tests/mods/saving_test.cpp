@@ -319,6 +319,49 @@ TEST_F(SavingTest, TheEndTellsTheStartsOwnWriteApartFromThePlayersChanges) {
     safe_file::on_sync_for_tests({});
 }
 
+std::atomic<bool> write_entered{false};
+
+// The slow disk's words name the mods' files whose writes are on their way,
+// and only those: a first start with no mod writes the mod list alone (its
+// record of the game mode), one where the player set a mod's options that
+// mod's options too. The write is held in its flush while it is asked.
+TEST_F(SavingTest, TheSlowDisksWordsNameOnlyTheFilesOnTheirWay) {
+    const std::string list = "the mod list " + (data / "mods.json").string();
+    const struct {
+        const char* name;
+        bool mods;
+        std::string files;
+        bool several;
+    } cases[] = {
+        {"a first start with no mod", false, list, false},
+        {"a mod's options set", true, list + " and the options file of the mod alpha, " + config_file("alpha").string(),
+         true},
+    };
+    safe_file::on_sync_for_tests([](const fs::path&) {
+        write_entered.store(true);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (write_held.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.mods) fs::rename(data / "mods", data / "mods_away");
+        start_again(data / "mods.json");
+        write_held.store(true);
+        write_entered.store(false);
+        context->set_latest_game_mode_id("story");
+        if (c.mods) context->set_mod_config_value("alpha", "volume", 7.0);
+        context->begin_last_write();
+        ASSERT_TRUE(mods_test::wait_until([] { return write_entered.load(); }));
+        EXPECT_EQ(context->files_on_their_way(), c.files);
+        EXPECT_EQ(context->several_on_their_way(), c.several);
+        write_held.store(false);
+        context->shutdown();
+        if (!c.mods) fs::rename(data / "mods_away", data / "mods");
+        fs::remove(data / "mods.json");
+    }
+    safe_file::on_sync_for_tests({});
+}
+
 // A start that changes nothing (its record of the game mode the same, the
 // mods' options as they were) writes nothing: mods.json and a mod's options
 // stay the very files they were (their inodes), and no backup is made; a

@@ -8,10 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 
 #include "mods_test_util.h"
+#include "safe_file/safe_file.h"
 #include "zadove/mods.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/sanitizers.h"
@@ -459,6 +462,34 @@ TEST(ModUserFiles, AFileThatCannotBeOpenedWhenItIsRewrittenStaysAsItIs) {
             " could not be read (Too many open files); it is kept as it is and not rewritten in this run";
         EXPECT_NE(run.output.find(named), std::string::npos) << named << "\n" << run.output;
         EXPECT_EQ(what_is_there(data.path()), before);
+    }
+}
+
+// A write refused because the file under the name is kept (it does not
+// parse, and another file came under its name while it was set aside) says
+// so, for the mod list and a mod's options alike: never an errno left from
+// before, as another program's hold of a write before it on this thread
+// leaves.
+TEST(ModUserFiles, AWriteRefusedForTheFileUnderItsNameSaysWhy) {
+    for (const auto kind : {safe_file::UserFile::ModList, safe_file::UserFile::ModConfiguration}) {
+        SCOPED_TRACE(kind == safe_file::UserFile::ModList ? "the mod list" : "a mod's options");
+        TempDir data;
+        const fs::path path = data / "m.json";
+        mods_test::write_file(path, R"({"enabled_mods": [)");
+        static fs::path under_the_name;
+        under_the_name = path;
+        safe_file::on_aside_step_for_tests([](safe_file::AsideStep step) {
+            if (step != safe_file::AsideStep::Looked) return;
+            mods_test::write_file(under_the_name.string() + ".other", R"({"another": "party's"})");
+            fs::rename(under_the_name.string() + ".other", under_the_name);
+        });
+        std::string why;
+        errno = EBUSY;
+        EXPECT_FALSE(write_json_file(path, nlohmann::json::object(), 1 << 20, kind, &why));
+        safe_file::on_aside_step_for_tests({});
+        EXPECT_EQ(why.find(std::strerror(EBUSY)), std::string::npos) << why;
+        EXPECT_NE(why.find("kept as it is and not rewritten in this run"), std::string::npos) << why;
+        EXPECT_EQ(mods_test::read_file(path), R"({"another": "party's"})");
     }
 }
 

@@ -4,8 +4,8 @@
 # save is being written (every flush held until the test lets the disk
 # answer): the slow disk's box is up. How its end is asked for again ($5):
 # "ctrl_c", Ctrl+C typed on the terminal, which the terminal sends to its
-# whole foreground group: the program answers it (it says again that it is
-# finishing its save), and the box, which takes none of the terminal's
+# whole foreground group: the program takes it (it says nothing more: its
+# box says already that it is finishing its save), and the box, which takes none of the terminal's
 # signals, stays up until the program ends; "every_process", SIGTERM sent
 # to the program and to its box's process at once, as a service manager
 # stops every process of a program: the box goes with it. Either way
@@ -80,14 +80,26 @@ wait_window box_window "the slow disk's box never came"
 box=$(box_process)
 [ -n "$box" ] || give_up "the box has no process of its own"
 echo "the slow disk's box is up while the save is on its way"
-# The terminal shows the Ctrl+C typed ("^C") where the cursor was.
-told() { [ "$(grep -c "The program is finishing writing" "$log")" -ge 2 ]; }
+# The signal is the program's once it is no longer pending (SIGINT's bit,
+# or SIGTERM's, in the masks of /proc/<pid>/status).
+signal_bit=16384
+pending() {
+    for mask in $(awk '/^(SigPnd|ShdPnd):/ { print $2 }' "/proc/$pid/status" 2>/dev/null); do
+        [ $((0x$mask & signal_bit)) -ne 0 ] && return 0
+    done
+    return 1
+}
+taken() { ! pending; }
 if [ "$case" = ctrl_c ]; then
+    signal_bit=2
     kill -USR1 "$runner"
+    # The terminal shows the Ctrl+C typed ("^C") where the cursor was, as
+    # it sends SIGINT to its foreground group.
+    wait_for "the Ctrl+C was never typed" grep -qF "^C" "$log"
 else
     kill -TERM "$pid" "$box"
 fi
-wait_for "the program did not answer" told
+wait_for "the program did not take the signal" taken
 echo "the program answered while the save is on its way"
 if [ "$case" = ctrl_c ]; then
     box_alive || give_up "the box's process went with the Ctrl+C"
@@ -118,5 +130,8 @@ status=$?
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
+# On a line of its own, after the terminal's echo of a Ctrl+C.
+echo
+echo "the slow disk's words are said $(grep -c "The program is finishing writing" "$log") time(s)"
 if [ "$(od -An -tu1 -N1 "$save" 2>/dev/null | tr -d ' ')" = 1 ]; then echo "the save is on disk"; else echo "no save"; fi
 echo "exit=$status"

@@ -476,6 +476,44 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
     }
 }
 
+// An end asked for while the first start's copy of the chosen ROM is on its
+// way (SIGTERM, a logout's SIGHUP) does not wait for it: it says that the
+// ROM is not stored and that the next start asks for it again, leaves no
+// copy nor temporary file, and ends with status 1. The disk never answers:
+// the copy's flush waits for good.
+TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysTheRomIsNotStored) {
+    write_bytes_file(dir / "good.z64", make_image());
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        next_pick = rom_setup::PickResult::Chosen;
+        picked_path = dir / "good.z64";
+        static int raised;
+        raised = signal;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            [&] {
+                didurarizod::error_handling::end_on_signals();
+                safe_file::on_sync_for_tests([](const fs::path&) {
+                    raise(raised);
+                    for (;;) pause();
+                });
+                ensure_rom(dir, nullptr, false);
+                return 99;
+            },
+            20);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find("Failed to write to the ROM's copy " + stored().string() +
+                                  " (the program was asked to end before it was written). The ROM is not stored: the "
+                                  "next start asks for it again.\n\nThe program ends.\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(fs::exists(stored()));
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        }
+    }
+}
+
 // With no display nothing is tried, neither the picker nor a box: standard
 // error says there is none and how to name one, as the window's start does.
 TEST_F(RomSetupTest, WithNoDisplayNoPickerIsTried) {

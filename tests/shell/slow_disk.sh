@@ -7,7 +7,8 @@
 # save on disk and no temporary file left. On a display of its own.
 # How the end comes ($5): "close", the window closed; "hup", the terminal
 # it was started from closed (SIGHUP); "close_twice", the window closed
-# again while the box is up, which says it again; "stop_close", the game's
+# again while the box is up, and SIGTERM, SIGHUP and SIGXCPU after it, which
+# say nothing more: the box's words are said once; "stop_close", the game's
 # code stops right after its save (a flush of 1.5 s) and the window is
 # closed while that write is under way: the close answers the stop's box,
 # so the program ends, with status 1, once the write is done; "fails", the
@@ -84,15 +85,15 @@ elif [ "$how" != stop_close ]; then
     [ "$how" = lost ] && kill_display
     if [ "$how" = close_twice ]; then
         "$windows" close "$window"
-        said_again() { [ "$(grep -c "^The program is finishing writing" "$log")" -ge 2 ]; }
-        wait_for "the second close was not answered" said_again
-        echo "the second close is answered while the save is on its way"
+        kill -TERM "$pid" && kill -HUP "$pid" && kill -XCPU "$pid"
+        on_its_way && echo "the further ends are asked for while the save is on its way"
     fi
 fi
 wait_program_end "the program did not end"
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
+[ "$how" = close_twice ] && echo "the slow disk's words are said $(grep -c "^The program is finishing writing" "$log") time(s)"
 if [ "$(od -An -tu1 -N1 "$save" 2>/dev/null | tr -d ' ')" = 1 ]; then echo "the save is on disk"; else echo "no save"; fi
 on_its_way && echo "a temporary file was left" || echo "no temporary file left"
 echo "exit=$status"

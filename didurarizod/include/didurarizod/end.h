@@ -26,9 +26,7 @@ int exit_status(int status);
 bool mark_crashed();
 // The display is lost (the shell's answer to its loss, on any thread, also
 // in a signal handler): true for the first caller, which says so. From then
-// on the end shows no box and waits for none, and an answer during its
-// writes no longer says the slow disk's words again: the loss said that the
-// program ends.
+// on the end shows no box and waits for none.
 bool mark_display_lost();
 
 // The one end of the process, whatever ends it (Quit, the window, a signal,
@@ -46,11 +44,12 @@ bool mark_display_lost();
 //
 // A close, Quit, a signal or the display's loss that comes after the first
 // end, at any moment of it, is its answer: during the writes it brings the
-// slow disk's box up at once (or says its words again), and the end's box
-// that follows is not waited for; once the writes are done the process ends
+// slow disk's box up at once (once: the box says the program ends, however
+// many answers come), and the end's box that follows is not waited for; once the writes are done the process ends
 // on the thread that came (a Restart's `replace` is then the end's). Such a
 // thread, and one whose stop comes after the first (its `told` goes to
-// standard error), is parked for good. The end's own thread coming here
+// standard error until the end tells: nothing follows the end's "The
+// program ends."), is parked for good. The end's own thread coming here
 // again (a stop in its writing, the display lost under its box) ends the
 // process there and then; so does an exception in its writing (it is a
 // stop, through stop_on_uncaught_exceptions).

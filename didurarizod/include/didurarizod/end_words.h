@@ -49,10 +49,16 @@ std::string at_stake_text(const Stake& stake, Written written);
 // each saying what was at stake.
 WriteReport write_report(Written written, const std::string& file, const std::string& reason, const Stake& stake);
 
-// A write of a writer's file that failed during the run, told once when the
-// trouble begins in a notice the game goes on after (write_failure_text's,
-// `kept` saying what is not kept meanwhile), and the run marked failed;
-// nothing once the end has asked its writers, whose failure it is to tell.
+// A write of a writer's file that failed during the run, as every writer
+// tells it (the saves, the mods' files, the settings, the renderer's
+// configuration): nothing once the end has asked its writers, whose failure
+// it is to tell (end_tells_write_failures); else the run is marked failed,
+// and where the trouble `begins` with this write, `notice` (a
+// write_failure_text during the run, or several such) is told in a notice
+// the game goes on after.
+void tell_write_trouble(bool begins, const std::string& notice);
+// The same for one file whose trouble begins: write_failure_text's words,
+// `kept` saying what is not kept meanwhile.
 void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept);
 
 // What a write the user waits for outside the end (the first start's copy
@@ -66,6 +72,14 @@ std::string slow_write_text(const std::string& file);
 // start-up's failure that ends the program before the game); empty when
 // there is nothing to tell.
 std::string end_text(const std::string& told, const std::vector<std::string>& lost);
+
+// A box that could not be shown (no display, no memory or thread left for
+// it), `why` saying so: its text is on standard error already. The one
+// wording of it, for every box.
+void say_box_not_shown(const std::string& why);
+
+// Names in a list: "a", "a and b", "a, b and c".
+std::string listed_text(const std::vector<std::string>& names);
 
 // What an exception says, for the user: its what(), the system's words for
 // a failed allocation, "an error of unknown kind" for one of no known type.

@@ -25,9 +25,9 @@ struct end_writer_t {
     WriteReport (*finish)(std::chrono::steady_clock::time_point deadline);
     // The file under way, for the line said when the wait grows long.
     std::string (*writing)();
-    // Whether `writing` names more than one file ("mods.json and the mods'
-    // configurations"): the line then says "them".
-    bool writes_several = false;
+    // Whether what `writing` names now is more than one file (the mod list
+    // and a mod's options): the line then says "them". Null: one file.
+    bool (*writes_several)() = nullptr;
 };
 
 // Added once per writer, any number of them: one added again (the same

@@ -159,10 +159,13 @@ inline constexpr uint64_t kMaxConfigFileSize = 4ull << 20;
 // (safe_file/file_rules.h): one that does not parse is set aside; one that
 // could not be read just then (no descriptor, no memory, an I/O error), or
 // could not be moved aside, is left as it is and nothing is written (false).
-// A file that holds `text` already is left as it is (true).
+// A file that holds `text` already is left as it is (true). `why` (when
+// given) is set to why nothing was written, for the user: the write's own
+// failure, or what became of the file under the name.
 bool write_file_with_backup(const std::filesystem::path& path, const std::string& text,
                             uint64_t limit = kMaxConfigFileSize,
-                            safe_file::UserFile kind = safe_file::UserFile::ModConfiguration);
+                            safe_file::UserFile kind = safe_file::UserFile::ModConfiguration,
+                            std::string* why = nullptr);
 // Text of a document, indented by four spaces; false (and `out` untouched)
 // when a string is not valid UTF-8.
 bool dump_json(const json& document, std::string& out);

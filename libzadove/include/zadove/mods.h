@@ -482,6 +482,12 @@ public:
     didurarizod::error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_point deadline);
     // The files that write is for, for the user.
     std::string last_write_files() const;
+    // The files whose writes are on their way (asked for, not yet on disk),
+    // for the slow disk's words: only they are named; where none is, the
+    // thread has yet to answer, and last_write_files' are. Whether that is
+    // more than one file.
+    std::string files_on_their_way();
+    bool several_on_their_way();
 
     ModContentTypeId register_content_type(const ModContentType& type);
     bool register_container_type(const std::string& extension, const std::vector<ModContentTypeId>& content_types,

@@ -33,6 +33,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
+#include "didurarizod/end_words.h"
 #include "display_loss.h"
 #include "event_wait.h"
 #include "overlay.h"

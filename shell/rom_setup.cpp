@@ -13,6 +13,7 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "display_loss.h"
 #include "file_dialog.h"
 #include "message_box.h"
@@ -170,7 +171,7 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     const message_box::Closable box;
     // A thread the program needs as any other: one that cannot be made
     // stops the program, saying which limit left no room for it.
-    std::thread notice = didurarizod::error_handling::start_thread(
+    std::thread notice = didurarizod::thread_start::start_thread(
         "slow disk's notice", [copy, box, window, text = didurarizod::error_handling::slow_write_text(file)] {
             std::unique_lock lock(copy->mutex);
             if (copy->changed.wait_for(lock, didurarizod::error_handling::end_write_notice(),

@@ -17,6 +17,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/end_words.h"
 #include "memory_watch.h"
 #include "message_box.h"
 #include "rsp/aspMain.h"

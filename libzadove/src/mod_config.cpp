@@ -6,10 +6,8 @@
 #include <numeric>
 #include <thread>
 
-#include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/error_handling.h"
 #include "mod_context_queue.h"
 #include "zadove/mods.h"
 

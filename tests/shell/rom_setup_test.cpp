@@ -15,6 +15,7 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/end_signals.h"
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "safe_file/safe_file.h"

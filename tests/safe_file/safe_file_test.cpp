@@ -560,6 +560,7 @@ TEST(SafeFileTest, TheEndRemovesTheTemporaryFilesOfWritesUnderWay) {
             changed.notify_all();
             writer.join();
             safe_file::on_sync_for_tests({});
+            safe_file::resume_writes_for_tests();
             EXPECT_FALSE(written);
             EXPECT_EQ(read_text_file(file), "current");
             EXPECT_EQ(files_in(dir.path()), 2u);

@@ -95,7 +95,7 @@ std::atomic<bool> fstat_by_path{false};
 
 // What a lock of a temporary file found.
 enum class Lock {
-    Taken,   // this write holds it
+    Ours,    // this write holds it
     Held,    // another writer does (EWOULDBLOCK)
     NoLock,  // the file system takes none (ENOLCK from NFS without its lock
              // manager, EOPNOTSUPP, ENOSYS, ...): no lock, and never
@@ -104,11 +104,11 @@ enum class Lock {
 
 Lock lock_alone(int fd) {
     const int seam = lock_for_tests.load();
-    if (seam == 0) return Lock::Taken;
+    if (seam == 0) return Lock::Ours;
     if (seam > 0) {
         errno = seam;
     } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        return Lock::Taken;
+        return Lock::Ours;
     }
     return errno == EWOULDBLOCK ? Lock::Held : Lock::NoLock;
 }
@@ -193,8 +193,9 @@ struct TempSlot {
     std::span<const uint8_t> data;  // what the file is to hold (its beginning while it is written)
     // A whole file kept as the newest version, which the next write replaces.
     bool keep = false;
-    // A write of the same file from inside this one took it (see held_by).
-    bool taken = false;
+    // A write of the same file from inside this one took it over (see
+    // held_by).
+    bool taken_over = false;
     // The end removed the file or found it gone: the write puts nothing in
     // place.
     bool ended = false;
@@ -255,7 +256,7 @@ bool holds_its_file(const TempSlot& slot) {
 // Its file removed, as one that is not put in place, where it is still
 // the slot's own and not to stay.
 void remove_file_of(TempSlot& slot) {
-    if (!slot.keep && !slot.taken && !slot.ended && holds_its_file(slot)) ::unlink(slot.name);
+    if (!slot.keep && !slot.taken_over && !slot.ended && holds_its_file(slot)) ::unlink(slot.name);
     slot.name[0] = '\0';
 }
 
@@ -294,10 +295,10 @@ struct TempFile {
         SlotLock lock(*slot);
         slot->keep = keep;
     }
-    // A write of the same file from inside this one took it.
-    bool taken() {
+    // A write of the same file from inside this one took it over.
+    bool taken_over() {
         SlotLock lock(*slot);
-        return slot->taken;
+        return slot->taken_over;
     }
 };
 
@@ -316,7 +317,7 @@ TempFile::~TempFile() {
 }
 
 // A slot of the table for `temp`, cleared: false (errno) where every slot is
-// taken, or once the end removed the temporary files.
+// in use, or once the end removed the temporary files.
 bool claim_slot(TempFile& temp) {
     if (temp.slot != nullptr) return true;
     for (TempSlot& slot : temp_slots) {
@@ -328,7 +329,7 @@ bool claim_slot(TempFile& temp) {
         slot.id = {};
         slot.writer = ::gettid();
         slot.data = {};
-        slot.keep = slot.taken = slot.ended = false;
+        slot.keep = slot.taken_over = slot.ended = false;
         temp.slot = &slot;
         return true;
     }
@@ -394,7 +395,7 @@ enum class HeldBy { NoWriteHere, ThisThread, AnotherThread };
 
 // A temporary file that a write on this thread holds was reached from
 // inside that write (a stop in it, whose end writes the file again): that
-// write cannot go on before this one ends, so its file is marked taken, to
+// write cannot go on before this one ends, so this one takes its file over, to
 // go as one a killed writer left would.
 HeldBy held_by(const struct stat& st) {
     const pid_t me = ::gettid();
@@ -403,7 +404,7 @@ HeldBy held_by(const struct stat& st) {
         SlotLock lock(slot);
         if (slot.name[0] == '\0' || !(slot.id == FileId::of(st))) continue;
         if (slot.writer != me) return HeldBy::AnotherThread;
-        slot.taken = true;
+        slot.taken_over = true;
         return HeldBy::ThisThread;
     }
     return HeldBy::NoWriteHere;
@@ -620,10 +621,10 @@ int move_to_free_name(const fs::path& from, const fs::path& to);
 int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix);
 bool free_name(const fs::path& base, std::string_view infix, fs::path& own);
 
-// A write whose temporary file another writer took from under it (where
-// locks do not meet, the other took it for one a killed writer left): it
-// says so, and puts nothing in place.
-bool taken_from(const TempFile& temp) {
+// A write whose temporary file another program's writer took from under
+// it (where locks do not meet, the other took it for one a killed writer
+// left): it says so, and puts nothing in place.
+bool lost_to_another_program(const TempFile& temp) {
     fail_with(ENOENT, "another program took its temporary file " + temp.name.string() +
                           " before it was in place: the locks of this folder's file system do not keep two "
                           "writers apart");
@@ -668,7 +669,7 @@ bool put_in_place(TempFile& temp, const fs::path& to) {
     if (temp.fixed) {
         const fs::path fixed = temp.name;
         if (const int error = move_to_own_name(temp, to); error != 0) {
-            if (error == ENOENT) return taken_from(temp);
+            if (error == ENOENT) return lost_to_another_program(temp);
             errno = error;
             return false;
         }
@@ -679,17 +680,17 @@ bool put_in_place(TempFile& temp, const fs::path& to) {
             move_to_free_name(temp.name, fixed);
             slot.name[0] = '\0';
             temp.name = fixed;
-            return taken_from(temp);
+            return lost_to_another_program(temp);
         }
     } else if (!stands_at(temp.file.fd(), temp.name.c_str()) || !holds(temp.name.c_str(), slot.data, Holds::All)) {
         // Another writer cleared it away for one a killed writer left.
         SlotLock lock(slot);
         slot.name[0] = '\0';
-        return taken_from(temp);
+        return lost_to_another_program(temp);
     }
     SlotLock lock(slot);
     if (ended(slot)) return false;
-    if (::rename(temp.name.c_str(), to.c_str()) != 0) return errno == ENOENT ? taken_from(temp) : false;
+    if (::rename(temp.name.c_str(), to.c_str()) != 0) return errno == ENOENT ? lost_to_another_program(temp) : false;
     slot.name[0] = '\0';
     return true;
 }
@@ -713,20 +714,20 @@ bool back_up(const fs::path& path, const Options& options) {
 // nor copied into the backup.
 bool replace_with(const fs::path& path, TempFile& temp, const Options& options) {
     // A write of this file from inside this one (a stop in it) took the
-    // temporary file and wrote the file: this one neither backs that up
+    // temporary file over and wrote the file: this one neither backs that up
     // nor moves what stands under the temporary name now.
-    const auto taken = [&] {
-        if (!temp.taken()) return false;
+    const auto taken_over = [&] {
+        if (!temp.taken_over()) return false;
         errno = ENOENT;
         return true;
     };
-    if (taken()) return false;
+    if (taken_over()) return false;
     if (options.keep_backup && is_plain_file(path)) {
         if (!options.is_sound || options.is_sound(path)) {
             if (!back_up(path, options)) return false;
         }
     }
-    if (taken() || !put_in_place(temp, path)) return false;
+    if (taken_over() || !put_in_place(temp, path)) return false;
     sync_folder_of(path);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "safe_file/safe_file.h"
+#include "folder_files.h"
 #include "zadove_test/files.h"
 
 namespace {
@@ -21,12 +22,7 @@ using zadove::test::read_text_file;
 using zadove::test::TempDir;
 using zadove::test::write_text_file;
 
-size_t files_in(const fs::path& folder) {
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) n++;
-    return n;
-}
-
+using safe_file_test::files_in;
 // The seams a case turns on, turned off again when it ends.
 struct Seams {
     Seams(int lock, bool fstat_by_path) {

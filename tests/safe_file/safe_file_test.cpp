@@ -27,6 +27,7 @@
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 #include "zadove_test/child_process.h"
+#include "folder_files.h"
 #include "zadove_test/files.h"
 
 namespace {
@@ -36,12 +37,7 @@ using zadove::test::read_text_file;
 using zadove::test::TempDir;
 using zadove::test::write_text_file;
 
-size_t files_in(const fs::path& folder) {
-    size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) n++;
-    return n;
-}
-
+using safe_file_test::files_in;
 TEST(SafeFileTest, EachWriteKeepsThePreviousVersionAsTheBackup) {
     TempDir dir;
     const fs::path file = dir / "mods.json";
@@ -560,6 +556,7 @@ TEST(SafeFileTest, TheEndRemovesTheTemporaryFilesOfWritesUnderWay) {
             changed.notify_all();
             writer.join();
             safe_file::on_sync_for_tests({});
+            safe_file::resume_writes_for_tests();
             EXPECT_FALSE(written);
             EXPECT_EQ(read_text_file(file), "current");
             EXPECT_EQ(files_in(dir.path()), 2u);

@@ -1,9 +1,12 @@
 #include "safe_file/safe_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -85,9 +89,13 @@ std::atomic<std::chrono::steady_clock::rep> others_waited_until{0};
 // nothing, else one that fails with that errno.
 std::atomic<int> lock_for_tests{-1};
 
+// Whether a look at a held file answers for what stands under its name now,
+// as a test has it (a FUSE file system's fstat).
+std::atomic<bool> fstat_by_path{false};
+
 // What a lock of a temporary file found.
 enum class Lock {
-    Taken,   // this write holds it
+    Ours,    // this write holds it
     Held,    // another writer does (EWOULDBLOCK)
     NoLock,  // the file system takes none (ENOLCK from NFS without its lock
              // manager, EOPNOTSUPP, ENOSYS, ...): no lock, and never
@@ -96,11 +104,11 @@ enum class Lock {
 
 Lock lock_alone(int fd) {
     const int seam = lock_for_tests.load();
-    if (seam == 0) return Lock::Taken;
+    if (seam == 0) return Lock::Ours;
     if (seam > 0) {
         errno = seam;
     } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        return Lock::Taken;
+        return Lock::Ours;
     }
     return errno == EWOULDBLOCK ? Lock::Held : Lock::NoLock;
 }
@@ -119,6 +127,146 @@ void fail_with(int error, std::string words) {
     errno = error;
 }
 
+// Whether the file `fd` holds stands under `name` itself. Where a look at a
+// descriptor answers for whatever stands under its name now (FUSE file
+// systems that answer fstat by the file's path, bindfs among them, beside
+// a direct path to the same folder), this tells nothing but that a file
+// stands there: what it holds is checked too (holds). Safe in a signal's
+// handler.
+bool stands_at(int fd, const char* name) {
+    struct stat held {
+    }, named{};
+    if (fd < 0 || ::lstat(name, &named) != 0) return false;
+    if (fstat_by_path) return S_ISREG(named.st_mode);
+    return ::fstat(fd, &held) == 0 && FileId::of(held) == FileId::of(named);
+}
+
+// How much of the bytes a file must hold: all of them and no more, or a
+// beginning of them (a file still being written).
+enum class Holds { All, ABeginning };
+
+// Whether the regular file under `name` holds `data` (its length and its
+// bytes), read to its end through an open of its own. Allocates nothing:
+// safe in a signal's handler.
+bool holds(const char* name, std::span<const uint8_t> data, Holds how) {
+    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    size_t at = 0;
+    uint8_t buffer[4096];
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0;
+            break;
+        }
+        const auto got = static_cast<size_t>(n);
+        same = got <= data.size() - at && std::memcmp(buffer, data.data() + at, got) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same && (how == Holds::ABeginning || at == data.size());
+}
+
+// The temporary files of this process's writes under way, in a table made
+// before any write (static storage, nothing allocated), so that the end can
+// go through it from a signal's handler. Whose a file is, among this
+// process's threads, is told by this table and not by the lock: where flock
+// is made of record locks (NFS) the lock does not tell the threads of one
+// process apart, and another thread's open and close of the file would let
+// go of it.
+constexpr size_t kMaxWritesAtOnce = 64;
+
+struct TempSlot {
+    std::atomic<bool> used{false};
+    // The slot's lock: the id of the thread that holds it, 0 when free. A
+    // writer holds it over every step that makes, moves or removes its file,
+    // and the end takes it to remove the file: the two never cross.
+    std::atomic<pid_t> locked_by{0};
+    // Under the lock:
+    char name[PATH_MAX] = {};  // where the write's file stands; empty: under no name
+    int fd = -1;
+    FileId id;
+    pid_t writer = 0;
+    std::span<const uint8_t> data;  // what the file is to hold (its beginning while it is written)
+    // A whole file kept as the newest version, which the next write replaces.
+    bool keep = false;
+    // A write of the same file from inside this one took it over (see
+    // held_by).
+    bool taken_over = false;
+    // The end removed the file or found it gone: the write puts nothing in
+    // place.
+    bool ended = false;
+};
+
+TempSlot temp_slots[kMaxWritesAtOnce];
+
+// Set once the end removed the temporary files: no write makes another.
+std::atomic<bool> temps_removed{false};
+
+// How long the end waits for a writer to finish the step it is in (a
+// rename, an unlink) before it goes on without its file: a step that
+// takes longer is on a file system that no longer answers, where the end's
+// own unlink would hang too.
+constexpr int64_t kEndWaitNs = 5'000'000'000;
+
+int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Holds a slot's lock while it lives. The thread that holds it already (a
+// signal's handler come over a step of its write, a test's call in one)
+// goes on under that hold.
+class SlotLock {
+public:
+    explicit SlotLock(TempSlot& slot, int64_t bound_ns = 0) : slot_(slot) {
+        const pid_t me = ::gettid();
+        if (slot_.locked_by.load() == me) return;
+        const int64_t until = bound_ns > 0 ? monotonic_ns() + bound_ns : 0;
+        for (pid_t free = 0; !slot_.locked_by.compare_exchange_weak(free, me); free = 0) {
+            if (until != 0 && monotonic_ns() >= until) return;
+            ::sched_yield();
+        }
+        locked_ = true;
+    }
+    SlotLock(const SlotLock&) = delete;
+    SlotLock& operator=(const SlotLock&) = delete;
+    ~SlotLock() {
+        if (locked_) slot_.locked_by.store(0);
+    }
+    // Whether the slot is this thread's now (false: the bound passed).
+    bool held() const { return locked_ || slot_.locked_by.load() == ::gettid(); }
+
+private:
+    TempSlot& slot_;
+    bool locked_ = false;
+};
+
+// Whether the slot's file still stands under its name, whole or being
+// written: what stands there is that file and holds a beginning of its data.
+// Safe in a signal's handler.
+bool holds_its_file(const TempSlot& slot) {
+    return slot.name[0] != '\0' && stands_at(slot.fd, slot.name) && holds(slot.name, slot.data, Holds::ABeginning);
+}
+
+// Its file removed, as one that is not put in place, where it is still
+// the slot's own and not to stay.
+void remove_file_of(TempSlot& slot) {
+    if (!slot.keep && !slot.taken_over && !slot.ended && holds_its_file(slot)) ::unlink(slot.name);
+    slot.name[0] = '\0';
+}
+
+// Where the slot's file stands now; the name fits (checked before the step
+// that puts the file there).
+void set_name(TempSlot& slot, const fs::path& name) {
+    std::memcpy(slot.name, name.c_str(), std::min(name.native().size(), sizeof slot.name - 1) + 1);
+    slot.name[sizeof slot.name - 1] = '\0';
+}
+
 // A temporary file of this write's own, made anew and held under an
 // exclusive lock from before anything is written into it until it is
 // renamed into place. One that is not put in place goes while still held,
@@ -131,71 +279,99 @@ struct TempFile {
     fs::path name;
     // Under the name every writer of the file uses, "<file>.temp".
     bool fixed = false;
-    bool keep = false;
-    // A write of the same file from inside this one took it.
-    bool taken = false;
-    FileId id;
-    std::thread::id writer;
-    TempFile* next = nullptr;  // in held_temps()
+    TempSlot* slot = nullptr;
 
     TempFile() = default;
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile();
 
-    // Whether the name still holds this file: no other writer takes a
-    // name from a file that is held, so while this holds, only this write
-    // moves or removes it.
-    bool is_in_place() const { return file.is_at(name, HeldFile::Links::NotFollowed); }
+    // What the file is to hold, for the checks of it.
+    void will_hold(std::span<const uint8_t> data) {
+        SlotLock lock(*slot);
+        slot->data = data;
+    }
+    void set_keep(bool keep) {
+        SlotLock lock(*slot);
+        slot->keep = keep;
+    }
+    // A write of the same file from inside this one took it over.
+    bool taken_over() {
+        SlotLock lock(*slot);
+        return slot->taken_over;
+    }
 };
-
-// The temporary files this process's writes hold. Whose a file is, among
-// this process's threads, is told by this list and not by the lock: where
-// flock is made of record locks (NFS) the lock does not tell the threads of
-// one process apart, and another thread's open and close of the file would
-// let go of it. Never destroyed: the end may write while the process ends.
-struct HeldTemps {
-    std::mutex mutex;
-    TempFile* first = nullptr;
-};
-
-HeldTemps& held_temps() {
-    static auto* temps = new HeldTemps;
-    return *temps;
-}
 
 TempFile::~TempFile() {
-    if (!file) return;
+    if (slot == nullptr) return;
     // errno tells what failed, not what the clean-up after it did.
     const int error = errno;
-    if (!keep && !taken && is_in_place()) ::unlink(name.c_str());
     {
-        std::lock_guard lock(held_temps().mutex);
-        for (TempFile** at = &held_temps().first; *at != nullptr; at = &(*at)->next) {
-            if (*at != this) continue;
-            *at = next;
-            break;
-        }
+        SlotLock lock(*slot);
+        remove_file_of(*slot);
+        slot->fd = -1;
     }
     file = HeldFile();
+    slot->used = false;
     errno = error;
+}
+
+// A slot of the table for `temp`, cleared: false (errno) where every slot is
+// in use, or once the end removed the temporary files.
+bool claim_slot(TempFile& temp) {
+    if (temp.slot != nullptr) return true;
+    for (TempSlot& slot : temp_slots) {
+        bool free = false;
+        if (!slot.used.compare_exchange_strong(free, true)) continue;
+        SlotLock lock(slot);
+        slot.name[0] = '\0';
+        slot.fd = -1;
+        slot.id = {};
+        slot.writer = ::gettid();
+        slot.data = {};
+        slot.keep = slot.taken_over = slot.ended = false;
+        temp.slot = &slot;
+        return true;
+    }
+    fail_with(ENFILE, "more than " + std::to_string(kMaxWritesAtOnce) + " writes of this program's are under way");
+    return false;
+}
+
+std::function<void(WriteStep, const fs::path&)>& write_step_hook() {
+    static std::function<void(WriteStep, const fs::path&)> hook;
+    return hook;
+}
+
+void reached(WriteStep step, const fs::path& name) {
+    if (const auto& hook = write_step_hook()) hook(step, name);
 }
 
 // Makes `name` anew and locks it where the file system locks: true, with
 // `temp` holding it; false with errno (EEXIST: the name is taken, or another
 // writer's clean-up took the file in the moment before the lock, and
-// removes it).
+// removes it; ECANCELED: the process is ending).
 bool create_locked(const fs::path& name, TempFile& temp) {
     // What may fail to allocate comes before the file is made: a file this
     // write made is always one it removes.
     temp.name = name;
-    // Made and listed at once: no other thread of this process finds the
-    // file before it is listed as this write's.
-    std::lock_guard lock(held_temps().mutex);
+    if (!claim_slot(temp)) return false;
+    TempSlot& slot = *temp.slot;
+    // Made and entered at once: no other thread of this process finds the
+    // file before it is entered as this write's, and the end finds every
+    // file made before it.
+    SlotLock lock(slot);
+    if (temps_removed || slot.ended) {
+        errno = ECANCELED;
+        return false;
+    }
+    if (name.native().size() >= sizeof slot.name) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     // The mode any new file gets (the umask applies), not mkstemp's 0600.
     HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file) return false;
-    if (lock_alone(file.fd()) == Lock::Held || !file.is_at(name, HeldFile::Links::NotFollowed)) {
+    if (lock_alone(file.fd()) == Lock::Held || !stands_at(file.fd(), name.c_str())) {
         errno = EEXIST;
         return false;
     }
@@ -206,11 +382,11 @@ bool create_locked(const fs::path& name, TempFile& temp) {
         errno = error;
         return false;
     }
+    set_name(slot, name);
+    slot.fd = file.fd();
+    slot.id = FileId::of(st);
     temp.file = std::move(file);
-    temp.id = FileId::of(st);
-    temp.writer = std::this_thread::get_id();
-    temp.next = held_temps().first;
-    held_temps().first = &temp;
+    reached(WriteStep::Made, name);
     return true;
 }
 
@@ -219,14 +395,16 @@ enum class HeldBy { NoWriteHere, ThisThread, AnotherThread };
 
 // A temporary file that a write on this thread holds was reached from
 // inside that write (a stop in it, whose end writes the file again): that
-// write cannot go on before this one ends, so its file is marked taken, to
+// write cannot go on before this one ends, so this one takes its file over, to
 // go as one a killed writer left would.
 HeldBy held_by(const struct stat& st) {
-    std::lock_guard lock(held_temps().mutex);
-    for (TempFile* temp = held_temps().first; temp != nullptr; temp = temp->next) {
-        if (!(temp->id == FileId::of(st))) continue;
-        if (temp->writer != std::this_thread::get_id()) return HeldBy::AnotherThread;
-        temp->taken = true;
+    const pid_t me = ::gettid();
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used) continue;
+        SlotLock lock(slot);
+        if (slot.name[0] == '\0' || !(slot.id == FileId::of(st))) continue;
+        if (slot.writer != me) return HeldBy::AnotherThread;
+        slot.taken_over = true;
         return HeldBy::ThisThread;
     }
     return HeldBy::NoWriteHere;
@@ -259,17 +437,18 @@ LeftTemp clear_left_temp(const fs::path& name) {
     }
     const HeldFile held(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!held) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
-    struct stat now {};
-    if (::fstat(held.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
     // Another file came under the name since the look, which may be a write
     // of this process's: it is looked at again.
-    if (!(FileId::of(now) == FileId::of(st))) return LeftTemp::Gone;
+    if (!stands_at(held.fd(), name.c_str())) return LeftTemp::Gone;
+    struct stat now {};
+    if (::fstat(held.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
+    if (!fstat_by_path && !(FileId::of(now) == FileId::of(st))) return LeftTemp::Gone;
     if (lock_alone(held.fd()) == Lock::Held) {
-        return held.is_at(name, HeldFile::Links::NotFollowed) ? LeftTemp::Held : LeftTemp::Gone;
+        return stands_at(held.fd(), name.c_str()) ? LeftTemp::Held : LeftTemp::Gone;
     }
     // Only the file that was locked goes, not one put under the name since
     // it was opened; no other writer takes a name from a file that is locked.
-    if (held.is_at(name, HeldFile::Links::NotFollowed) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
+    if (stands_at(held.fd(), name.c_str()) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
         return LeftTemp::Other;
     }
     return LeftTemp::Gone;
@@ -413,17 +592,27 @@ bool is_plain_file(const fs::path& path) {
 // The file to be backed up goes through the opener like any read of a
 // user's file: a FIFO swapped in under the name is refused without waiting,
 // and what is copied is the very file the name itself holds, not one a
-// link put there leads to.
-bool copy_into(int out, const fs::path& source) {
+// link put there leads to. It is read to its end, then read again through
+// an open of its own, and copied only when the two agree: through a FUSE
+// file system a read stops at the size of whatever file stands under the
+// name now, which another writer's rename beside the mount may have made
+// shorter than the file read.
+bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& bytes) {
     // Another writer may rename its new file in between: then that one is
     // opened again, as the file the name now holds.
     for (int attempt = 0; attempt < 4; attempt++) {
         OpenFile in = open_file(source, kMaxBackupBytes);
         if (!in || !is_plain_file(source)) return false;
         if (!in.held.is_at(source, HeldFile::Links::NotFollowed)) continue;
-        std::vector<uint8_t> bytes;
-        return read_all(in, bytes) && write_all(out, bytes);
+        if (!read_all(in, bytes)) return false;
+        OpenFile again = open_file(source, kMaxBackupBytes);
+        std::vector<uint8_t> check;
+        if (!again || !read_all(again, check)) return false;
+        if (check != bytes) continue;
+        out.will_hold(bytes);
+        return write_all(out.file.fd(), bytes);
     }
+    fail_with(EAGAIN, source.string() + " was rewritten each time it was read to be kept as its backup");
     return false;
 }
 
@@ -432,44 +621,78 @@ int move_to_free_name(const fs::path& from, const fs::path& to);
 int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix);
 bool free_name(const fs::path& base, std::string_view infix, fs::path& own);
 
-// A write whose temporary file another writer took from under it (where
-// locks do not meet, the other took it for one a killed writer left): it
-// says so, and puts nothing in place.
-bool taken_from(const TempFile& temp) {
+// A write whose temporary file another program's writer took from under
+// it (where locks do not meet, the other took it for one a killed writer
+// left): it says so, and puts nothing in place.
+bool lost_to_another_program(const TempFile& temp) {
     fail_with(ENOENT, "another program took its temporary file " + temp.name.string() +
                           " before it was in place: the locks of this folder's file system do not keep two "
                           "writers apart");
     return false;
 }
 
-// Renames the write's own file into place as `to`, and no other. Under a
-// name of its own that is the rename itself: no other writer puts a file
+// A write the end took its file from: nothing goes in place.
+bool ended(TempSlot& slot) {
+    if (!slot.ended) return false;
+    errno = ECANCELED;
+    return true;
+}
+
+// Moves the write's file from under the fixed name to a name of its own
+// ("<to>.tmp.XXXXXX"), where no other writer puts a file: 0, or errno
+// (ENOENT: the name holds nothing). A name the system took fits the slot.
+int move_to_own_name(TempFile& temp, const fs::path& to) {
+    fs::path own;
+    if (!free_name(to, kUniqueInfix, own)) return errno;
+    SlotLock lock(*temp.slot);
+    if (ended(*temp.slot)) return ECANCELED;
+    if (const int error = take_name(temp.name, own, to, kUniqueInfix); error != 0) return error;
+    set_name(*temp.slot, own);
+    temp.name = own;
+    temp.fixed = false;
+    return 0;
+}
+
+// Renames the write's own file into place as `to`, and no other: what
+// stands under its name must be the file it made (where a look at a
+// descriptor can tell) and hold what it wrote, its length and its bytes
+// (where it cannot: FUSE file systems that answer fstat by the path). Under
+// a name of its own that is the rename itself: no other writer puts a file
 // there. Under the fixed name, which another writer may have taken from
 // under this one where locks do not meet (NFS with local locks, one folder
 // reached through FUSE and directly), what stands there first goes to a
-// name of its own ("<to>.tmp.XXXXXX"), and on only once that proves to be
-// the file written; another's goes back where it stood.
+// name of its own, and on only once that proves to be the file written;
+// another's goes back where it stood, whole.
 bool put_in_place(TempFile& temp, const fs::path& to) {
+    TempSlot& slot = *temp.slot;
+    if (SlotLock lock(slot); ended(slot)) return false;
     if (temp.fixed) {
-        fs::path own;
-        if (!free_name(to, kUniqueInfix, own)) return false;
-        if (const int error = take_name(temp.name, own, to, kUniqueInfix); error != 0) {
-            if (error == ENOENT) return taken_from(temp);
+        const fs::path fixed = temp.name;
+        if (const int error = move_to_own_name(temp, to); error != 0) {
+            if (error == ENOENT) return lost_to_another_program(temp);
             errno = error;
             return false;
         }
-        if (!temp.file.is_at(own, HeldFile::Links::NotFollowed)) {
+        if (!stands_at(temp.file.fd(), temp.name.c_str()) || !holds(temp.name.c_str(), slot.data, Holds::All)) {
             // Where it cannot go back, it is a file no one holds under a
             // name of its own, which the next write clears away.
-            move_to_free_name(own, temp.name);
-            return taken_from(temp);
+            SlotLock lock(slot);
+            move_to_free_name(temp.name, fixed);
+            slot.name[0] = '\0';
+            temp.name = fixed;
+            return lost_to_another_program(temp);
         }
-        std::lock_guard lock(held_temps().mutex);
-        temp.name = own;
-        temp.fixed = false;
+    } else if (!stands_at(temp.file.fd(), temp.name.c_str()) || !holds(temp.name.c_str(), slot.data, Holds::All)) {
+        // Another writer cleared it away for one a killed writer left.
+        SlotLock lock(slot);
+        slot.name[0] = '\0';
+        return lost_to_another_program(temp);
     }
-    if (::rename(temp.name.c_str(), to.c_str()) == 0) return true;
-    return errno == ENOENT ? taken_from(temp) : false;
+    SlotLock lock(slot);
+    if (ended(slot)) return false;
+    if (::rename(temp.name.c_str(), to.c_str()) != 0) return errno == ENOENT ? lost_to_another_program(temp) : false;
+    slot.name[0] = '\0';
+    return true;
 }
 
 // The current file becomes the backup as a whole copy renamed into place:
@@ -480,7 +703,10 @@ bool back_up(const fs::path& path, const Options& options) {
     TempFile temp;
     if (!open_temp(backup, options, temp)) return false;
     const int fd = temp.file.fd();
-    return copy_into(fd, path) && keep_mode(fd, path) && ::fsync(fd) == 0 && put_in_place(temp, backup);
+    std::vector<uint8_t> bytes;
+    if (!copy_into(temp, path, bytes) || !keep_mode(fd, path)) return false;
+    reached(WriteStep::BackupCopied, temp.name);
+    return ::fsync(fd) == 0 && put_in_place(temp, backup);
 }
 
 // Steps 2 and 3, on a temporary file already flushed. A link under the
@@ -488,19 +714,20 @@ bool back_up(const fs::path& path, const Options& options) {
 // nor copied into the backup.
 bool replace_with(const fs::path& path, TempFile& temp, const Options& options) {
     // A write of this file from inside this one (a stop in it) took the
-    // temporary file and wrote the file: this one neither backs that up
+    // temporary file over and wrote the file: this one neither backs that up
     // nor moves what stands under the temporary name now.
-    const auto taken = [&] {
-        if (temp.taken) errno = ENOENT;
-        return temp.taken;
+    const auto taken_over = [&] {
+        if (!temp.taken_over()) return false;
+        errno = ENOENT;
+        return true;
     };
-    if (taken()) return false;
+    if (taken_over()) return false;
     if (options.keep_backup && is_plain_file(path)) {
         if (!options.is_sound || options.is_sound(path)) {
             if (!back_up(path, options)) return false;
         }
     }
-    if (taken() || !put_in_place(temp, path)) return false;
+    if (taken_over() || !put_in_place(temp, path)) return false;
     sync_folder_of(path);
     return true;
 }
@@ -522,9 +749,17 @@ std::function<void(const fs::path&)>& sync_hook() {
 
 void on_sync_for_tests(std::function<void(const fs::path&)> hook) { sync_hook() = std::move(hook); }
 
+void on_write_step_for_tests(std::function<void(WriteStep, const fs::path&)> hook) {
+    write_step_hook() = std::move(hook);
+}
+
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
 
 void set_lock_for_tests(int error) { lock_for_tests = error; }
+
+void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
+
+void resume_writes_for_tests() { temps_removed = false; }
 
 void wait_for_others_until(std::chrono::steady_clock::time_point until) {
     others_waited_until = until.time_since_epoch().count();
@@ -541,12 +776,18 @@ std::string why_write_failed(int error) {
 }
 
 void remove_temps_under_way() noexcept {
-    // A signal's handler may come here over a thread that holds the list.
-    if (!held_temps().mutex.try_lock()) return;
-    for (TempFile* temp = held_temps().first; temp != nullptr; temp = temp->next) {
-        if (!temp->keep && !temp->taken && temp->is_in_place()) ::unlink(temp->name.c_str());
+    const int error = errno;
+    // No write makes a file after this one; one making its file now is
+    // waited for below, as is one moving it.
+    temps_removed = true;
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used) continue;
+        const SlotLock lock(slot, kEndWaitNs);
+        if (!lock.held()) continue;
+        remove_file_of(slot);
+        slot.ended = true;
     }
-    held_temps().mutex.unlock();
+    errno = error;
 }
 
 bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
@@ -563,6 +804,7 @@ bool write(const fs::path& path, std::span<const uint8_t> data, const Options& o
         if (failure) *failure = Failure::Create;
         return false;
     }
+    temp.will_hold(data);
     // A full disk shows up at write or fsync; either failing means the new
     // file is not whole and must not replace the old one.
     bool ok = write_all(temp.file.fd(), data);
@@ -574,7 +816,7 @@ bool write(const fs::path& path, std::span<const uint8_t> data, const Options& o
         ok = false;
         failed = Failure::Replace;
     }
-    temp.keep = failed == Failure::Replace && options.keep_whole_temp;
+    temp.set_keep(failed == Failure::Replace && options.keep_whole_temp);
     if (failure) *failure = failed;
     return ok;
 }

@@ -20,10 +20,14 @@
 // holder: ENOLCK, EOPNOTSUPP, ENOSYS) takes every write as it did before
 // locks. Where locks do not meet (each machine's own on NFS, FUSE and a
 // direct path to one folder), a writer may take another's file for a killed
-// writer's; what is put in place is still only the file its writer wrote (a
-// fixed name's file passes through a name of its own, checked there), and a
-// writer that finds its file gone says so (why_write_failed) and puts
-// nothing in place.
+// writer's; what is put in place is still only the file its writer wrote or
+// copied: before a temporary file goes into place (a fixed name's file from
+// a name of its own), what stands there is checked for the file made (where
+// a look at a descriptor tells it: a FUSE file system's fstat may answer for
+// whatever stands under the name now) and for what was written, its length
+// and its bytes. A writer that finds its file gone or another's in its place
+// says so (why_write_failed), leaves the other's where it stood, and puts
+// nothing in place; the caller still has its data for the next write.
 #pragma once
 
 #include <chrono>
@@ -94,8 +98,13 @@ std::string why_write_failed(int error);
 
 // Removes the temporary file of every write of this process still under
 // way, for the end of the process, which none of them will finish: nothing
-// the run made is left under a temporary name. Safe in a signal's handler
-// (it does nothing where another thread holds the list of writes).
+// the run made is left under a temporary name, and no write from now on
+// makes one (a write under way fails, ECANCELED, and puts nothing in
+// place). Safe in a signal's handler, also one come over a write on its own
+// thread: it allocates nothing (the writes are in a table made before the
+// first), and it waits for a write in the middle of a step on its file (a
+// rename) rather than pass it by, for up to 5 s: a step that takes longer is
+// on a file system that no longer answers.
 void remove_temps_under_way() noexcept;
 
 // For tests: a call just before a write's data is flushed to disk, with the
@@ -110,6 +119,22 @@ void set_other_writer_wait_for_tests(std::chrono::milliseconds wait);
 // whose flock locks nothing (locks that do not meet); -1: the file
 // system's own.
 void set_lock_for_tests(int error);
+// For tests: every look at a held temporary file or backup source as on a
+// FUSE file system that answers fstat for whatever stands under the file's
+// name now, so that any regular file there looks like the one held (true),
+// or as the file system does (false).
+void answer_fstat_by_path_for_tests(bool by_path);
+// Where a write stands, for tests that do what another program or the end
+// would at that moment: Made (a temporary file was made and locked, under
+// the write's own lock: the call may end the process, not write), and
+// BackupCopied (the backup's copy is written, before its flush).
+enum class WriteStep { Made, BackupCopied };
+// For tests: a call at each step with the temporary file's name; empty:
+// none.
+void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem::path&)> hook);
+// For tests: writes go on after remove_temps_under_way, as they do before
+// it.
+void resume_writes_for_tests();
 
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);

@@ -17,6 +17,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -249,11 +250,20 @@ struct SettingsWrites {
     std::mutex start_mutex;
     std::thread::id thread;
     pid_t thread_process = 0;
+    // Its thread ended its part: what is handed over is written by whoever
+    // waits for it.
+    bool gone = false;
     std::filesystem::path path;
     std::filesystem::path pending_path;
     std::string pending_text;
     bool pending = false;
+    // What is being written: taken over from the pending, without an
+    // allocation, and handed back when its write is cut short.
+    std::filesystem::path writing_path;
+    std::string writing_text;
     bool writing = false;
+    // A failure that began is being told, on the writer's thread.
+    bool telling = false;
     // Why the last write failed; empty once one reached the file.
     std::string failure;
 };
@@ -274,6 +284,9 @@ SettingsWrites& settings_writes() { return *current_settings_writes().load(); }
 std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
 
 void tell_settings_trouble(const std::filesystem::path& path, const std::string& reason) {
+    // Once the end asks for the writes, what failed is its to say.
+    if (didurarizod::error_handling::end_tells_write_failures()) return;
+    std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), reason.c_str());
     didurarizod::error_handling::tell_write_trouble(
         settings_file(path), reason,
         "the settings changed are not kept until a write reaches the file: each change tries again");
@@ -281,42 +294,42 @@ void tell_settings_trouble(const std::filesystem::path& path, const std::string&
 
 // Writes the newest text handed over; called with the lock held, which it
 // gives up while the file is written. Nothing here ends the process: an
-// exception out of the write (an allocation) is a write that failed, with
-// its words.
+// exception out of the write (an allocation, also of what it takes over)
+// is a write that failed, with its words.
 void write_pending(SettingsWrites& writes, std::unique_lock<std::mutex>& lock) {
-    const std::filesystem::path path = writes.pending_path;
-    std::string text = std::move(writes.pending_text);
+    writes.writing_path = std::move(writes.pending_path);
+    writes.writing_text = std::move(writes.pending_text);
+    const std::filesystem::path& path = writes.writing_path;
     writes.pending = false;
     writes.writing = true;
     lock.unlock();
     std::string why;
     try {
-        if (!safe_file::write(path, text)) {
-            why = safe_file::why_write_failed(errno);
-            std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), why.c_str());
-        }
+        if (!safe_file::write(path, writes.writing_text)) why = safe_file::why_write_failed(errno);
     } catch (...) {
-        // Words that cannot be had (no memory for them either): short ones.
-        try {
-            why = didurarizod::error_handling::exception_text(std::current_exception());
-        } catch (...) {
-            why = "no memory";
-        }
+        why = didurarizod::error_handling::thrown_text(std::current_exception());
     }
     lock.lock();
     const bool began = !why.empty() && writes.failure.empty();
     // One that reached the file ends what an earlier failure lost.
-    writes.failure = why;
+    try {
+        writes.failure = why;
+    } catch (...) {
+        writes.failure = "no memory";
+    }
+    writes.writing = false;
     if (began) {
-        // Still under way: a wait for the write is a wait for its word too.
+        // Still under way for those who wait for its word too, but the end,
+        // which never waits on a box the word may be in.
+        writes.telling = true;
         lock.unlock();
         try {
             tell_settings_trouble(path, why);
         } catch (...) {
         }
         lock.lock();
+        writes.telling = false;
     }
-    writes.writing = false;
     writes.changed.notify_all();
 }
 
@@ -324,30 +337,55 @@ void settings_thread() {
     pthread_setname_np(pthread_self(), "Settings Save");
     SettingsWrites& writes = settings_writes();
     std::unique_lock lock(writes.mutex);
-    for (;;) {
-        writes.changed.wait(lock, [&] { return writes.pending; });
-        write_pending(writes, lock);
+    try {
+        for (;;) {
+            writes.changed.wait(lock, [&] { return writes.pending; });
+            write_pending(writes, lock);
+        }
+    } catch (...) {
     }
+    // Nothing above throws but a wait the system refused: the writes go on
+    // where they are waited for.
+    if (!lock.owns_lock()) lock.lock();
+    writes.gone = true;
+    writes.changed.notify_all();
+}
+
+// Whether the writer's thread writes what is handed over: it was started in
+// this process and has neither ended its part nor come to the end, where
+// it is parked for good.
+bool writer_runs(const SettingsWrites& writes) {
+    return writes.thread_process == getpid() && !writes.gone &&
+           !didurarizod::error_handling::came_to_the_end(writes.thread);
 }
 
 // Waits until every text handed over is written, or until `deadline`
-// (none: for as long as it takes); false when the wait ran out. On the
-// writer's own thread (the program ends there) it writes what is left
-// there and then, again what a write cut short was handed.
+// (none: for as long as it takes); false when the wait ran out. Where the
+// writer's thread does not write (it is this one, as when the program ends
+// there, or it is gone or never started) it writes what is left there and
+// then, again what a write cut short was handed. The end waits for the
+// write, never for a failure's word, which may be in a box.
 bool wait_written(SettingsWrites& writes, std::unique_lock<std::mutex>& lock,
                   std::optional<std::chrono::steady_clock::time_point> deadline) {
-    if (writes.thread == std::this_thread::get_id()) {
-        if (writes.writing) writes.pending = true;
+    if (writes.thread == std::this_thread::get_id() || !writer_runs(writes)) {
+        if (writes.writing && !writes.pending) {
+            writes.pending_path = std::move(writes.writing_path);
+            writes.pending_text = std::move(writes.writing_text);
+            writes.pending = true;
+        }
         writes.writing = false;
         if (writes.pending) write_pending(writes, lock);
         return true;
     }
-    const auto written = [&] { return !writes.pending && !writes.writing; };
-    if (!deadline) {
-        writes.changed.wait(lock, written);
-        return true;
-    }
-    return writes.changed.wait_until(lock, *deadline, written);
+    const auto written = [&] {
+        return (!writes.pending && !writes.writing &&
+                (!writes.telling || didurarizod::error_handling::end_tells_write_failures())) ||
+               writes.gone;
+    };
+    const bool waited =
+        deadline ? writes.changed.wait_until(lock, *deadline, written) : (writes.changed.wait(lock, written), true);
+    if (waited && writes.gone) return wait_written(writes, lock, deadline);
+    return waited;
 }
 
 didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::steady_clock::time_point deadline) {
@@ -371,24 +409,26 @@ std::string settings_writing() {
 void hand_over(const std::filesystem::path& path, std::string text) {
     SettingsWrites& writes = settings_writes();
     {
-        std::lock_guard start(writes.start_mutex);
-        if (writes.thread_process != getpid()) {
-            std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
-            {
-                std::lock_guard lock(writes.mutex);
-                writes.thread = thread.get_id();
-            }
-            writes.thread_process = getpid();
-            thread.detach();
-        }
+        std::unique_lock lock(writes.mutex);
+        writes.path = path;
+        writes.pending_path = path;
+        writes.pending_text = std::move(text);
+        writes.pending = true;
     }
-    std::unique_lock lock(writes.mutex);
-    writes.path = path;
-    writes.pending_path = path;
-    writes.pending_text = std::move(text);
-    writes.pending = true;
-    lock.unlock();
     writes.changed.notify_all();
+    // Started once the text is handed over: one that cannot be made stops
+    // the program, whose end writes the text on its own thread.
+    std::lock_guard start(writes.start_mutex);
+    if (writes.thread_process != getpid()) {
+        std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
+        {
+            std::lock_guard lock(writes.mutex);
+            writes.thread = thread.get_id();
+            writes.thread_process = getpid();
+            writes.gone = false;
+        }
+        thread.detach();
+    }
 }
 
 }  // namespace
@@ -414,7 +454,8 @@ void Settings::load() {
         std::lock_guard lock(settings_writes().mutex);
         settings_writes().path = path;
     }
-    didurarizod::error_handling::add_end_writer({[] {}, finish_settings_writes, settings_writing});
+    static didurarizod::error_handling::end_writer_handle settings_writer;
+    didurarizod::error_handling::add_end_writer(settings_writer, {[] {}, finish_settings_writes, settings_writing});
 }
 
 void Settings::apply_overrides() {

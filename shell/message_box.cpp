@@ -215,8 +215,9 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
     }
     try {
         watcher_ = std::thread([this] { watch(); });
-    } catch (const std::system_error&) {
-        // No thread to watch for the box (the limit of threads reached): SDL
+    } catch (const std::exception&) {
+        // No thread to watch for the box (the limit of threads reached, or
+        // no memory for the thread's record): SDL
         // is given the window, and sets the parent itself. Its place may be
         // off by the window's own, but it stays above the window.
         for_sdl_ = window;
@@ -567,7 +568,15 @@ Errand run_aside(const std::string& thread_name, std::function<void()> work, Hol
     auto hold = holds == Holds::Game ? std::make_unique<Hold>() : nullptr;
     std::thread([thread_name, work = std::move(work), done, hold = std::move(hold)]() mutable {
         didurarizod::set_native_thread_name(thread_name);
-        work();
+        try {
+            work();
+        } catch (...) {
+            // Work that could not get memory (a box's) ends its part here,
+            // said in the words of the limit in force, as if it returned:
+            // nobody waits for it for good.
+            const std::string why = didurarizod::error_handling::thrown_text(std::current_exception());
+            std::fprintf(stderr, "[ZADOVE] %s could not go on (%s)\n", thread_name.c_str(), why.c_str());
+        }
         // Done before the hold goes: the main thread that sees the game let
         // go sees the errand done too.
         done->store(true);

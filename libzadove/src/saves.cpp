@@ -413,7 +413,8 @@ void init_saving(uint8_t* /*rdram*/) {
             ctx.last_failure.clear();
         }
         ctx.saving_thread = error_handling::start_thread("saving", saving_thread_func);
-        error_handling::add_end_writer({begin_last_write, finish_last_write, last_write_file});
+        static error_handling::end_writer_handle saves_writer;
+        error_handling::add_end_writer(saves_writer, {begin_last_write, finish_last_write, last_write_file});
     }
 }
 

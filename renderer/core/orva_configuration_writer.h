@@ -43,14 +43,16 @@ public:
     // The file at `path` is to hold `config`; a write under way is followed
     // by this one, and only the newest of those handed over meanwhile is
     // written. The first call starts the thread: one that cannot be made
-    // throws std::thread's std::system_error.
+    // stops the program, as every thread of the program's does.
     void write(const std::filesystem::path& path, const UserConfiguration& config);
     // What the next write handed over holds was changed by the user: until
     // a write that holds it reaches the file, the end tells it as theirs.
     void userChanged();
     // Waits until everything handed over is on disk, or until `deadline`:
     // the last write's outcome, or Unfinished. On the writer's own thread
-    // (the program ends there) it writes what is left there and then.
+    // (the program ends there), and where that thread no longer writes (it
+    // never started, or came to the end), it writes what is left there and
+    // then. Once the end asks, it waits for no failure's word.
     Outcome finish(std::chrono::steady_clock::time_point deadline);
     // The file the last write handed over is for; empty before any.
     std::filesystem::path path() const;
@@ -62,13 +64,27 @@ private:
     // gives up while the file is written.
     void writePending(std::unique_lock<std::mutex>& lock);
 
+    // Whether the writer's thread writes what is handed over.
+    bool writerRuns() const;
+
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::thread thread;
+    // The writer's thread, started under a lock of its own.
+    std::mutex startMutex;
+    bool started = false;
+    std::thread::id thread;
+    // Its thread ended its part: the writes go on where they are waited for.
+    bool gone = false;
+    // A failure that began is being told, on the writer's thread.
+    bool telling = false;
     std::filesystem::path pendingPath;
     UserConfiguration pendingConfig;
     bool pending = false;
     bool writing = false;
+    // What is being written: taken over from the pending, without an
+    // allocation, and handed back when its write is cut short.
+    std::filesystem::path writingPath;
+    UserConfiguration writingConfig;
     std::filesystem::path lastPath;
     // Why the last write failed; empty once one reached the file.
     std::string lastFailure;

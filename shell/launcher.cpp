@@ -3,26 +3,20 @@
 #include <SDL2/SDL.h>
 #include <pthread.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <tuple>
 
 #include "safe_file/file_rules.h"
@@ -234,215 +228,48 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
     return handled.may_rewrite();
 }
 
-namespace {
-
 // settings.ini is written on a thread of its own, as the renderer's
 // configuration is: a change hands its text over and goes on, so that no
-// write, and no slow disk under it, holds the window that changed it. Of
-// the texts handed over while a write is under way only the newest is
-// written next. The end waits for the last, and tells how it went.
-struct SettingsWrites {
-    std::mutex mutex;
-    std::condition_variable changed;
-    // The writer's thread, and the process it runs in; started under its
-    // own lock, which nothing else takes: one that cannot be made stops the
-    // program, whose end waits for the writes under the lock above.
-    std::mutex start_mutex;
-    std::thread::id thread;
-    pid_t thread_process = 0;
-    // Its thread ended its part: what is handed over is written by whoever
-    // waits for it.
-    bool gone = false;
-    std::filesystem::path path;
-    std::filesystem::path pending_path;
-    std::string pending_text;
-    bool pending = false;
-    // What is being written: taken over from the pending, without an
-    // allocation, and handed back when its write is cut short.
-    std::filesystem::path writing_path;
-    std::string writing_text;
-    bool writing = false;
-    // A failure that began is being told, on the writer's thread.
-    bool telling = false;
-    // Why the last write failed; empty once one reached the file.
-    std::string failure;
-};
-
-// Never destroyed: the end may read it while the process ends. A child
-// forked since has neither its parent's thread nor the state of its locks:
-// it starts from none.
-std::atomic<SettingsWrites*>& current_settings_writes() {
-    static std::atomic<SettingsWrites*> writes{[] {
-        pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(new SettingsWrites); });
-        return new SettingsWrites;
-    }()};
-    return writes;
-}
-
-SettingsWrites& settings_writes() { return *current_settings_writes().load(); }
+// write, and no slow disk under it, holds the window that changed it. The
+// end waits for the last, and tells how it went.
+namespace {
 
 std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
 
 void tell_settings_trouble(const std::filesystem::path& path, const std::string& reason) {
-    // Once the end asks for the writes, what failed is its to say.
-    if (didurarizod::error_handling::end_tells_write_failures()) return;
     std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), reason.c_str());
     didurarizod::error_handling::tell_write_trouble(
         settings_file(path), reason,
         "the settings changed are not kept until a write reaches the file: each change tries again");
 }
 
-// Writes the newest text handed over; called with the lock held, which it
-// gives up while the file is written. Nothing here ends the process: an
-// exception out of the write (an allocation, also of what it takes over)
-// is a write that failed, with its words.
-void write_pending(SettingsWrites& writes, std::unique_lock<std::mutex>& lock) {
-    writes.writing_path = std::move(writes.pending_path);
-    writes.writing_text = std::move(writes.pending_text);
-    const std::filesystem::path& path = writes.writing_path;
-    writes.pending = false;
-    writes.writing = true;
-    lock.unlock();
-    std::string why;
-    try {
-        if (!safe_file::write(path, writes.writing_text)) why = safe_file::why_write_failed(errno);
-    } catch (...) {
-        why = didurarizod::error_handling::thrown_text(std::current_exception());
-    }
-    lock.lock();
-    const bool began = !why.empty() && writes.failure.empty();
-    // One that reached the file ends what an earlier failure lost.
-    try {
-        writes.failure = why;
-    } catch (...) {
-        writes.failure = "no memory";
-    }
-    writes.writing = false;
-    if (began) {
-        // Still under way for those who wait for its word too, but the end,
-        // which never waits on a box the word may be in.
-        writes.telling = true;
-        lock.unlock();
-        try {
-            tell_settings_trouble(path, why);
-        } catch (...) {
-        }
-        lock.lock();
-        writes.telling = false;
-    }
-    writes.changed.notify_all();
-}
-
-void settings_thread() {
-    pthread_setname_np(pthread_self(), "Settings Save");
-    SettingsWrites& writes = settings_writes();
-    std::unique_lock lock(writes.mutex);
-    try {
-        for (;;) {
-            writes.changed.wait(lock, [&] { return writes.pending; });
-            write_pending(writes, lock);
-        }
-    } catch (...) {
-    }
-    // Nothing above throws but a wait the system refused: the writes go on
-    // where they are waited for.
-    if (!lock.owns_lock()) lock.lock();
-    writes.gone = true;
-    writes.changed.notify_all();
-}
-
-// Whether the writer's thread writes what is handed over: it was started in
-// this process and has neither ended its part nor come to the end, where
-// it is parked for good.
-bool writer_runs(const SettingsWrites& writes) {
-    return writes.thread_process == getpid() && !writes.gone &&
-           !didurarizod::error_handling::came_to_the_end(writes.thread);
-}
-
-// Waits until every text handed over is written, or until `deadline`
-// (none: for as long as it takes); false when the wait ran out. Where the
-// writer's thread does not write (it is this one, as when the program ends
-// there, or it is gone or never started) it writes what is left there and
-// then, again what a write cut short was handed. The end waits for the
-// write, never for a failure's word, which may be in a box.
-bool wait_written(SettingsWrites& writes, std::unique_lock<std::mutex>& lock,
-                  std::optional<std::chrono::steady_clock::time_point> deadline) {
-    if (writes.thread == std::this_thread::get_id() || !writer_runs(writes)) {
-        if (writes.writing && !writes.pending) {
-            writes.pending_path = std::move(writes.writing_path);
-            writes.pending_text = std::move(writes.writing_text);
-            writes.pending = true;
-        }
-        writes.writing = false;
-        if (writes.pending) write_pending(writes, lock);
-        return true;
-    }
-    const auto written = [&] {
-        return (!writes.pending && !writes.writing &&
-                (!writes.telling || didurarizod::error_handling::end_tells_write_failures())) ||
-               writes.gone;
+// Never destroyed: the end may read it while the process ends. A child
+// forked since has neither its parent's thread nor the state of its locks:
+// it starts from none.
+std::atomic<didurarizod::error_handling::WriteBehind*>& current_settings_writes() {
+    static const auto made = [] {
+        return new didurarizod::error_handling::WriteBehind("Settings Save", "settings", tell_settings_trouble);
     };
-    const bool waited =
-        deadline ? writes.changed.wait_until(lock, *deadline, written) : (writes.changed.wait(lock, written), true);
-    if (waited && writes.gone) return wait_written(writes, lock, deadline);
-    return waited;
+    static std::atomic<didurarizod::error_handling::WriteBehind*> writes{[] {
+        pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(made()); });
+        return made();
+    }()};
+    return writes;
 }
 
 didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::steady_clock::time_point deadline) {
-    using didurarizod::error_handling::Written;
-    SettingsWrites& writes = settings_writes();
-    std::unique_lock lock(writes.mutex);
-    const Written written = !wait_written(writes, lock, deadline) ? Written::Unfinished
-                            : writes.failure.empty()              ? Written::Done
-                                                                  : Written::Failed;
-    return didurarizod::error_handling::write_report(written, settings_file(writes.path), writes.failure,
-                                                     {"The settings changed in this run", true});
+    const didurarizod::error_handling::WriteBehind::Outcome outcome = settings_writes().finish(deadline);
+    return didurarizod::error_handling::write_report(outcome.written, settings_file(settings_writes().path()),
+                                                     outcome.reason, {"The settings changed in this run", true});
 }
 
-std::string settings_writing() {
-    std::lock_guard lock(settings_writes().mutex);
-    return settings_file(settings_writes().path);
-}
-
-// Hands `text` over to the writer's thread, which the first hand-over of
-// the process starts (a child forked since has none of its parent's).
-void hand_over(const std::filesystem::path& path, std::string text) {
-    SettingsWrites& writes = settings_writes();
-    {
-        std::unique_lock lock(writes.mutex);
-        writes.path = path;
-        writes.pending_path = path;
-        writes.pending_text = std::move(text);
-        writes.pending = true;
-    }
-    writes.changed.notify_all();
-    // Started once the text is handed over: one that cannot be made stops
-    // the program, whose end writes the text on its own thread.
-    std::lock_guard start(writes.start_mutex);
-    if (writes.thread_process != getpid()) {
-        std::thread thread = didurarizod::error_handling::start_thread("settings", settings_thread);
-        {
-            std::lock_guard lock(writes.mutex);
-            writes.thread = thread.get_id();
-            writes.thread_process = getpid();
-            writes.gone = false;
-        }
-        thread.detach();
-    }
-}
+std::string settings_writing() { return settings_file(settings_writes().path()); }
 
 }  // namespace
 
-bool settings_written(std::optional<std::chrono::steady_clock::time_point> deadline) {
-    SettingsWrites& writes = settings_writes();
-    std::unique_lock lock(writes.mutex);
-    return wait_written(writes, lock, deadline) && writes.failure.empty();
-}
+didurarizod::error_handling::WriteBehind& settings_writes() { return *current_settings_writes().load(); }
 
-bool settings_write_failed() {
-    std::lock_guard lock(settings_writes().mutex);
-    return !settings_writes().failure.empty();
-}
+bool settings_write_failed() { return settings_writes().failed(); }
 
 void Settings::load() {
     may_rewrite_ = settings_load(path, record);
@@ -450,10 +277,7 @@ void Settings::load() {
     start_ = record;
     // Every file the run changes is on disk before a status 0: the end
     // waits for the settings' last write and tells it if it failed.
-    {
-        std::lock_guard lock(settings_writes().mutex);
-        settings_writes().path = path;
-    }
+    settings_writes().set_path(path);
     static didurarizod::error_handling::end_writer_handle settings_writer;
     didurarizod::error_handling::add_end_writer(settings_writer, {[] {}, finish_settings_writes, settings_writing});
 }
@@ -490,7 +314,9 @@ bool Settings::save() {
     }
     // Handed over under the lock the record is read under: the texts reach
     // the writer in the order of the changes, and the newest is written.
-    hand_over(path, std::move(text));
+    settings_writes().hand_over(path, [text = std::move(text)](const std::filesystem::path& to) -> std::string {
+        return safe_file::write(to, text) ? std::string() : safe_file::why_write_failed(errno);
+    });
     return true;
 }
 

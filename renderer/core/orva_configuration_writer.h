@@ -6,13 +6,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "didurarizod/write_behind.h"
 #include "orva_configuration.h"
 
 namespace Orva {
@@ -58,43 +55,9 @@ public:
     std::filesystem::path path() const;
 
 private:
-    ConfigurationWriter() = default;
-    void run();
-    // Writes the newest hand-over; called with the lock held, which it
-    // gives up while the file is written.
-    void writePending(std::unique_lock<std::mutex>& lock);
+    ConfigurationWriter();
 
-    // Whether the writer's thread writes what is handed over.
-    bool writerRuns() const;
-
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    // The writer's thread, started under a lock of its own.
-    std::mutex startMutex;
-    bool started = false;
-    std::thread::id thread;
-    // Its thread ended its part: the writes go on where they are waited for.
-    bool gone = false;
-    // A failure that began is being told, on the writer's thread.
-    bool telling = false;
-    std::filesystem::path pendingPath;
-    UserConfiguration pendingConfig;
-    bool pending = false;
-    bool writing = false;
-    // What is being written: taken over from the pending, without an
-    // allocation, and handed back when its write is cut short.
-    std::filesystem::path writingPath;
-    UserConfiguration writingConfig;
-    std::filesystem::path lastPath;
-    // Why the last write failed; empty once one reached the file.
-    std::string lastFailure;
-    Trouble trouble = nullptr;
-    // The writes handed over, counted: the last of them that holds a change
-    // of the user's, and the last that reached the file.
-    uint64_t handedOver = 0;
-    uint64_t usersAt = 0;
-    uint64_t writtenAt = 0;
-    bool nextIsUsers = false;
+    didurarizod::error_handling::WriteBehind behind;
 };
 
 }  // namespace Orva

@@ -26,6 +26,7 @@
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/sanitizers.h"
+#include "zadove_test/settings_written.h"
 
 namespace {
 

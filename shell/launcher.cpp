@@ -3,25 +3,20 @@
 #include <SDL2/SDL.h>
 #include <pthread.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <tuple>
 
 #include "safe_file/file_rules.h"
@@ -29,7 +24,6 @@
 #include "safe_file/safe_file.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
 
 namespace {
 
@@ -235,176 +229,48 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
     return handled.may_rewrite();
 }
 
-namespace {
-
 // settings.ini is written on a thread of its own, as the renderer's
 // configuration is: a change hands its text over and goes on, so that no
-// write, and no slow disk under it, holds the window that changed it. Of
-// the texts handed over while a write is under way only the newest is
-// written next. The end waits for the last, and tells how it went.
-struct SettingsWrites {
-    std::mutex mutex;
-    std::condition_variable changed;
-    // The writer's thread, and the process it runs in; started under its
-    // own lock, which nothing else takes: one that cannot be made stops the
-    // program, whose end waits for the writes under the lock above.
-    std::mutex start_mutex;
-    std::thread::id thread;
-    pid_t thread_process = 0;
-    std::filesystem::path path;
-    std::filesystem::path pending_path;
-    std::string pending_text;
-    bool pending = false;
-    bool writing = false;
-    // Why the last write failed; empty once one reached the file.
-    std::string failure;
-};
-
-// Never destroyed: the end may read it while the process ends. A child
-// forked since has neither its parent's thread nor the state of its locks:
-// it starts from none.
-std::atomic<SettingsWrites*>& current_settings_writes() {
-    static std::atomic<SettingsWrites*> writes{[] {
-        pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(new SettingsWrites); });
-        return new SettingsWrites;
-    }()};
-    return writes;
-}
-
-SettingsWrites& settings_writes() { return *current_settings_writes().load(); }
+// write, and no slow disk under it, holds the window that changed it. The
+// end waits for the last, and tells how it went.
+namespace {
 
 std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
 
 void tell_settings_trouble(const std::filesystem::path& path, const std::string& reason) {
+    std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), reason.c_str());
     didurarizod::error_handling::tell_write_trouble(
         settings_file(path), reason,
         "the settings changed are not kept until a write reaches the file: each change tries again");
 }
 
-// Writes the newest text handed over; called with the lock held, which it
-// gives up while the file is written. Nothing here ends the process: an
-// exception out of the write (an allocation) is a write that failed, with
-// its words.
-void write_pending(SettingsWrites& writes, std::unique_lock<std::mutex>& lock) {
-    const std::filesystem::path path = writes.pending_path;
-    std::string text = std::move(writes.pending_text);
-    writes.pending = false;
-    writes.writing = true;
-    lock.unlock();
-    std::string why;
-    try {
-        if (!safe_file::write(path, text)) {
-            why = safe_file::why_write_failed(errno);
-            std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), why.c_str());
-        }
-    } catch (...) {
-        // Words that cannot be had (no memory for them either): short ones.
-        try {
-            why = didurarizod::error_handling::exception_text(std::current_exception());
-        } catch (...) {
-            why = "no memory";
-        }
-    }
-    lock.lock();
-    const bool began = !why.empty() && writes.failure.empty();
-    // One that reached the file ends what an earlier failure lost.
-    writes.failure = why;
-    if (began) {
-        // Still under way: a wait for the write is a wait for its word too.
-        lock.unlock();
-        try {
-            tell_settings_trouble(path, why);
-        } catch (...) {
-        }
-        lock.lock();
-    }
-    writes.writing = false;
-    writes.changed.notify_all();
-}
-
-void settings_thread() {
-    pthread_setname_np(pthread_self(), "Settings Save");
-    SettingsWrites& writes = settings_writes();
-    std::unique_lock lock(writes.mutex);
-    for (;;) {
-        writes.changed.wait(lock, [&] { return writes.pending; });
-        write_pending(writes, lock);
-    }
-}
-
-// Waits until every text handed over is written, or until `deadline`
-// (none: for as long as it takes); false when the wait ran out. On the
-// writer's own thread (the program ends there) it writes what is left
-// there and then, again what a write cut short was handed.
-bool wait_written(SettingsWrites& writes, std::unique_lock<std::mutex>& lock,
-                  std::optional<std::chrono::steady_clock::time_point> deadline) {
-    if (writes.thread == std::this_thread::get_id()) {
-        if (writes.writing) writes.pending = true;
-        writes.writing = false;
-        if (writes.pending) write_pending(writes, lock);
-        return true;
-    }
-    const auto written = [&] { return !writes.pending && !writes.writing; };
-    if (!deadline) {
-        writes.changed.wait(lock, written);
-        return true;
-    }
-    return writes.changed.wait_until(lock, *deadline, written);
+// Never destroyed: the end may read it while the process ends. A child
+// forked since has neither its parent's thread nor the state of its locks:
+// it starts from none.
+std::atomic<didurarizod::error_handling::WriteBehind*>& current_settings_writes() {
+    static const auto made = [] {
+        return new didurarizod::error_handling::WriteBehind("Settings Save", "settings", tell_settings_trouble);
+    };
+    static std::atomic<didurarizod::error_handling::WriteBehind*> writes{[] {
+        pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(made()); });
+        return made();
+    }()};
+    return writes;
 }
 
 didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::steady_clock::time_point deadline) {
-    using didurarizod::error_handling::Written;
-    SettingsWrites& writes = settings_writes();
-    std::unique_lock lock(writes.mutex);
-    const Written written = !wait_written(writes, lock, deadline) ? Written::Unfinished
-                            : writes.failure.empty()              ? Written::Done
-                                                                  : Written::Failed;
-    return didurarizod::error_handling::write_report(written, settings_file(writes.path), writes.failure,
-                                                     {"The settings changed in this run", true});
+    const didurarizod::error_handling::WriteBehind::Outcome outcome = settings_writes().finish(deadline);
+    return didurarizod::error_handling::write_report(outcome.written, settings_file(settings_writes().path()),
+                                                     outcome.reason, {"The settings changed in this run", true});
 }
 
-std::string settings_writing() {
-    std::lock_guard lock(settings_writes().mutex);
-    return settings_file(settings_writes().path);
-}
-
-// Hands `text` over to the writer's thread, which the first hand-over of
-// the process starts (a child forked since has none of its parent's).
-void hand_over(const std::filesystem::path& path, std::string text) {
-    SettingsWrites& writes = settings_writes();
-    {
-        std::lock_guard start(writes.start_mutex);
-        if (writes.thread_process != getpid()) {
-            std::thread thread = didurarizod::thread_start::start_thread("settings", settings_thread);
-            {
-                std::lock_guard lock(writes.mutex);
-                writes.thread = thread.get_id();
-            }
-            writes.thread_process = getpid();
-            thread.detach();
-        }
-    }
-    std::unique_lock lock(writes.mutex);
-    writes.path = path;
-    writes.pending_path = path;
-    writes.pending_text = std::move(text);
-    writes.pending = true;
-    lock.unlock();
-    writes.changed.notify_all();
-}
+std::string settings_writing() { return settings_file(settings_writes().path()); }
 
 }  // namespace
 
-bool settings_written(std::optional<std::chrono::steady_clock::time_point> deadline) {
-    SettingsWrites& writes = settings_writes();
-    std::unique_lock lock(writes.mutex);
-    return wait_written(writes, lock, deadline) && writes.failure.empty();
-}
+didurarizod::error_handling::WriteBehind& settings_writes() { return *current_settings_writes().load(); }
 
-bool settings_write_failed() {
-    std::lock_guard lock(settings_writes().mutex);
-    return !settings_writes().failure.empty();
-}
+bool settings_write_failed() { return settings_writes().failed(); }
 
 void Settings::load() {
     may_rewrite_ = settings_load(path, record);
@@ -412,11 +278,9 @@ void Settings::load() {
     start_ = record;
     // Every file the run changes is on disk before a status 0: the end
     // waits for the settings' last write and tells it if it failed.
-    {
-        std::lock_guard lock(settings_writes().mutex);
-        settings_writes().path = path;
-    }
-    didurarizod::error_handling::add_end_writer({[] {}, finish_settings_writes, settings_writing});
+    settings_writes().set_path(path);
+    static didurarizod::error_handling::end_writer_handle settings_writer;
+    didurarizod::error_handling::add_end_writer(settings_writer, {[] {}, finish_settings_writes, settings_writing});
 }
 
 void Settings::apply_overrides() {
@@ -451,7 +315,9 @@ bool Settings::save() {
     }
     // Handed over under the lock the record is read under: the texts reach
     // the writer in the order of the changes, and the newest is written.
-    hand_over(path, std::move(text));
+    settings_writes().hand_over(path, [text = std::move(text)](const std::filesystem::path& to) -> std::string {
+        return safe_file::write(to, text) ? std::string() : safe_file::why_write_failed(errno);
+    });
     return true;
 }
 

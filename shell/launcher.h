@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "didurarizod/write_behind.h"
 #include "input.h"
 
 struct SDL_Window;
@@ -50,10 +51,9 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s);
 // The TAVIK_* environment variables over the values read.
 void settings_apply_env(TavikSettings& s);
 
-// Waits until every write of the settings handed over (Settings::save) is
-// done, or until `deadline` (none: for as long as it takes): whether the
-// last reached the file (false too when the wait ran out).
-bool settings_written(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+// The writes of settings.ini (Settings::save hands them over), of this
+// process.
+didurarizod::error_handling::WriteBehind& settings_writes();
 // The last write of the settings that ended did not reach the file.
 bool settings_write_failed();
 

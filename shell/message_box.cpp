@@ -30,10 +30,11 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
+#include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
-#include "didurarizod/end_words.h"
 #include "display_loss.h"
 #include "event_wait.h"
 #include "overlay.h"
@@ -218,8 +219,9 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
     }
     try {
         watcher_ = std::thread([this] { watch(); });
-    } catch (const std::system_error&) {
-        // No thread to watch for the box (the limit of threads reached): SDL
+    } catch (const std::exception&) {
+        // No thread to watch for the box (the limit of threads reached, or
+        // no memory for the thread's record): SDL
         // is given the window, and sets the parent itself. Its place may be
         // off by the window's own, but it stays above the window.
         for_sdl_ = window;
@@ -570,7 +572,15 @@ Errand run_aside(const std::string& thread_name, std::function<void()> work, Hol
     auto hold = holds == Holds::Game ? std::make_unique<Hold>() : nullptr;
     std::thread([thread_name, work = std::move(work), done, hold = std::move(hold)]() mutable {
         didurarizod::set_native_thread_name(thread_name);
-        work();
+        try {
+            work();
+        } catch (...) {
+            // Work that could not get memory (a box's) ends its part here,
+            // said in the words of the limit in force, as if it returned:
+            // nobody waits for it for good.
+            const std::string why = didurarizod::thread_start::thrown_text(std::current_exception());
+            std::fprintf(stderr, "[ZADOVE] %s could not go on (%s)\n", thread_name.c_str(), why.c_str());
+        }
         // Done before the hold goes: the main thread that sees the game let
         // go sees the errand done too.
         done->store(true);

@@ -12,9 +12,9 @@
 #include "crash_handler.h"
 #include "deferred_renderer_context.h"
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
+#include "didurarizod/thread_start.h"
 #include "display_loss.h"
 #include "kiln/kiln_vulkan.h"
 #include "message_box.h"
@@ -96,9 +96,14 @@ void show_box_on_its_own(const char* text, void (*closed)()) {
     };
     try {
         message_box::run_aside("Message Box", [text = std::string(text), closed, box, gone] {
-            {
+            // A box that could not get memory is not shown, and is closed
+            // for whoever waits for it: the end goes on.
+            try {
                 const message_box::ShownFor shown(box);
                 show_message_box(text.c_str());
+            } catch (...) {
+                const std::string why = didurarizod::thread_start::thrown_text(std::current_exception());
+                std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", why.c_str());
             }
             gone();
             if (closed != nullptr) closed();

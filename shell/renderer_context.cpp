@@ -57,6 +57,17 @@ didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono:
     return didurarizod::error_handling::write_report(written, configuration_writing(), outcome.reason, stake);
 }
 
+}  // namespace
+
+void add_configuration_writer_to_the_end() {
+    Orva::ConfigurationWriter::shared().onTrouble(tell_configuration_trouble);
+    static didurarizod::error_handling::end_writer_handle configuration_writer;
+    didurarizod::error_handling::add_end_writer(
+        configuration_writer, {begin_configuration_write, finish_configuration_write, configuration_writing});
+}
+
+namespace {
+
 // The renderer's set-up results in the OS layer's terms.
 didurarizod::renderer::SetupResult setup_result_of(int result) {
     using didurarizod::renderer::SetupResult;
@@ -239,9 +250,7 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     // built behind them, instead of holding the game.
     app_config.framesWaitForPipelines = false;
 
-    Orva::ConfigurationWriter::shared().onTrouble(tell_configuration_trouble);
-    didurarizod::error_handling::add_end_writer(
-        {begin_configuration_write, finish_configuration_write, configuration_writing});
+    add_configuration_writer_to_the_end();
     app = std::make_unique<Orva::Application>(core, app_config);
     const int result = app->setup(0);
     if (result != Orva::Application::SetupSuccess) {

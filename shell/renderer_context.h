@@ -25,6 +25,10 @@ class Overlay;
 }
 struct TavikSettings;
 
+// The renderer's configuration writer as one of the end's writers, its
+// failures told in the program's words: at the renderer's set-up.
+void add_configuration_writer_to_the_end();
+
 // Requests of the main thread to the renderer context, each taken there by
 // atomic exchange so that it is served once.
 struct RendererRequests {

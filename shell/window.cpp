@@ -6,9 +6,9 @@
 
 #include "audio.h"
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "event_wait.h"

@@ -2,13 +2,15 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace didurarizod::error_handling {
 namespace {
 
 struct Writers {
     std::mutex mutex;
-    std::vector<end_writer_t> list;
+    // In the order they were added; a writer added once has no handle.
+    std::vector<std::pair<const end_writer_handle*, end_writer_t>> list;
 };
 Writers& writers() {
     // Never destroyed: the end reads it while the process ends.
@@ -25,20 +27,28 @@ std::atomic<std::chrono::milliseconds::rep> write_notice_for_tests{0};
 
 }  // namespace
 
+void add_end_writer(end_writer_handle& handle, const end_writer_t& writer) {
+    std::lock_guard lock(writers().mutex);
+    if (handle.added) {
+        for (auto& [whose, added] : writers().list) {
+            if (whose == &handle) added = writer;
+        }
+        return;
+    }
+    handle.added = true;
+    writers().list.emplace_back(&handle, writer);
+}
+
 void add_end_writer(const end_writer_t& writer) {
     std::lock_guard lock(writers().mutex);
-    for (end_writer_t& added : writers().list) {
-        if (added.begin == writer.begin) {
-            added = writer;
-            return;
-        }
-    }
-    writers().list.push_back(writer);
+    writers().list.emplace_back(nullptr, writer);
 }
 
 std::vector<end_writer_t> end_writers() {
     std::lock_guard lock(writers().mutex);
-    return writers().list;
+    std::vector<end_writer_t> list;
+    for (const auto& [whose, writer] : writers().list) list.push_back(writer);
+    return list;
 }
 
 void note_end_asks_writers() { writers_asked.store(true); }

@@ -14,11 +14,11 @@
 #include "didurarizod/monotonic_sync.h"
 #include "console_memory.h"
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "events_context.h"
 

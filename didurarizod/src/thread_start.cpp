@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
 #include "didurarizod/thread_start.h"
 #include "safe_file/read_file.h"
 
@@ -178,6 +180,12 @@ std::string pids_limit_text() {
     return text;
 }
 
+// The system's code of a std::system_error, 0 for any other error.
+int system_error_code(const std::exception& error) {
+    const auto* system = dynamic_cast<const std::system_error*>(&error);
+    return system != nullptr ? system->code().value() : 0;
+}
+
 // Set once a thread of the program's was refused where no limit said why.
 std::atomic<bool> unexplained_refusal{false};
 
@@ -214,9 +222,9 @@ bool thread_refused_unexplained() { return unexplained_refusal.load(); }
 // refused: how much room is left by the time this asks says nothing, as
 // the threads and mappings that went since gave some back.
 std::string thread_refusal_limit(const std::exception& error, std::string_view whose) {
-    const auto* system = dynamic_cast<const std::system_error*>(&error);
-    if (system == nullptr || (system->code().value() != EAGAIN && system->code().value() != ENOMEM)) return {};
-    if (system->code().value() == EAGAIN) {
+    const int refusal = system_error_code(error);
+    if (refusal != EAGAIN && refusal != ENOMEM) return {};
+    if (refusal == EAGAIN) {
         if (const std::string threads = thread_limit_text(); !threads.empty()) {
             return threads + ", which leaves no room for another thread";
         }
@@ -226,15 +234,40 @@ std::string thread_refusal_limit(const std::exception& error, std::string_view w
     // The system's own count of threads (kernel.threads-max), a limit this
     // process cannot read (a parent's control group past a container's
     // view), or one whose room others took since: EAGAIN is a limit's word.
-    if (system->code().value() != EAGAIN) return {};
+    if (refusal != EAGAIN) return {};
     unexplained_refusal.store(true);
     return "a limit of threads or processes may be in force";
 }
 
+std::string lack_of_memory_text() {
+    const std::string limit = address_space_limit_text();
+    const std::string words = std::generic_category().message(ENOMEM);
+    return limit.empty() ? words : words + ": " + limit;
+}
+
+std::string thrown_text(const std::exception_ptr& thrown) noexcept {
+    try {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            return lack_of_memory_text();
+        } catch (...) {
+        }
+        return error_handling::exception_text(thrown);
+    } catch (...) {
+        return "no memory";
+    }
+}
+
 void cannot_start_thread(const char* what, const std::exception& error) {
+    const std::string started = std::string("The program could not start its ") + what + " thread";
+    // No memory for the thread's own record, before its stack is asked for.
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        const std::string space = address_space_limit_text();
+        error_handling::stop((started + " for lack of memory" + (space.empty() ? "" : ": " + space) + ".").c_str());
+    }
     const std::string limit = thread_refusal_limit(error, "its");
-    const std::string text = std::string("The program could not start its ") + what + " thread" +
-                             (limit.empty() ? "" : ": " + limit) + " (" + error.what() + ").";
+    const std::string text = started + (limit.empty() ? "" : ": " + limit) + " (" + error.what() + ").";
     error_handling::stop(text.c_str());
 }
 

@@ -18,10 +18,10 @@
 #include "console_memory.h"
 #include "kernel_records.h"
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/vi.h"
 
 namespace didurarizod {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <variant>
 
-#include "didurarizod/thread_start.h"
 #include "didurarizod/monotonic_sync.h"
+#include "didurarizod/thread_start.h"
 #include "kernel_records.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/threads.h"

@@ -7,9 +7,9 @@
 
 #include "console_memory.h"
 #include "didurarizod/audio_input.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
 #include "events_context.h"

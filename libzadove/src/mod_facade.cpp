@@ -58,7 +58,9 @@ void initialize_mods() {
     context().set_mods_config_path(config / "mods.json");
     context().set_mod_config_directory(config / "mod_config");
     // Not under the mods' lock: a thread held with it must not hold the end.
+    static didurarizod::error_handling::end_writer_handle mods_writer;
     didurarizod::error_handling::add_end_writer(
+        mods_writer,
         {[] { context().begin_last_write(); },
          [](std::chrono::steady_clock::time_point deadline) { return context().finish_last_write(deadline); },
          [] { return context().files_on_their_way(); }, [] { return context().several_on_their_way(); }});

@@ -25,10 +25,10 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/thread_start.h"
 #include "zadove/stored_file.h"
 
 namespace fs = std::filesystem;
@@ -414,7 +414,8 @@ void init_saving(uint8_t* /*rdram*/) {
             ctx.last_failure.clear();
         }
         ctx.saving_thread = thread_start::start_thread("saving", saving_thread_func);
-        error_handling::add_end_writer({begin_last_write, finish_last_write, last_write_file});
+        static error_handling::end_writer_handle saves_writer;
+        error_handling::add_end_writer(saves_writer, {begin_last_write, finish_last_write, last_write_file});
     }
 }
 

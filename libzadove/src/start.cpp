@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
 #include "safe_file/read_file.h"

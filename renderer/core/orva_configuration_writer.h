@@ -6,13 +6,10 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "didurarizod/write_behind.h"
 #include "orva_configuration.h"
 
 namespace Orva {
@@ -43,42 +40,24 @@ public:
     // The file at `path` is to hold `config`; a write under way is followed
     // by this one, and only the newest of those handed over meanwhile is
     // written. The first call starts the thread: one that cannot be made
-    // throws std::thread's std::system_error.
+    // stops the program, as every thread of the program's does.
     void write(const std::filesystem::path& path, const UserConfiguration& config);
     // What the next write handed over holds was changed by the user: until
     // a write that holds it reaches the file, the end tells it as theirs.
     void userChanged();
     // Waits until everything handed over is on disk, or until `deadline`:
     // the last write's outcome, or Unfinished. On the writer's own thread
-    // (the program ends there) it writes what is left there and then.
+    // (the program ends there), and where that thread no longer writes (it
+    // never started, or came to the end), it writes what is left there and
+    // then. Once the end asks, it waits for no failure's word.
     Outcome finish(std::chrono::steady_clock::time_point deadline);
     // The file the last write handed over is for; empty before any.
     std::filesystem::path path() const;
 
 private:
-    ConfigurationWriter() = default;
-    void run();
-    // Writes the newest hand-over; called with the lock held, which it
-    // gives up while the file is written.
-    void writePending(std::unique_lock<std::mutex>& lock);
+    ConfigurationWriter();
 
-    mutable std::mutex mutex;
-    std::condition_variable changed;
-    std::thread thread;
-    std::filesystem::path pendingPath;
-    UserConfiguration pendingConfig;
-    bool pending = false;
-    bool writing = false;
-    std::filesystem::path lastPath;
-    // Why the last write failed; empty once one reached the file.
-    std::string lastFailure;
-    Trouble trouble = nullptr;
-    // The writes handed over, counted: the last of them that holds a change
-    // of the user's, and the last that reached the file.
-    uint64_t handedOver = 0;
-    uint64_t usersAt = 0;
-    uint64_t writtenAt = 0;
-    bool nextIsUsers = false;
+    didurarizod::error_handling::WriteBehind behind;
 };
 
 }  // namespace Orva

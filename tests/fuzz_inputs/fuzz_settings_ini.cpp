@@ -10,6 +10,7 @@
 #include <string>
 
 #include "launcher.h"
+#include "zadove_test/settings_written.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "safe_file/safe_file.h"
 #include "zadove/mod_facade.h"
 #include "zadove/overlays.h"
@@ -493,7 +493,9 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
 
 // Every writer added is asked at the end, however many there are (the
 // saves, the mods' configuration, the settings, the renderer's own
-// settings, and more); one added again replaces itself.
+// settings, and more); one added again through its handle replaces itself.
+// Two writers whose functions are one (as the linker may fold the same
+// code) are two writers all the same.
 template <int N>
 void begin_writer() {
     std::fprintf(stderr, "writer %d asked\n", N);
@@ -503,9 +505,12 @@ end::WriteReport finish_writer(std::chrono::steady_clock::time_point) {
     std::fprintf(stderr, "writer %d done\n", N);
     return {};
 }
+template <int N>
+end::end_writer_handle writer_handle;
 template <int... N>
 void add_writers(std::integer_sequence<int, N...>) {
-    (end::add_end_writer({begin_writer<N>, finish_writer<N>, [] { return std::string("a file"); }}), ...);
+    (end::add_end_writer(writer_handle<N>, {begin_writer<N>, finish_writer<N>, [] { return std::string("a file"); }}),
+     ...);
 }
 
 TEST(End, AsksEveryWriterAdded) {
@@ -513,11 +518,19 @@ TEST(End, AsksEveryWriterAdded) {
     const zadove::test::ChildRun run = zadove::test::run_in_child([] {
         add_writers(std::make_integer_sequence<int, kWriters>());
         add_writers(std::integer_sequence<int, 2>());
+        static end::end_writer_handle one_begin, same_begin;
+        end::add_end_writer(one_begin, {begin_writer<kWriters>, finish_writer<kWriters>, [] { return std::string(); }});
+        end::add_end_writer(same_begin,
+                            {begin_writer<kWriters>, finish_writer<kWriters + 1>, [] { return std::string(); }});
         end::end(0);
         return 99;
     });
     ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(count_of(run.output, "writer " + std::to_string(kWriters) + " asked\n"), 2u) << run.output;
+    for (const int n : {kWriters, kWriters + 1}) {
+        EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " done\n"), 1u) << run.output;
+    }
     for (int n = 0; n < kWriters; n++) {
         EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " asked\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " done\n"), 1u) << run.output;

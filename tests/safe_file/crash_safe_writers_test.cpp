@@ -24,6 +24,7 @@
 #include "zadove/version.h"
 #include "zadove/zadove.h"
 #include "zadove_test/files.h"
+#include "zadove_test/settings_written.h"
 
 namespace {
 

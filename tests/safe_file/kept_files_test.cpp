@@ -16,6 +16,7 @@
 #include "safe_file/safe_file.h"
 #include "zadove/config.h"
 #include "zadove_test/files.h"
+#include "zadove_test/settings_written.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "deferred_renderer_context.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/events.h"
 #include "didurarizod/os_types.h"
+#include "didurarizod/thread_start.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/sanitizers.h"
 

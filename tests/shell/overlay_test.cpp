@@ -18,6 +18,7 @@
 #include "shell.h"
 #include "window_manager.h"
 #include "zadove_test/files.h"
+#include "zadove_test/settings_written.h"
 #include "zadove_test/window_video.h"
 
 namespace {

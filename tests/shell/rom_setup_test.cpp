@@ -14,8 +14,8 @@
 #include <fstream>
 
 #include "didurarizod/end.h"
-#include "didurarizod/end_writers.h"
 #include "didurarizod/end_signals.h"
+#include "didurarizod/end_writers.h"
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "safe_file/safe_file.h"

@@ -27,6 +27,7 @@
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/sanitizers.h"
+#include "zadove_test/settings_written.h"
 
 namespace fs = std::filesystem;
 
@@ -243,6 +244,32 @@ TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
     EXPECT_FALSE(save(dir / "settings.ini", s));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("[settings] could not write"), std::string::npos);
     EXPECT_NE(file_text(dir / "settings.ini").find("ssaa = 4\n"), std::string::npos);
+}
+
+// A file another program holds (its temporary name taken) fails every save
+// for one reason: that is said once, when the trouble begins, not at each
+// change that meets it again. In a child: the trouble is the run's.
+TEST_F(SettingsTest, AFailureThatLastsIsSaidOnce) {
+    const fs::path file = dir / "settings.ini";
+    fs::create_directory(dir / "settings.ini.temp");
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        Settings s;
+        s.path = file;
+        s.load();
+        for (const int ssaa : {2, 3, 4}) {
+            s.record.ssaa = ssaa;
+            if (!s.save() || settings_written()) return 98;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    size_t said = 0;
+    for (size_t at = run.output.find("[settings] could not write"); at != std::string::npos;
+         at = run.output.find("[settings] could not write", at + 1)) {
+        said++;
+    }
+    EXPECT_EQ(said, 1u) << run.output;
 }
 
 // What a hostile data folder may hold under the name: the start-up neither

@@ -22,6 +22,7 @@
 #include "zadove/zadove.h"
 #include "zadove_test/harness.h"
 #include "zadove_test/files.h"
+#include "zadove_test/settings_written.h"
 
 namespace fs = std::filesystem;
 

@@ -30,8 +30,18 @@ struct end_writer_t {
     bool (*writes_several)() = nullptr;
 };
 
-// Added once per writer, any number of them: one added again (the same
-// `begin`) replaces it.
+// A writer's own place among the end's writers, a static of the writer's:
+// added again through the same handle, a writer replaces what it added
+// before (a run's thread started anew). Known by the handle, never by its
+// functions, which the linker may fold into another writer's where their
+// code is the same.
+struct end_writer_handle {
+    bool added = false;
+};
+// Added once per writer, any number of them, each through its own handle.
+void add_end_writer(end_writer_handle& handle, const end_writer_t& writer);
+// A writer added once for the process and never again (a test's): a
+// handle of its own.
 void add_end_writer(const end_writer_t& writer);
 // Whether a write of the user's files that fails now is the end's to tell,
 // and to decide the status by, rather than its writer's, in a notice: from

@@ -31,6 +31,17 @@ std::string thread_limit_text();
 // stack ("its", "a thread's"; EAGAIN, ENOMEM); else, for EAGAIN, "a limit
 // of threads or processes may be in force"; empty otherwise.
 std::string thread_refusal_limit(const std::exception& error, std::string_view whose);
+// A lack of memory (an allocation that failed) in the words of the limit in
+// force that most likely caused it: the system's words, then the
+// address-space limit when there is one ("Cannot allocate memory: the
+// address-space limit in force (RLIMIT_AS) is 4.5 GiB"). It allocates: a
+// caller that met a lack of memory catches what this throws.
+std::string lack_of_memory_text();
+// What an exception that cut a thread's work short says, for the user (a
+// write that failed, a box not shown): a lack of memory in
+// lack_of_memory_text's words, any other as exception_text says it; short
+// words ("no memory") when even those cannot be had.
+std::string thrown_text(const std::exception_ptr& thrown) noexcept;
 // Whether a thread was refused in this run with EAGAIN where no limit that
 // the program can read said why (thread_refusal_limit's last words).
 bool thread_refused_unexplained();
@@ -38,8 +49,8 @@ bool thread_refused_unexplained();
 // Starts a thread the program needs; one that cannot be made (no memory
 // for its stack, the limit of threads reached) stops the program with a
 // box that says which, and names the limit that left no room for it (of
-// threads, or of the address space for its stack); never an exception
-// nothing catches.
+// threads, or of the address space for its stack or its record, a lack of
+// memory); never an exception nothing catches.
 [[noreturn]] void cannot_start_thread(const char* what, const std::exception& error);
 template <class F, class... Args>
 std::thread start_thread(const char* what, F&& body, Args&&... args) {

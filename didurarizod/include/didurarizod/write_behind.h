@@ -1,0 +1,119 @@
+// A file of the user's written behind the thread that changes it (the
+// settings, the renderer's configuration): that thread hands over what the
+// file is to hold and goes on, so that no write, and no slow disk under it,
+// holds a window or a picture. The end waits for the last write handed over
+// (didurarizod/src/write_behind.cpp).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "didurarizod/end_writers.h"
+
+namespace didurarizod::error_handling {
+
+class WriteBehind {
+public:
+    // Writes what a hand-over holds to `path`, on the writer's thread: why
+    // it did not reach the file, in the writer's words; empty when it did.
+    // What it throws is a write that failed, in thrown_text's words.
+    using Write = std::function<std::string(const std::filesystem::path& path)>;
+    // Told on the writer's thread, outside its lock, of a write that failed
+    // where the last one reached the file (or none was made): once when the
+    // trouble begins, not again while it lasts, and not once the end asks
+    // for the writes, whose failure is its to tell. The write is under way
+    // for wait_written until it returns.
+    using Trouble = void (*)(const std::filesystem::path& path, const std::string& reason);
+
+    // `thread` names the writer's thread for the system ("Settings Save"),
+    // `what` for the stop when it cannot be made ("settings").
+    WriteBehind(const char* thread, const char* what, Trouble trouble = nullptr);
+    void on_trouble(Trouble told);
+
+    // The file at `path` is to hold what `write` writes; a write under way
+    // is followed by this one, and only the newest of those handed over
+    // meanwhile is written. The first hand-over of a process starts the
+    // writer's thread (start_thread): one that cannot be made stops the
+    // program, whose end writes what was handed over.
+    void hand_over(const std::filesystem::path& path, Write write);
+    // What the next hand-over holds was changed by the user: until a write
+    // that holds it reaches the file, the outcome says so.
+    void user_changed();
+
+    // What the last write handed over came to: written, failed (why), or
+    // not finished by the deadline; and whether what did not reach the file
+    // holds a change of the user's (user_changed).
+    struct Outcome {
+        Written written = Written::Done;
+        std::string reason;
+        bool users_change = false;
+    };
+    // Waits until everything handed over is written, with the word of a
+    // failure that began, or until `deadline`; once the end asks for the
+    // writes, never for that word (it may be in a box). Where the writer's
+    // thread does not write (it is this one, as when the program ends
+    // there; it never started in this process, or came to the end) it
+    // writes what is left there and then, again a write cut short.
+    Outcome finish(std::chrono::steady_clock::time_point deadline);
+    // The same wait, for as long as it takes with no deadline: whether the
+    // last write reached the file (false too when the wait ran out).
+    bool wait_written(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+    // The last write that ended did not reach the file.
+    bool failed() const;
+    // The file the last hand-over is for (as `set_path` named it before
+    // any); empty before either.
+    std::filesystem::path path() const;
+    void set_path(const std::filesystem::path& path);
+
+private:
+    void run();
+    bool writer_runs() const;
+    // Writes the newest hand-over; called with the lock held, which it
+    // gives up while the file is written.
+    void write_pending(std::unique_lock<std::mutex>& lock);
+    bool wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline);
+
+    const char* const thread_name_;
+    const char* const what_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    // The writer's thread and the process it runs in, started under a lock
+    // of its own: one that cannot be made stops the program, whose end
+    // takes the lock above.
+    std::mutex start_mutex_;
+    std::thread::id thread_;
+    pid_t thread_process_ = 0;
+    // Its thread ended its part: the writes go on where they are waited for.
+    bool gone_ = false;
+    std::filesystem::path path_;
+    std::filesystem::path pending_path_;
+    Write pending_write_;
+    bool pending_ = false;
+    // What is being written: taken over from the pending without an
+    // allocation, and handed back when its write is cut short.
+    std::filesystem::path writing_path_;
+    Write writing_write_;
+    bool writing_ = false;
+    // A failure that began is being told, on the writer's thread.
+    bool telling_ = false;
+    // Why the last write failed; empty once one reached the file.
+    std::string failure_;
+    Trouble trouble_ = nullptr;
+    // The hand-overs, counted: the last that holds a change of the user's,
+    // and the last that reached the file.
+    uint64_t handed_over_ = 0;
+    uint64_t users_at_ = 0;
+    uint64_t written_at_ = 0;
+    bool next_is_users_ = false;
+};
+
+}  // namespace didurarizod::error_handling

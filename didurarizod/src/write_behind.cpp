@@ -1,0 +1,168 @@
+#include "didurarizod/write_behind.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include "didurarizod/end.h"
+#include "didurarizod/thread_start.h"
+
+namespace didurarizod::error_handling {
+
+WriteBehind::WriteBehind(const char* thread, const char* what, Trouble trouble)
+    : thread_name_(thread), what_(what), trouble_(trouble) {}
+
+void WriteBehind::on_trouble(Trouble told) {
+    std::lock_guard lock(mutex_);
+    trouble_ = told;
+}
+
+void WriteBehind::hand_over(const std::filesystem::path& path, Write write) {
+    {
+        std::lock_guard lock(mutex_);
+        path_ = path;
+        pending_path_ = path;
+        pending_write_ = std::move(write);
+        pending_ = true;
+        handed_over_++;
+        if (next_is_users_) users_at_ = handed_over_;
+        next_is_users_ = false;
+    }
+    changed_.notify_all();
+    // Started once the write is handed over: one that cannot be made stops
+    // the program, whose end writes it on its own thread.
+    std::lock_guard start(start_mutex_);
+    if (thread_process_ == getpid()) return;
+    std::thread thread = thread_start::start_thread(what_, [this] { run(); });
+    {
+        std::lock_guard lock(mutex_);
+        thread_ = thread.get_id();
+        thread_process_ = getpid();
+        gone_ = false;
+    }
+    thread.detach();
+}
+
+void WriteBehind::user_changed() {
+    std::lock_guard lock(mutex_);
+    next_is_users_ = true;
+}
+
+void WriteBehind::run() {
+    pthread_setname_np(pthread_self(), thread_name_);
+    std::unique_lock lock(mutex_);
+    try {
+        for (;;) {
+            changed_.wait(lock, [this] { return pending_; });
+            write_pending(lock);
+        }
+    } catch (...) {
+    }
+    // Nothing above throws but a wait the system refused: the writes go on
+    // where they are waited for.
+    if (!lock.owns_lock()) lock.lock();
+    gone_ = true;
+    changed_.notify_all();
+}
+
+void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
+    const uint64_t hand_over = handed_over_;
+    writing_path_ = std::move(pending_path_);
+    writing_write_ = std::move(pending_write_);
+    pending_ = false;
+    writing_ = true;
+    const std::filesystem::path& path = writing_path_;
+    lock.unlock();
+    // Nothing here ends the process: an exception out of the write (an
+    // allocation) is a write that failed, with its words.
+    std::string why;
+    try {
+        why = writing_write_(path);
+    } catch (...) {
+        why = thread_start::thrown_text(std::current_exception());
+    }
+    lock.lock();
+    const bool began = !why.empty() && failure_.empty();
+    // The file holds what the newest write put there: an older failure is
+    // mended by a later write that reached it.
+    if (why.empty()) written_at_ = hand_over;
+    try {
+        failure_ = why;
+    } catch (...) {
+        failure_ = "no memory";
+    }
+    writing_ = false;
+    if (began && trouble_ != nullptr && !end_tells_write_failures()) {
+        // Still under way for those who wait for its word too, but the end,
+        // which never waits on a box the word may be in.
+        const Trouble told = trouble_;
+        telling_ = true;
+        lock.unlock();
+        try {
+            told(path, why);
+        } catch (...) {
+        }
+        lock.lock();
+        telling_ = false;
+    }
+    changed_.notify_all();
+}
+
+// Started in this process, and neither ended its part nor came to the end,
+// where it is parked for good.
+bool WriteBehind::writer_runs() const { return thread_process_ == getpid() && !gone_ && !came_to_the_end(thread_); }
+
+// Once the end asks for the writes it waits for no failure's word, which
+// may be in a box: the end tells the failure itself.
+bool WriteBehind::wait(std::unique_lock<std::mutex>& lock,
+                       std::optional<std::chrono::steady_clock::time_point> deadline) {
+    const auto written = [&] { return (!pending_ && !writing_ && (!telling_ || end_tells_write_failures())) || gone_; };
+    for (;;) {
+        if (thread_ == std::this_thread::get_id() || !writer_runs()) {
+            // The write under way on this thread was cut short, or its thread
+            // no longer writes: what it was handed is written here.
+            if (writing_ && !pending_) {
+                pending_path_ = std::move(writing_path_);
+                pending_write_ = std::move(writing_write_);
+                pending_ = true;
+            }
+            writing_ = false;
+            if (pending_) write_pending(lock);
+            return true;
+        }
+        if (!deadline) {
+            changed_.wait(lock, written);
+        } else if (!changed_.wait_until(lock, *deadline, written)) {
+            return false;
+        }
+        if (!gone_) return true;
+    }
+}
+
+WriteBehind::Outcome WriteBehind::finish(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!wait(lock, deadline)) return {Written::Unfinished, {}, users_at_ > written_at_};
+    if (failure_.empty()) return {};
+    return {Written::Failed, failure_, users_at_ > written_at_};
+}
+
+bool WriteBehind::wait_written(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    std::unique_lock lock(mutex_);
+    return wait(lock, deadline) && failure_.empty();
+}
+
+bool WriteBehind::failed() const {
+    std::lock_guard lock(mutex_);
+    return !failure_.empty();
+}
+
+std::filesystem::path WriteBehind::path() const {
+    std::lock_guard lock(mutex_);
+    return path_;
+}
+
+void WriteBehind::set_path(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    path_ = path;
+}
+
+}  // namespace didurarizod::error_handling

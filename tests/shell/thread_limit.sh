@@ -70,11 +70,12 @@ pid=$!
 # A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 if [ "$shim" = nproc ] || [ "$shim" = pids ]; then
-    # The end's box, once its text is out; and a refusal (the real
-    # program's own stop may come first).
+    # The end's box, once its text is out. The real program's own stop may
+    # come first: a refusal after it is not said (the end has told), so the
+    # box then is the game's own stop and no refusal need be seen.
     refusals() { grep -E "could not start its .* thread|could not be set up" "$log"; }
-    boxed() { grep -q "^The program ends\.$" "$log" && refusals > /dev/null && box=$(box_window) && [ -n "$box" ]; }
-    wait_for "no end's box with a refusal" boxed
+    boxed() { grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ]; }
+    wait_for "no end's box" boxed
     echo "the box is on the screen"
     sigterm_under_the_box
     wait_program_end "SIGTERM did not end the program under the box"

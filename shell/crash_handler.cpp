@@ -5,22 +5,27 @@
 // backtrace_symbols_fd(), open(), read() and close() for the memory map,
 // poll() on the display's connection (display_loss::lost), getpid() and the
 // gettid system call, the end's atomics (mark_crashed, wait_for_the_end)
-// and, for the message box, _Fork(), prctl(), getppid(), sigprocmask(),
-// execve(), waitpid() and _exit(). A fault on the lost display is the
-// display's loss: it is said, and the program's one end is handed to a
-// thread that can run it, as the end's own signal handler hands it.
+// and, for the message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
+// sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
+// wait4 system call, safe_file::remove_temps_under_way() and _exit(). A
+// fault on the lost display is the display's loss: it is said, and the
+// program's one end is handed to a thread that can run it, as the end's own
+// signal handler hands it.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -29,6 +34,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "didurarizod/console_address.h"
 #include "didurarizod/end.h"
@@ -38,6 +45,9 @@
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
+#include "safe_file/safe_file.h"
+
+#include <xcb/xcb.h>
 
 // Last: Xlib's macros would clash with the names above.
 #include "x_library.h"
@@ -58,12 +68,28 @@ constexpr int kCrashBoxLostTheDisplay = 2;
 // any crash, as a handler cannot allocate.
 char memory_limit_note[200] = "";
 
-// The thread that installed the handlers: the program's main thread, which
-// takes the game window's events.
-std::atomic<pid_t> window_thread{0};
-std::atomic<bool> window_thread_crashed_now{false};
+// The crash's box is up, its window on the display, or its process can
+// watch for no window (another kind of box): the byte its process writes
+// to the pipe the handler gave it.
+constexpr char kBoxUp = 'u';
 
-pid_t this_thread() { return static_cast<pid_t>(syscall(SYS_gettid)); }
+// Zero: kCrashBoxBound.
+std::atomic<long long> crash_box_bound_for_tests_ms{0};
+
+// The crashed thread is in the handler: a fault in the handler itself comes
+// back here (SA_NODEFER) and ends the process, said, rather than the
+// kernel's ending it by the signal with nothing said. In the executable's
+// static TLS, read without a call.
+thread_local bool in_the_handler = false;
+
+// Whatever ends the process after a crash: a write under way (the saving
+// thread's, on a slow disk) leaves no temporary file beside the player's.
+// Once: a fault inside it does not come back to it.
+[[noreturn]] void end_after_the_crash() {
+    static std::atomic<bool> removing{false};
+    if (!removing.exchange(true)) safe_file::remove_temps_under_way();
+    _exit(1);
+}
 
 // A crash signal a process sent (kill, sigqueue, tgkill): its siginfo holds
 // the sender and no address. One the program raised itself (abort) names
@@ -204,6 +230,47 @@ void report_maps() {
     }
 }
 
+long long crash_box_bound_ms() {
+    const long long bound = crash_box_bound_for_tests_ms.load();
+    return bound > 0 ? bound : std::chrono::milliseconds(kCrashBoxBound).count();
+}
+
+long long now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Whether the box's process said, on `up_fd`, that its box came up (or that
+// it watches for none) or ended before the bound passed. An error of the
+// wait keeps no bound.
+bool came_up_in_time(int up_fd) {
+    const long long given_up = now_ms() + crash_box_bound_ms();
+    for (;;) {
+        const long long left = given_up - now_ms();
+        if (left <= 0) return false;
+        pollfd watched{up_fd, POLLIN, 0};
+        const int ready = poll(&watched, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return false;
+        // The byte, or the end of the pipe: every process of the box ended.
+        char byte = 0;
+        (void)!read(up_fd, &byte, 1);
+        return true;
+    }
+}
+
+// The box's process's status once it ended, -1 when the wait learns
+// nothing. Through the system call: the program's waitpid runs the hook of
+// the box whose call this thread may have crashed in, which would take the
+// crash's box for that one's (and end it with it).
+int wait_for_box_process(pid_t child) {
+    int status = -1;
+    while (syscall(SYS_wait4, child, &status, 0, nullptr) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 // The message box cannot be shown from inside the handler: the crashed
 // thread may hold the heap's, the display connection's or SDL's own locks.
 // A fresh process of this same program shows it instead (see the
@@ -223,8 +290,13 @@ void show_crash_box(int sig, const siginfo_t* info) {
     text.str(").");
     if (sig != SIGFPE) text.str(memory_limit_note);
     text.str("\n\nThe crash report went to standard error.");
+    // The pipe the box's process says on that its box came up.
+    int up[2] = {-1, -1};
+    if (pipe2(up, O_CLOEXEC) != 0) up[0] = up[1] = -1;
+    static Text up_argument;
+    up_argument.dec(up[1]);
     static char program[] = "/proc/self/exe";
-    char* argv[] = {program, crash_box_argument, text.c_str(), nullptr};
+    char* argv[] = {program, crash_box_argument, text.c_str(), up_argument.c_str(), nullptr};
     const pid_t parent = getpid();
     const pid_t child = _Fork();
     if (child == 0) {
@@ -235,15 +307,21 @@ void show_crash_box(int sig, const siginfo_t* info) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (up[1] >= 0) fcntl(up[1], F_SETFD, 0);
         execve(program, argv, environ);
         _exit(127);
     }
+    if (up[1] >= 0) close(up[1]);
     if (child < 0) return;
+    if (up[0] >= 0 && !came_up_in_time(up[0])) {
+        kill(child, SIGKILL);
+        wait_for_box_process(child);
+        Out().str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.\n");
+        return;
+    }
     // Unknown, as after no answer, where the wait learns nothing (another
     // waiter of the process took its end).
-    int status = -1;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = wait_for_box_process(child);
     // A box that did not end by its answer may have gone with the display,
     // of which its process says nothing: the loss is said here, once, as by
     // every connection of the program that notices.
@@ -282,10 +360,100 @@ void end_with_the_crash_box() {
     if (const x_library::Calls* x = x_library::calls()) x->set_io_error_handler(&on_crash_box_display_lost);
 }
 
+void say_up(int fd) {
+    const char byte = kBoxUp;
+    (void)!write(fd, &byte, 1);
+}
+
+// Whether the top-level window `window`, on the display `connection`
+// watches, is mapped, on a display with no window manager or inside a
+// window manager's frame alike.
+bool mapped(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool shown = attributes != nullptr && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    return shown;
+}
+
+// The windows made on `root` from now on, until one titled as the box is
+// mapped (SDL's box in its fork, or the zenity it falls back on): it is up.
+void watch_for_the_box(xcb_connection_t* connection, xcb_window_t root, int up_fd) {
+    const xcb_atom_t net_wm_name = message_box::x_atom(connection, "_NET_WM_NAME");
+    std::vector<xcb_window_t> made;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        xcb_window_t shown = XCB_NONE;
+        const uint8_t type = event->response_type & 0x7F;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+            if (created->parent == root && created->override_redirect == 0) {
+                // Its own map is heard of wherever a window manager puts it;
+                // one mapped before that is seen mapped.
+                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(connection, created->window, XCB_CW_EVENT_MASK, &mask);
+                made.push_back(created->window);
+                if (mapped(connection, created->window)) shown = created->window;
+            }
+        } else if (type == XCB_MAP_NOTIFY) {
+            const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
+            if (std::find(made.begin(), made.end(), window) != made.end()) shown = window;
+        }
+        std::free(event);
+        if (shown != XCB_NONE && message_box::x_window_named(connection, shown, net_wm_name, message_box::kTitle)) {
+            say_up(up_fd);
+            break;
+        }
+    }
+    close(up_fd);
+}
+
+// Says on `up_fd` once the box is up, as a connection of this process's own
+// to the X display sees it; at once where it can watch for no window (a
+// Wayland session's box, no X display), and so keeps no bound. A display
+// that does not answer holds the connection here: the program's bound ends
+// the box then.
+void say_when_the_box_is_up(int up_fd) {
+    if (up_fd < 0) return;
+    // Not handed on to a zenity that SDL may start.
+    fcntl(up_fd, F_SETFD, FD_CLOEXEC);
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+    if (x11 != nullptr && *x11 != '\0' && (wayland == nullptr || *wayland == '\0')) {
+        int screen = 0;
+        connection = xcb_connect(nullptr, &screen);
+        if (xcb_connection_has_error(connection) == 0) {
+            xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+            for (; screens.rem > 0 && screen > 0; screen--) xcb_screen_next(&screens);
+            if (screens.rem > 0) root = screens.data->root;
+        }
+        // In place before SDL's box is made.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (root != XCB_NONE) {
+            xcb_generic_error_t* error = xcb_request_check(
+                connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask));
+            if (error != nullptr) root = XCB_NONE;
+            std::free(error);
+        }
+    }
+    if (root != XCB_NONE) {
+        try {
+            std::thread(watch_for_the_box, connection, root, up_fd).detach();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to watch with: no bound.
+        }
+    }
+    say_up(up_fd);
+    close(up_fd);
+}
+
 // The process started by show_crash_box: it shows the text and ends before
-// anything else of the program runs.
+// anything else of the program runs. Its arguments: the text, and the pipe
+// it says on that its box is up (-1: none).
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
-    if (argc != 3 || std::strcmp(argv[1], crash_box_argument) != 0) return;
+    if (argc != 4 || std::strcmp(argv[1], crash_box_argument) != 0) return;
     crash_box_process = getpid();
     void* page = mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page != MAP_FAILED) crash_box_lost_the_display = new (page) std::atomic<bool>(false);
@@ -296,6 +464,7 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
+    say_when_the_box_is_up(std::atoi(argv[3]));
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr) != 0) {
         if (crash_box_lost_the_display != nullptr && crash_box_lost_the_display->load()) {
             std::fflush(stderr);
@@ -310,6 +479,13 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
+    // A fault inside the handler (a damaged stack the unwinder read, say):
+    // said, and the end the first would have given.
+    if (in_the_handler) {
+        Out().str("\n[CRASH] Signal ").dec(sig).str(" inside the crash handler: the program ends.\n");
+        end_after_the_crash();
+    }
+    in_the_handler = true;
     // A crash during the end is a crash all the same: told, and status 1.
     // What the end wrote before it is on disk; a write it had begun may
     // finish, and it begins no other.
@@ -323,10 +499,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // end writes nothing the crashed game holds. One box, for the first
     // crash, up until it is closed: a thread crashing after it reports, and
     // is parked.
-    if (this_thread() == window_thread.load()) window_thread_crashed_now.store(true);
     const bool first = didurarizod::error_handling::mark_crashed();
-    void* frames[64];
-    int count = backtrace(frames, 64);
     {
         Out out;
         out.str("\n[CRASH] Signal ").dec(sig);
@@ -346,14 +519,16 @@ void crash_handler(int sig, siginfo_t* info, void*) {
         }
         out.str("\n");
     }
+    // After the line above: the report's first words are out whatever the
+    // unwinder meets.
+    void* frames[64];
+    const int count = backtrace(frames, 64);
     backtrace_symbols_fd(frames, count, 2);
     if (g_rdram != nullptr) report_maps();
     if (!first) didurarizod::error_handling::wait_for_the_end();
     show_crash_box(sig, info);
-    _exit(1);
+    end_after_the_crash();
 }
-
-bool window_thread_crashed() { return window_thread_crashed_now.load(); }
 
 void backtrace_request_handler(int, siginfo_t*, void*) {
     void* frames[64];
@@ -369,19 +544,33 @@ void install_signal_handlers() {
     // The first backtrace() may load the unwinder; do it now, not in a handler.
     void* warm[1];
     backtrace(warm, 1);
-    window_thread.store(this_thread());
     if (std::string limit = didurarizod::thread_start::address_space_limit_text(); !limit.empty()) {
         limit[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(limit[0])));
         std::snprintf(memory_limit_note, sizeof memory_limit_note,
                       "\n\n%s, which may have left the program or a library too little memory.", limit.c_str());
     }
+    // This thread's stack grows as it is used, and under an address-space
+    // limit may find no room to: a fault there (that very growth refused)
+    // would leave the handler no stack, and the kernel would end the
+    // process by the signal, unsaid. The handler runs on a stack of its own
+    // there; the other threads' stacks are whole from their start.
+    alignas(16) static char signal_stack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = signal_stack;
+    stack.ss_size = sizeof signal_stack;
+    sigaltstack(&stack, nullptr);
 
     struct sigaction sa;
     std::memset(&sa, 0, sizeof(sa));
-    sa.sa_flags = SA_SIGINFO;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&sa.sa_mask);
     sa.sa_sigaction = crash_handler;
-    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) sigaction(sig, &sa, nullptr);
+    for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sa.sa_sigaction = backtrace_request_handler;
     sigaction(SIGUSR1, &sa, nullptr);
+}
+
+void set_crash_box_bound_for_tests(std::chrono::milliseconds bound) {
+    crash_box_bound_for_tests_ms.store(bound.count());
 }

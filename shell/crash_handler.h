@@ -1,20 +1,34 @@
 // Reports of fatal signals and on-request backtraces.
 #pragma once
 
+#include <chrono>
 #include <csignal>
+
+// The signals that are crashes: a fault of the thread's own code (a bad
+// address, a bus error, a division, an illegal instruction of translated or
+// generated code or a __builtin_trap, a trap instruction or breakpoint, a
+// system call refused or unknown) or an abort. The file chooser's thread
+// keeps the same ones as its own (support/file_dialog).
+inline constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 // Writes the crash report to standard error, shows the user a message box
 // (from a fresh process of the program) and ends with status 1 once it is
-// closed. A crash after the first is reported, and its thread parked: the
-// first's box stays. A fault while the display's server goes ends as the
-// display's loss does instead.
+// closed, or once kCrashBoxBound passed while it never came up. A crash
+// after the first is reported, and its thread parked: the first's box
+// stays. A fault while the display's server goes ends as the display's loss
+// does instead. Whatever ends the process after a crash leaves no
+// temporary file of a write under way.
 void crash_handler(int sig, siginfo_t* info, void* context);
-// Whether the thread that installed the handlers, the one that takes the
-// game window's events, crashed: a close of the window is then looked for
-// elsewhere.
-bool window_thread_crashed();
 void backtrace_request_handler(int sig, siginfo_t* info, void* context);
-// Installs crash_handler for SIGSEGV, SIGABRT, SIGBUS and SIGFPE and the
-// backtrace handler for SIGUSR1; on the thread that takes the window's
-// events.
+// Installs crash_handler for kCrashSignals and the backtrace handler for
+// SIGUSR1, with an alternate signal stack for the calling thread (the one
+// that takes the window's events), whose own stack may find no room to grow
+// under an address-space limit.
 void install_signal_handlers();
+
+// How long the crash's box may take to come up (its window on the display)
+// before the program ends without it: its process may hang before it shows
+// (a display that does not answer, a library stuck under a limit).
+inline constexpr std::chrono::seconds kCrashBoxBound{15};
+// For tests: another such bound (zero: kCrashBoxBound).
+void set_crash_box_bound_for_tests(std::chrono::milliseconds bound);

@@ -159,7 +159,6 @@ private:
     // Sets the parent on `window` when its name is the box's title; whether
     // it did.
     bool parent_if_named(xcb_window_t window);
-    bool named(xcb_window_t window, xcb_atom_t property);
 
     SDL_Window* for_sdl_;
     std::string title_;
@@ -169,14 +168,6 @@ private:
     int stop_[2] = {-1, -1};
     std::thread watcher_;
 };
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return found;
-}
 
 BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), title_(std::move(title)) {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -204,7 +195,7 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
         for_sdl_ = window;
         return;
     }
-    net_wm_name_ = atom(connection_, "_NET_WM_NAME");
+    net_wm_name_ = x_atom(connection_, "_NET_WM_NAME");
     // In place before the box's call forks: the box's window is made after.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_generic_error_t* error = xcb_request_check(
@@ -240,21 +231,8 @@ BoxParent::~BoxParent() {
     if (connection_ != nullptr) xcb_disconnect(connection_);
 }
 
-bool BoxParent::named(xcb_window_t window, xcb_atom_t property) {
-    if (property == XCB_ATOM_NONE) return false;
-    const uint32_t longs = static_cast<uint32_t>(title_.size() / 4 + 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, longs), nullptr);
-    if (reply == nullptr) return false;
-    const bool same = reply->format == 8 && reply->bytes_after == 0 &&
-                      std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
-                                       static_cast<size_t>(xcb_get_property_value_length(reply))) == title_;
-    std::free(reply);
-    return same;
-}
-
 bool BoxParent::parent_if_named(xcb_window_t window) {
-    if (!named(window, XCB_ATOM_WM_NAME) && !named(window, net_wm_name_)) return false;
+    if (!x_window_named(connection_, window, net_wm_name_, title_)) return false;
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
                         &game_);
     xcb_flush(connection_);
@@ -546,6 +524,33 @@ std::string wrap(std::string_view text, size_t columns) {
         text.remove_prefix(end + 1);
     }
     return out;
+}
+
+uint32_t x_atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return found;
+}
+
+namespace {
+bool named_by(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, std::string_view title) {
+    if (property == XCB_ATOM_NONE) return false;
+    const uint32_t longs = static_cast<uint32_t>(title.size() / 4 + 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, longs), nullptr);
+    if (reply == nullptr) return false;
+    const bool same = reply->format == 8 && reply->bytes_after == 0 &&
+                      std::string_view(static_cast<const char*>(xcb_get_property_value(reply)),
+                                       static_cast<size_t>(xcb_get_property_value_length(reply))) == title;
+    std::free(reply);
+    return same;
+}
+}  // namespace
+
+bool x_window_named(xcb_connection_t* connection, uint32_t window, uint32_t net_wm_name, std::string_view title) {
+    return named_by(connection, window, XCB_ATOM_WM_NAME, title) || named_by(connection, window, net_wm_name, title);
 }
 
 namespace {

@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+// xcb's connection (its header is not included here).
+struct xcb_connection_t;
+
 namespace message_box {
 
 // A box's lines are at most this many characters: SDL sizes its box to the
@@ -24,6 +27,13 @@ constexpr size_t kColumns = 60;
 
 // The game window's title, which every box of the program carries too.
 inline constexpr const char* kTitle = "Tavik's Revar Zadove";
+
+// A box's window as a connection of the program's own to the X display
+// (xcb's) finds it: by its title, WM_NAME or _NET_WM_NAME (`net_wm_name`,
+// the atom x_atom gives), SDL's box and the zenity it may fall back on alike.
+bool x_window_named(xcb_connection_t* connection, uint32_t window, uint32_t net_wm_name, std::string_view title);
+// The atom named `name`; 0 (XCB_ATOM_NONE) when it could not be had.
+uint32_t x_atom(xcb_connection_t* connection, const char* name);
 
 // SDL_ShowSimpleMessageBox of the text wrapped to kColumns, titled kTitle. When the box
 // cannot be shown, standard error says why. SDL's result. Callable from any

@@ -6,10 +6,8 @@
 #include <mutex>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <utility>
 
-#include "crash_handler.h"
 #include "deferred_renderer_context.h"
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
@@ -120,8 +118,6 @@ void show_box_on_its_own(const char* text, void (*closed)()) {
     }
 }
 
-std::thread::id main_thread;
-
 // Asked on the signal thread while the end is under way, or after a crash,
 // where a look stuck in X holds nothing up, until the display is lost: the
 // display has gone, or the window was closed. SDL's events are taken here
@@ -129,7 +125,7 @@ std::thread::id main_thread;
 // has come to the end itself or crashed.
 bool end_box_answered() {
     if (display_loss::gone_now()) return true;
-    if (!didurarizod::error_handling::came_to_the_end(main_thread) && !window_thread_crashed()) return false;
+    if (!didurarizod::error_handling::window_thread_stopped()) return false;
     SDL_PumpEvents();
     SDL_Event event;
     return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;
@@ -173,7 +169,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
 }  // namespace
 
 void run_game(GameRun run) {
-    main_thread = std::this_thread::get_id();
+    didurarizod::error_handling::note_window_thread();
     Shell shell(run.argc > 0 ? run.argv[0] : "");
     running = &shell;
     shell.game_id = run.game.game_id;

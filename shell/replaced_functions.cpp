@@ -9,9 +9,10 @@
 // linked into every program made with the shell, and message_box.cpp and
 // display_loss.cpp, which use this file, bring it in): the thread_local
 // below is then in the executable's static TLS, read without a call or an
-// allocation, which keeps waitpid() safe in a signal handler (the crash
-// handler waits for its box's process there). In a shared library that
-// read could allocate.
+// allocation, which keeps pipe() and waitpid() safe in a signal handler. In
+// a shared library that read could allocate. The crash handler waits for
+// its box through the system call all the same: a box's hook noted on the
+// crashed thread is that box's, not the crash's.
 #include "replaced_functions.h"
 
 #include <sys/stat.h>

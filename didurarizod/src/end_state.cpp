@@ -32,6 +32,7 @@ CameToTheEnd& came() {
 }  // namespace
 
 void note_came_to_the_end() {
+    if (this_thread_id() == end_state.window_thread.load()) end_state.window_thread_came.store(true);
     std::lock_guard lock(came().mutex);
     came().threads.push_back(std::this_thread::get_id());
 }
@@ -68,6 +69,13 @@ bool crashed_on(pid_t thread) {
         if (slot.load() == thread) return true;
     }
     return false;
+}
+
+void note_window_thread() { end_state.window_thread.store(this_thread_id()); }
+
+bool window_thread_stopped() {
+    const pid_t thread = end_state.window_thread.load();
+    return thread != 0 && (end_state.window_thread_came.load() || crashed_on(thread));
 }
 
 bool mark_display_lost() { return !end_state.display_lost.exchange(true); }

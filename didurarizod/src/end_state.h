@@ -29,6 +29,10 @@ struct EndState {
     // which ends the process itself where the thread that would run or
     // finish the end is one of them. 0: a free slot.
     std::atomic<pid_t> crashed_threads[8] = {};
+    // The thread that takes the game window's events (note_window_thread),
+    // 0 until the shell names it, and whether it came to the end.
+    std::atomic<pid_t> window_thread{0};
+    std::atomic<bool> window_thread_came{false};
     // The display is lost: no box can be shown, nor waited for.
     std::atomic<bool> display_lost{false};
     // The writes lost something: no Restart replaces the program.

@@ -4,13 +4,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +29,7 @@
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "game_hooks.h"
+#include "replaced_functions.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/harness.h"
@@ -91,6 +97,104 @@ TEST(CrashHandlerDeathTest, InstalledHandlerCatchesARealFault) {
             *reinterpret_cast<volatile uint32_t*>(g_rdram + 0x40000000) = 1;
         },
         ::testing::ExitedWithCode(1), "vram=0xC0000000");
+}
+
+// Every crash signal, as a game thread meets it (an illegal instruction of
+// translated or generated code, a __builtin_trap, a trap instruction, a
+// system call refused, each raised on the thread itself, or one sent to
+// it), is a crash as the others are: the report, the box, status 1, never
+// the signal's own end with nothing said.
+TEST(CrashHandlerDeathTest, EveryCrashSignalOnAGameThreadIsACrash) {
+    static const auto send = [](int sig) { syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), sig); };
+    const struct {
+        const char* name;
+        void (*crash)();
+        const char* report;
+    } cases[] = {
+        {"an illegal instruction sent", [] { send(SIGILL); }, "Signal 4 si_code=-6\n"},
+        {"__builtin_trap", [] { __builtin_trap(); }, "Signal 4\n"},
+        {"a trap instruction", [] { asm volatile("int3"); }, "Signal 5\n"},
+        {"a refused system call sent", [] { send(SIGSYS); }, "Signal 31 si_code=-6\n"},
+        {"an abort", [] { std::abort(); }, "Signal 6"},
+    };
+    for (const auto& c : cases) {
+        static void (*crash)();
+        crash = c.crash;
+        EXPECT_EXIT(
+            {
+                without_display();
+                install_signal_handlers();
+                g_rdram = nullptr;
+                std::thread([] { crash(); }).join();
+            },
+            ::testing::ExitedWithCode(1),
+            std::string("\n\\[CRASH\\] ") + c.report + "(.|\n)*stopped after a crash \\(signal ")
+            << c.name;
+    }
+}
+
+// The crash's box belongs to no other box: a thread that crashes inside a
+// box's call (the slow disk's box, which the end closes once its files are
+// written) waits for the crash's box without the call's hook, which would
+// take the crash's box for its own box's process, and end it with that box.
+TEST(CrashHandlerTest, ACrashInABoxsCallWaitsForItsOwnBox) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+        without_display();
+        g_rdram = nullptr;
+        static replaced_functions::Noted noted;
+        noted.on_wait = [](pid_t, bool waiting) {
+            if (waiting) std::fprintf(stderr, "the box's hook took the crash's box\n");
+        };
+        replaced_functions::note_on_this_thread(&noted);
+        int local = 0;
+        siginfo_t info = fault_at(&local);
+        crash_handler(SIGSEGV, &info, nullptr);
+        return 99;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("[CRASH] The message box could not be shown"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("the box's hook"), std::string::npos) << run.output;
+}
+
+// A display that takes the connection and never answers (a server
+// stopped): the crash's box never comes up, and the program ends within the
+// bound, with status 1, saying so, rather than waiting for a box no one
+// sees. An X server of the test's own: a socket in the abstract namespace,
+// where Xlib and xcb look for one first.
+TEST(CrashHandlerTest, ACrashBoxThatNeverComesUpEndsWithinTheBound) {
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    int number = 700 + getpid() % 200;
+    for (;; number++) {
+        ASSERT_LT(number, 2000) << "no display number was free";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), length) == 0) break;
+    }
+    ASSERT_EQ(listen(listener, 8), 0);
+    static std::string display;
+    display = ":" + std::to_string(number);
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        []() -> int {
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            set_crash_box_bound_for_tests(std::chrono::seconds(1));
+            install_signal_handlers();
+            g_rdram = nullptr;
+            std::thread([] { std::raise(SIGSEGV); }).join();
+            return 99;
+        },
+        30);
+    close(listener);
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[CRASH] The message box did not come up within 1 s.\n"), std::string::npos)
+        << run.output;
 }
 
 // The report on standard error is followed by the message box, shown by a

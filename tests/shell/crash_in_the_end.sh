@@ -11,7 +11,11 @@
 # the first crash's box stays until the user closes it, which ends the
 # program; "lost", the X server ends, and its loss is said once. "before":
 # the game window is closed, or, after a crash of the main thread, the
-# crash's box.
+# crash's box. "saving_ok" and "saving_lost": the crash comes while the
+# game's save is on its way (its flush never answers), and the crash's box
+# is closed or the X server ends: no temporary file is left. "ill": the
+# thread meets an illegal instruction (SIGILL), and the crash's box is
+# closed.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # preloaded library, $5: "writes", "before" or one of the above, $6: the
 # thread that crashes (the main thread, which takes the window's events,
@@ -27,7 +31,9 @@ start_own_display
 # is nothing to write, so that an end that took no notice of the crash
 # would end with status 0.
 gate="$dir/gate" save=""
-[ "$when" = writes ] && save=1
+case $when in writes | saving_*) save=1 ;; esac
+crash_signal=SEGV crash_number=11
+[ "$when" = ill ] && crash_signal=ILL crash_number=4
 env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" ${save:+STARTUP_PROBE_SAVE=1} \
     TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
     MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
@@ -45,13 +51,13 @@ window=$found
 crash_box_up() { [ "$(ps -o args= -s "$pid" | grep -c -- '--show-crash-message')" -ge 2 ] && echo up; }
 crash() {
     find_thread "$thread"
-    signal_thread SEGV
+    signal_thread "$crash_signal"
     wait_window crash_box_up "the crash's box never came"
     echo "the crash's box is up"
 }
 # A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-reports() { grep -c '^\[CRASH\] Signal 11 ' "$log"; }
+reports() { grep -c "^\\[CRASH\\] Signal $crash_number " "$log"; }
 if [ "$when" = TERM ] || [ "$when" = INT ] || [ "$when" = HUP ]; then
     crash
     kill "-$when" "$pid"
@@ -69,6 +75,19 @@ elif [ "$when" = twice ]; then
 elif [ "$when" = lost ]; then
     crash
     kill_display
+elif [ "$when" = saving_ok ] || [ "$when" = saving_lost ]; then
+    wait_window saving "the game never saved"
+    crash
+    if [ "$when" = saving_ok ]; then
+        wait_window box_window "the crash's box is not on the screen"
+        "$windows" close "$found"
+    else
+        kill_display
+    fi
+elif [ "$when" = ill ]; then
+    crash
+    wait_window box_window "the crash's box is not on the screen"
+    "$windows" close "$found"
 elif [ "$when" = writes ]; then
     wait_window saving "the game never saved"
     "$windows" close "$window"

@@ -17,12 +17,12 @@ void mark_run_failed();
 // The status to end with: 1 once the run failed and `status` says success,
 // else `status`.
 int exit_status(int status);
-// A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE), from the crash handler: safe in
-// a signal handler; true for the first. From then on the run is a failed
-// one, whatever ends the process (the end on another thread, a signal, a
-// close after the crash's box), and the end asks no writer to begin a
-// write: what the crashed game holds may be what the crash damaged. A write
-// the end had begun before may finish.
+// A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), from
+// the crash handler: safe in a signal handler; true for the first. From
+// then on the run is a failed one, whatever ends the process (the end on
+// another thread, a signal, a close after the crash's box), and the end
+// asks no writer to begin a write: what the crashed game holds may be what
+// the crash damaged. A write the end had begun before may finish.
 bool mark_crashed();
 // The display is lost (the shell's answer to its loss, on any thread, also
 // in a signal handler): true for the first caller, which says so. From then
@@ -74,6 +74,13 @@ EndPhase end_phase();
 bool this_thread_owns_the_end();
 // Whether `thread` came to end(), as its owner or after it (parked there).
 bool came_to_the_end(std::thread::id thread);
+// The calling thread takes the game window's events (the shell's main
+// thread, once, before the game starts): while it runs, no other thread
+// reads them.
+void note_window_thread();
+// Whether the window's thread came to end() or crashed: a close of the
+// window is then looked for on another thread. Safe in a signal handler.
+bool window_thread_stopped();
 // For a thread with nothing left to do once the end concludes (a box's,
 // whose process was ended for Restart's exec): parked for good, while the
 // end replaces or ends the process.

@@ -294,12 +294,10 @@ TEST(GpuAllocWords, ALackOfMemoryNamesTheLimitInForce) {
          "force (RLIMIT_AS) is 8 GiB (gpu_alloc::createBuffer failed with error code 0xFFFFFFFF)."},
         {VK_ERROR_OUT_OF_DEVICE_MEMORY, [] { return std::string(); },
          "The renderer could not get device memory for a buffer for lack of memory (gpu_alloc::createBuffer failed "
-         "with "
-         "error code 0xFFFFFFFE)."},
+         "with error code 0xFFFFFFFE)."},
         {VK_ERROR_OUT_OF_DEVICE_MEMORY, nullptr,
          "The renderer could not get device memory for a buffer for lack of memory (gpu_alloc::createBuffer failed "
-         "with "
-         "error code 0xFFFFFFFE)."},
+         "with error code 0xFFFFFFFE)."},
         {VK_ERROR_INITIALIZATION_FAILED, eightGiB, "gpu_alloc::createBuffer failed with error code 0xFFFFFFFD."},
     };
     for (const Case& c : cases) {

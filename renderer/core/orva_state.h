@@ -20,11 +20,8 @@
 #include "orva_framebuffer_pair.h"
 #include "orva_present_queue.h"
 #include "orva_preset_draw_call.h"
-#include "orva_preset_draw_call_window.h"
-#include "orva_preset_light_window.h"
-#include "orva_preset_material_window.h"
-#include "orva_preset_scene_window.h"
 #include "orva_preset_light.h"
+#include "orva_preset_material.h"
 #include "orva_preset_scene.h"
 #include "orva_profiling_timer.h"
 #include "orva_rdp.h"
@@ -44,6 +41,7 @@ inline constexpr float ShiftScaleMap[16] = {
 };
 
 struct Application;
+struct EditorWindows;
 struct Interpreter;
 struct PresentQueue;
 class ShaderSubmission;
@@ -138,10 +136,10 @@ struct State {
     PresetMaterialLibrary presetMaterialLibrary;
     PresetLightsLibrary presetLightsLibrary;
     PresetSceneLibrary presetSceneLibrary;
-    PresetDrawCallLibraryInspector presetDrawCallInspector;
-    PresetMaterialLibraryInspector presetMaterialInspector;
-    PresetLightsLibraryInspector presetLightsInspector;
-    PresetSceneLibraryInspector presetSceneInspector;
+    // The editor's windows over this state's libraries, with what they keep
+    // between frames: made and owned for the state by the developer tools
+    // (editorWindowsOf), which the display-list side knows by name only.
+    std::unique_ptr<EditorWindows, void (*)(EditorWindows*)> editorWindows{nullptr, nullptr};
     DebuggerInspector debuggerInspector;
     CameraController cameraController;
     bool lightMixEnabled = false;

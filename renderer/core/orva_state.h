@@ -10,9 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "orva_camera_controller.h"
 #include "orva_configuration.h"
-#include "orva_debugger_inspector.h"
+#include "orva_debugger_view.h"
 #include "orva_display_list.h"
 #include "orva_draw_call.h"
 #include "orva_framebuffer_manager.h"
@@ -129,19 +128,18 @@ struct State {
     // field): what a texture dump says its texture was loaded from.
     LoadOperation tmemLoadOperations[512];
 
-    // Developer tools: presets applied at the full sync, the draw-call
-    // debugger with the controller of its free camera, and the lighting
-    // switches they change.
+    // Developer tools: presets applied at the full sync, what the draw-call
+    // debugger shows, and the lighting switches they change.
     PresetDrawCallLibrary presetDrawCallLibrary;
     PresetMaterialLibrary presetMaterialLibrary;
     PresetLightsLibrary presetLightsLibrary;
     PresetSceneLibrary presetSceneLibrary;
-    // The editor's windows over this state's libraries, with what they keep
-    // between frames: made and owned for the state by the developer tools
-    // (editorWindowsOf), which the display-list side knows by name only.
+    DebuggerView debuggerView;
+    // The editor's windows over this state's libraries and debugger view,
+    // with what they keep between frames: made and owned for the state by
+    // the developer tools (editorWindowsOf), which the display-list side
+    // knows by name only.
     std::unique_ptr<EditorWindows, void (*)(EditorWindows*)> editorWindows{nullptr, nullptr};
-    DebuggerInspector debuggerInspector;
-    CameraController cameraController;
     bool lightMixEnabled = false;
     float lightMix = 1.0f;
     bool sunEstimateEnabled = false;

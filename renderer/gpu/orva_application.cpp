@@ -293,7 +293,7 @@ int Application::setup(uint32_t threadId) {
 
 void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t dlEnd, bool isHLE) {
     DisplayList* start = reinterpret_cast<DisplayList*>(rdram + dlStart);
-    if (state->debuggerInspector.paused) {
+    if (state->debuggerView.paused) {
         // The frame on screen is held for the debugger: the game goes on
         // unseen, given only the completions it waits for.
         state->dpInterrupt();

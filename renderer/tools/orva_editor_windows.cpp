@@ -4,9 +4,11 @@
 
 namespace Orva {
 
+EditorWindows::EditorWindows(State& state) : debuggerInspector(state.debuggerView) {}
+
 EditorWindows& editorWindowsOf(State& state) {
     if (state.editorWindows == nullptr) {
-        state.editorWindows = {new EditorWindows, [](EditorWindows* windows) { delete windows; }};
+        state.editorWindows = {new EditorWindows(state), [](EditorWindows* windows) { delete windows; }};
     }
     return *state.editorWindows;
 }

@@ -684,11 +684,12 @@ void drawWindow(StateWindow& window, State& state, Application& app, const Inspe
     // workload at the write cursor is the next one, empty until its display
     // lists come, whenever the window is drawn between frames.
     Workload& workload = state.ext.workloadQueue->workloads[state.workloadCursor % WorkloadQueue::kWorkloadCount];
-    DebuggerInspector& debugger = state.debuggerInspector;
-    if (debugger.camera.enabled) {
+    EditorWindows& windows = editorWindowsOf(state);
+    DebuggerInspector& debugger = windows.debuggerInspector;
+    if (state.debuggerView.camera.enabled) {
         const int32_t cursor[2] = {int32_t(io.MousePos.x), int32_t(io.MousePos.y)};
         const int32_t displaySize[2] = {int32_t(io.DisplaySize.x), int32_t(io.DisplaySize.y)};
-        state.cameraController.moveCursor(debugger.camera, cursor, displaySize);
+        windows.cameraController.moveCursor(state.debuggerView.camera, cursor, displaySize);
     }
     window.lastRightClick.reset();
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right, false) && !io.WantCaptureMouse &&
@@ -724,7 +725,7 @@ void drawWindow(StateWindow& window, State& state, Application& app, const Inspe
     // other: they take the places this size gives them instead. The first
     // frame in which both exist counts as such a change, so that a layout
     // saved in a larger game window is laid out again too.
-    const char* const librariesWindow = editorWindowsOf(state).presetDrawCallInspector.windowName;
+    const char* const librariesWindow = windows.presetDrawCallInspector.windowName;
     bool relayout = false;
     if (ImGui::FindWindowByName(kEditorWindow) != nullptr && ImGui::FindWindowByName(librariesWindow) != nullptr) {
         const bool resized = area.GetWidth() != window.toolsAreaWidth || area.GetHeight() != window.toolsAreaHeight;
@@ -757,11 +758,10 @@ void drawWindow(StateWindow& window, State& state, Application& app, const Inspe
             // text through the application's cache of this frame.
             static GPUDebuggerServices debuggerServices;
             debuggerServices.textureCache = app.textureCache.get();
-            state.debuggerInspector.services = &debuggerServices;
-            state.debuggerInspector.inspect(app.framebufferGraphicsWorker.get(), state.lastVI, workload,
-                                            state.framebufferManager, app.textureCache.get(), presetKey, createPreset,
-                                            sdlWindow(app));
-            if (createPreset) editorWindowsOf(state).presetDrawCallInspector.promptForNew(presetKey);
+            debugger.services = &debuggerServices;
+            debugger.inspect(app.framebufferGraphicsWorker.get(), state.lastVI, workload, state.framebufferManager,
+                             app.textureCache.get(), presetKey, createPreset, sdlWindow(app));
+            if (createPreset) windows.presetDrawCallInspector.promptForNew(presetKey);
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Render")) {
@@ -790,7 +790,7 @@ void drawStateWindow(State& state, const Inspector& host, bool opened, StateWind
     frame.drawn = true;
     frame.sampleCount = app->userConfig.msaaSampleCount();
     // A newly opened window starts with the game's camera.
-    if (opened) state.debuggerInspector.camera.enabled = false;
+    if (opened) state.debuggerView.camera.enabled = false;
     drawRecovering([&] { drawWindow(window, state, *app, host, frame.changes); });
 }
 

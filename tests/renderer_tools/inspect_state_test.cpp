@@ -396,8 +396,8 @@ TEST_F(InspectStateTest, TheDebuggerCountsAndListsTheRectanglesOfTheShownFrame) 
     drawnBetweenFrames(false);
     // The pair and its projection open, as a call picked in the scene
     // opens them.
-    state->debuggerInspector.selectedCall = {0, 0, 0};
-    state->debuggerInspector.openSelection = true;
+    Orva::editorWindowsOf(*state).debuggerInspector.selectedCall = {0, 0, 0};
+    Orva::editorWindowsOf(*state).debuggerInspector.openSelection = true;
     const std::string shown = drawnBetweenFrames(false);
     EXPECT_TRUE(shows(shown, "Draw calls: 3")) << shown;
     EXPECT_TRUE(shows(shown, "Rectangle")) << shown;

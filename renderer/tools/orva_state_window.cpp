@@ -825,6 +825,10 @@ void inspectState(State& state) {
     applyStateWindowChanges(state, frame);
 }
 
-void installStateWindow() { State::inspectHook = &inspectState; }
+void installStateWindow() {
+    State::inspectHook = &inspectState;
+    // The window's file dialogs are finished with the application.
+    FileDialogState::finishHook = &FileDialog::finish;
+}
 
 }  // namespace Orva

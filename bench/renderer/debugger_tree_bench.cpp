@@ -75,7 +75,8 @@ std::unique_ptr<Orva::Workload> treeFrame() {
 void BM_DebuggerTreeFrame(benchmark::State& state) {
     Gui gui;
     const std::unique_ptr<Orva::Workload> workload = treeFrame();
-    Orva::DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    Orva::DebuggerInspector debugger{view};
     Orva::FramebufferManager framebufferManager;
     Orva::VI vi;
     Orva::DrawCallKey key;

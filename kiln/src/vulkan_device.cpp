@@ -149,6 +149,34 @@ std::unique_ptr<RenderDevice> VulkanInterface::createDevice(const std::string& p
 
 // A driver out of memory says so in its result; any other refusal of a
 // device that was chosen is the driver's.
+gpu_alloc::AllocatorCreateInfo allocatorCreateInfo(VkInstance instance, VkPhysicalDevice physicalDevice,
+                                                   VkDevice device, bool deviceAddresses) {
+    gpu_alloc::AllocatorCreateInfo allocatorInfo;
+    allocatorInfo.instance = instance;
+    allocatorInfo.physicalDevice = physicalDevice;
+    allocatorInfo.device = device;
+    allocatorInfo.vulkanApiVersion = VK_API_VERSION_1_2;
+    allocatorInfo.flags = deviceAddresses ? uint32_t(gpu_alloc::ALLOCATOR_BUFFER_DEVICE_ADDRESS) : 0u;
+    gpu_alloc::VulkanFunctions& f = allocatorInfo.functions;
+    f.getPhysicalDeviceProperties = vkGetPhysicalDeviceProperties;
+    f.getPhysicalDeviceMemoryProperties = vkGetPhysicalDeviceMemoryProperties;
+    f.allocateMemory = vkAllocateMemory;
+    f.freeMemory = vkFreeMemory;
+    f.mapMemory = vkMapMemory;
+    f.unmapMemory = vkUnmapMemory;
+    f.flushMappedMemoryRanges = vkFlushMappedMemoryRanges;
+    f.invalidateMappedMemoryRanges = vkInvalidateMappedMemoryRanges;
+    f.bindBufferMemory = vkBindBufferMemory;
+    f.bindImageMemory = vkBindImageMemory;
+    f.getBufferMemoryRequirements2 = vkGetBufferMemoryRequirements2;
+    f.getImageMemoryRequirements2 = vkGetImageMemoryRequirements2;
+    f.createBuffer = vkCreateBuffer;
+    f.destroyBuffer = vkDestroyBuffer;
+    f.createImage = vkCreateImage;
+    f.destroyImage = vkDestroyImage;
+    return allocatorInfo;
+}
+
 static RenderDeviceFailure failureOf(VkResult result) {
     return outOfMemory(result) ? RenderDeviceFailure::OUT_OF_MEMORY : RenderDeviceFailure::CREATION_FAILED;
 }
@@ -359,32 +387,11 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
         for (uint32_t i = 0; i < queueFamilies[family].queues.size(); i++)
             vkGetDeviceQueue(vk, family, i, &queueFamilies[family].queues[i].vk);
 
-    gpu_alloc::AllocatorCreateInfo allocatorInfo;
-    allocatorInfo.instance = instance;
-    allocatorInfo.physicalDevice = physicalDevice;
-    allocatorInfo.device = vk;
-    allocatorInfo.vulkanApiVersion = VK_API_VERSION_1_2;
-    allocatorInfo.flags = addressEnabled ? uint32_t(gpu_alloc::ALLOCATOR_BUFFER_DEVICE_ADDRESS) : 0u;
-    gpu_alloc::VulkanFunctions& f = allocatorInfo.functions;
-    f.getPhysicalDeviceProperties = vkGetPhysicalDeviceProperties;
-    f.getPhysicalDeviceMemoryProperties = vkGetPhysicalDeviceMemoryProperties;
-    f.allocateMemory = vkAllocateMemory;
-    f.freeMemory = vkFreeMemory;
-    f.mapMemory = vkMapMemory;
-    f.unmapMemory = vkUnmapMemory;
-    f.flushMappedMemoryRanges = vkFlushMappedMemoryRanges;
-    f.invalidateMappedMemoryRanges = vkInvalidateMappedMemoryRanges;
-    f.bindBufferMemory = vkBindBufferMemory;
-    f.bindImageMemory = vkBindImageMemory;
-    f.getBufferMemoryRequirements2 = vkGetBufferMemoryRequirements2;
-    f.getImageMemoryRequirements2 = vkGetImageMemoryRequirements2;
-    f.createBuffer = vkCreateBuffer;
-    f.destroyBuffer = vkDestroyBuffer;
-    f.createImage = vkCreateImage;
-    f.destroyImage = vkDestroyImage;
+    const gpu_alloc::AllocatorCreateInfo allocatorInfo =
+        allocatorCreateInfo(instance, physicalDevice, vk, addressEnabled);
     result = gpu_alloc::createAllocator(allocatorInfo, &allocator);
     if (result != VK_SUCCESS) {
-        reportFailure("vmaCreateAllocator", result);
+        reportFailure("gpu_alloc::createAllocator", result);
         failure = failureOf(result);
         release();
         return;

@@ -69,7 +69,10 @@ VulkanBuffer::VulkanBuffer(VulkanDevice* device, VulkanPool* pool, const RenderB
     if (pool != nullptr) allocationCreateInfo.pool = pool->vk;
     const VkDeviceSize alignment = device->rtPipelineProperties.shaderGroupBaseAlignment;
     VkResult result;
+    // The failure names the call that was made.
+    const char* call = "gpu_alloc::createBuffer";
     if ((desc.flags & RenderBufferFlag::SHADER_BINDING_TABLE) != 0 && alignment != 0) {
+        call = "gpu_alloc::createBufferWithAlignment";
         result = gpu_alloc::createBufferWithAlignment(device->allocator, bufferInfo, allocationCreateInfo, alignment,
                                                       &vk, &allocation, &allocationInfo);
     } else {
@@ -77,7 +80,7 @@ VulkanBuffer::VulkanBuffer(VulkanDevice* device, VulkanPool* pool, const RenderB
                                          &allocationInfo);
     }
     if (result != VK_SUCCESS) {
-        reportMemoryFailure("get device memory for a buffer", "vmaCreateBuffer", result);
+        reportMemoryFailure("get device memory for a buffer", call, result);
         vk = VK_NULL_HANDLE;
         allocation = nullptr;
     }
@@ -97,7 +100,7 @@ void* VulkanBuffer::map(uint32_t, const RenderRange*) {
     void* data = nullptr;
     const VkResult result = gpu_alloc::mapMemory(device->allocator, allocation, &data);
     if (result != VK_SUCCESS) {
-        reportMemoryFailure("map its device memory", "vmaMapMemory", result);
+        reportMemoryFailure("map its device memory", "gpu_alloc::mapMemory", result);
         return nullptr;
     }
     return data;
@@ -178,7 +181,7 @@ VulkanTexture::VulkanTexture(VulkanDevice* device, VulkanPool* pool, const Rende
     const VkResult result =
         gpu_alloc::createImage(device->allocator, imageInfo, allocationCreateInfo, &vk, &allocation, &allocationInfo);
     if (result != VK_SUCCESS) {
-        reportMemoryFailure("get device memory for a texture", "vmaCreateImage", result);
+        reportMemoryFailure("get device memory for a texture", "gpu_alloc::createImage", result);
         vk = VK_NULL_HANDLE;
         allocation = nullptr;
         return;
@@ -325,7 +328,7 @@ VulkanPool::VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc) : devic
     VkResult result =
         gpu_alloc::findMemoryTypeIndex(device->allocator, UINT32_MAX, allocationCreateInfo, &memoryTypeIndex);
     if (result != VK_SUCCESS) {
-        reportFailure("vmaFindMemoryTypeIndex", result);
+        reportFailure("gpu_alloc::findMemoryTypeIndex", result);
         return;
     }
     gpu_alloc::PoolCreateInfo poolInfo;
@@ -335,7 +338,7 @@ VulkanPool::VulkanPool(VulkanDevice* device, const RenderPoolDesc& desc) : devic
     poolInfo.maxBlockCount = desc.maxBlockCount;
     result = gpu_alloc::createPool(device->allocator, poolInfo, &vk);
     if (result != VK_SUCCESS) {
-        reportMemoryFailure("get device memory for a pool", "vmaCreatePool", result);
+        reportMemoryFailure("get device memory for a pool", "gpu_alloc::createPool", result);
         vk = nullptr;
     }
 }

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "orva_debugger_inspector.h"
+#include "orva_debugger_view.h"
 #include "orva_framebuffer_manager.h"
 #include "orva_vi.h"
 

@@ -28,7 +28,7 @@ std::string writePresetLibraryFile(const std::filesystem::path& path, const std:
     // apart; either way the old file and its backup stay as they were.
     safe_file::Failure failure = safe_file::Failure::None;
     if (safe_file::write(path, text, {}, &failure)) return {};
-    const std::string reason = safe_file::why_write_failed(errno != 0 ? errno : EIO);
+    const std::string reason = safe_file::why_write_failed(errno);
     return reportPresetLibraryWriteFailure(path, reason, failure == safe_file::Failure::Create);
 }
 

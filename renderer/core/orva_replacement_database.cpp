@@ -488,7 +488,7 @@ bool saveReplacementDatabaseFile(const ReplacementDatabase& database, const std:
             return false;
         }
     };
-    if (!safe_file::write(path, text, options)) return fail(safe_file::why_write_failed(errno != 0 ? errno : EIO));
+    if (!safe_file::write(path, text, options)) return fail(safe_file::why_write_failed(errno));
     if (failure != nullptr) failure->clear();
     return true;
 }

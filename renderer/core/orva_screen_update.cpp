@@ -10,7 +10,7 @@ namespace Orva {
 
 void State::updateScreen(const VI& vi, bool force) {
     PresentQueue* presentQueue = ext.presentQueue;
-    if (debuggerInspector.paused && !force) {
+    if (debuggerView.paused && !force) {
         // The game is held: the last frame is drawn and shown again, with
         // whatever the tools changed.
         if (userConfig().developerMode) inspect();

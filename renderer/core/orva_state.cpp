@@ -504,17 +504,17 @@ void State::advanceWorkload(Workload& workload, bool paused) {
     workload.paused = paused;
     // The frame is drawn with the debugger's view as it stands now, also
     // when a paused frame is drawn again.
-    workload.debuggerRenderer = debuggerInspector.renderer;
-    workload.debuggerInterpolationWeight = debuggerInspector.interpolationWeight;
-    workload.freeCamera = debuggerInspector.camera;
+    workload.debuggerRenderer = debuggerView.renderer;
+    workload.debuggerInterpolationWeight = debuggerView.interpolationWeight;
+    workload.freeCamera = debuggerView.camera;
 }
 
 void State::advancePresent(Present& present, bool paused) {
     present.presentId = ++presentCounter;
     present.workloadId = workloadCounter;
     present.paused = paused;
-    present.debuggerFramebufferIndex = debuggerInspector.renderer.framebufferIndex;
-    present.debuggerFramebufferAddress = debuggerInspector.renderer.framebufferAddress;
+    present.debuggerFramebufferIndex = debuggerView.renderer.framebufferIndex;
+    present.debuggerFramebufferAddress = debuggerView.renderer.framebufferAddress;
 }
 
 void State::pushReturnAddress(DisplayList* dl) { returnAddresses.push_back(dl); }

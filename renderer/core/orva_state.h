@@ -10,9 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "orva_camera_controller.h"
 #include "orva_configuration.h"
-#include "orva_debugger_inspector.h"
+#include "orva_debugger_view.h"
 #include "orva_display_list.h"
 #include "orva_draw_call.h"
 #include "orva_framebuffer_manager.h"
@@ -20,11 +19,8 @@
 #include "orva_framebuffer_pair.h"
 #include "orva_present_queue.h"
 #include "orva_preset_draw_call.h"
-#include "orva_preset_draw_call_window.h"
-#include "orva_preset_light_window.h"
-#include "orva_preset_material_window.h"
-#include "orva_preset_scene_window.h"
 #include "orva_preset_light.h"
+#include "orva_preset_material.h"
 #include "orva_preset_scene.h"
 #include "orva_profiling_timer.h"
 #include "orva_rdp.h"
@@ -44,6 +40,7 @@ inline constexpr float ShiftScaleMap[16] = {
 };
 
 struct Application;
+struct EditorWindows;
 struct Interpreter;
 struct PresentQueue;
 class ShaderSubmission;
@@ -131,19 +128,18 @@ struct State {
     // field): what a texture dump says its texture was loaded from.
     LoadOperation tmemLoadOperations[512];
 
-    // Developer tools: presets applied at the full sync, the draw-call
-    // debugger with the controller of its free camera, and the lighting
-    // switches they change.
+    // Developer tools: presets applied at the full sync, what the draw-call
+    // debugger shows, and the lighting switches they change.
     PresetDrawCallLibrary presetDrawCallLibrary;
     PresetMaterialLibrary presetMaterialLibrary;
     PresetLightsLibrary presetLightsLibrary;
     PresetSceneLibrary presetSceneLibrary;
-    PresetDrawCallLibraryInspector presetDrawCallInspector;
-    PresetMaterialLibraryInspector presetMaterialInspector;
-    PresetLightsLibraryInspector presetLightsInspector;
-    PresetSceneLibraryInspector presetSceneInspector;
-    DebuggerInspector debuggerInspector;
-    CameraController cameraController;
+    DebuggerView debuggerView;
+    // The editor's windows over this state's libraries and debugger view,
+    // with what they keep between frames: made and owned for the state by
+    // the developer tools (editorWindowsOf), which the display-list side
+    // knows by name only.
+    std::unique_ptr<EditorWindows, void (*)(EditorWindows*)> editorWindows{nullptr, nullptr};
     bool lightMixEnabled = false;
     float lightMix = 1.0f;
     bool sunEstimateEnabled = false;

@@ -17,7 +17,7 @@
 #include <hlslpp/hlslpp.h>
 
 #include "orva_command_warning.h"
-#include "orva_debugger_inspector.h"
+#include "orva_debugger_view.h"
 #include "orva_framebuffer_pair.h"
 #include "orva_interop.h"
 #include "orva_records.h"

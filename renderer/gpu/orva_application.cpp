@@ -10,7 +10,7 @@
 
 #include "orva_buffer_uploader.h"
 #include "orva_configuration_writer.h"
-#include "orva_file_dialog.h"
+#include "orva_file_dialog_state.h"
 #include "orva_gpu_frame_submission.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
@@ -67,7 +67,6 @@ VI Application::Core::decodeVI() const {
 
 Application::Application(const Core& core_, const ApplicationConfiguration& appConfig_) {
     Timer::initialize();
-    FileDialog::initialize();
     core = core_;
     appConfig = appConfig_;
     threadsAvailable = std::max(std::thread::hardware_concurrency(), 1u);
@@ -293,7 +292,7 @@ int Application::setup(uint32_t threadId) {
 
 void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t dlEnd, bool isHLE) {
     DisplayList* start = reinterpret_cast<DisplayList*>(rdram + dlStart);
-    if (state->debuggerInspector.paused) {
+    if (state->debuggerView.paused) {
         // The frame on screen is held for the debugger: the game goes on
         // unseen, given only the completions it waits for.
         state->dpInterrupt();
@@ -518,7 +517,7 @@ void Application::processDeveloperRequests() {
 }
 
 bool Application::sdlEventFilter(SDL_Event* event) {
-    if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen &&
+    if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialogState::isOpen &&
         developerInspectorShown) {
         {
             std::lock_guard<std::mutex> lock(developerEventsMutex);
@@ -592,7 +591,7 @@ void Application::end() {
     shaderLibrary.reset();
     device.reset();
     renderInterface.reset();
-    FileDialog::finish();
+    FileDialogState::finish();
 }
 
 }  // namespace Orva

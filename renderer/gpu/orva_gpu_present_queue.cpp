@@ -7,7 +7,7 @@
 
 #include "orva_application.h"
 #include "orva_application_window.h"
-#include "orva_file_dialog.h"
+#include "orva_file_dialog_state.h"
 #include "orva_framebuffer_operations.h"
 #include "orva_native_target.h"
 #include "orva_render_target.h"
@@ -449,7 +449,7 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid, bool 
                 // which holds the lock for as long as the dialog is open: the
                 // picture is presented without the GUI meanwhile.
                 std::unique_lock<std::mutex> lock(inspectorMutex, std::defer_lock);
-                while (!lock.try_lock() && !FileDialog::isOpen)
+                while (!lock.try_lock() && !FileDialogState::isOpen)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 if (lock.owns_lock() && inspector != nullptr) inspector->draw(list);
                 if (lock.owns_lock() && overlay != nullptr) {

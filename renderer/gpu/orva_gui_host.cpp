@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <system_error>
 
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
@@ -163,7 +162,9 @@ void Inspector::saveLayout() {
         layoutFailure.clear();
         return;
     }
-    const std::string failure = safe_file::failed_write_words(iniPath.string(), std::generic_category().message(errno));
+    // The one wording of a failed write, with errno just after it: another
+    // program's hold of the file or one that took it is said as such.
+    const std::string failure = safe_file::failed_write_words(iniPath.string(), safe_file::why_write_failed(errno));
     // Said once when the trouble begins: the GUI asks for a write every few
     // seconds while its windows move.
     if (layoutFailure.empty()) std::fprintf(stderr, "[gui] %s\n", failure.c_str());

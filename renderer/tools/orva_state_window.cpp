@@ -13,6 +13,7 @@
 #include "orva_application.h"
 #include "orva_application_window.h"
 #include "orva_debugger_services.h"
+#include "orva_editor_windows.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
@@ -629,7 +630,8 @@ void placeWindow(const char* name, const ImRect& place, const ImRect& area, bool
 // library makes it match again.
 void drawPresetLibraries(State& state, Application& app, const ImRect& place, const ImRect& area, bool relayout) {
     SDL_Window* window = sdlWindow(app);
-    PresetDrawCallLibraryInspector& drawCalls = state.presetDrawCallInspector;
+    EditorWindows& windows = editorWindowsOf(state);
+    PresetDrawCallLibraryInspector& drawCalls = windows.presetDrawCallInspector;
     placeWindow(drawCalls.windowName, place, area, relayout);
     if (!ImGui::Begin(drawCalls.windowName, nullptr, 0) || !ImGui::BeginTabBar("##libraries")) {
         ImGui::End();
@@ -655,18 +657,20 @@ void drawPresetLibraries(State& state, Application& app, const ImRect& place, co
     bool materialsChanged = false;
     pane(
         "Material library", 0,
-        [&] { materialsChanged |= state.presetMaterialInspector.inspectLibrary(state.presetMaterialLibrary, window); },
         [&] {
-            materialsChanged |=
-                state.presetMaterialInspector.inspectSelection(state.presetMaterialLibrary, state.presetLightsLibrary);
+            materialsChanged |= windows.presetMaterialInspector.inspectLibrary(state.presetMaterialLibrary, window);
+        },
+        [&] {
+            materialsChanged |= windows.presetMaterialInspector.inspectSelection(state.presetMaterialLibrary,
+                                                                                 state.presetLightsLibrary);
         });
     if (materialsChanged) state.presetDrawCallLibrary.clearCache();
     pane(
-        "Light library", 0, [&] { state.presetLightsInspector.inspectLibrary(state.presetLightsLibrary, window); },
-        [&] { state.presetLightsInspector.inspectSelection(state.presetLightsLibrary); });
+        "Light library", 0, [&] { windows.presetLightsInspector.inspectLibrary(state.presetLightsLibrary, window); },
+        [&] { windows.presetLightsInspector.inspectSelection(state.presetLightsLibrary); });
     pane(
-        "Scene library", 0, [&] { state.presetSceneInspector.inspectLibrary(state.presetSceneLibrary, window); },
-        [&] { state.presetSceneInspector.inspectSelection(state.presetSceneLibrary); });
+        "Scene library", 0, [&] { windows.presetSceneInspector.inspectLibrary(state.presetSceneLibrary, window); },
+        [&] { windows.presetSceneInspector.inspectSelection(state.presetSceneLibrary); });
     ImGui::EndTabBar();
     ImGui::End();
 }
@@ -680,11 +684,12 @@ void drawWindow(StateWindow& window, State& state, Application& app, const Inspe
     // workload at the write cursor is the next one, empty until its display
     // lists come, whenever the window is drawn between frames.
     Workload& workload = state.ext.workloadQueue->workloads[state.workloadCursor % WorkloadQueue::kWorkloadCount];
-    DebuggerInspector& debugger = state.debuggerInspector;
-    if (debugger.camera.enabled) {
+    EditorWindows& windows = editorWindowsOf(state);
+    DebuggerInspector& debugger = windows.debuggerInspector;
+    if (state.debuggerView.camera.enabled) {
         const int32_t cursor[2] = {int32_t(io.MousePos.x), int32_t(io.MousePos.y)};
         const int32_t displaySize[2] = {int32_t(io.DisplaySize.x), int32_t(io.DisplaySize.y)};
-        state.cameraController.moveCursor(debugger.camera, cursor, displaySize);
+        windows.cameraController.moveCursor(state.debuggerView.camera, cursor, displaySize);
     }
     window.lastRightClick.reset();
     if (ImGui::IsMouseClicked(ImGuiMouseButton_Right, false) && !io.WantCaptureMouse &&
@@ -720,7 +725,7 @@ void drawWindow(StateWindow& window, State& state, Application& app, const Inspe
     // other: they take the places this size gives them instead. The first
     // frame in which both exist counts as such a change, so that a layout
     // saved in a larger game window is laid out again too.
-    const char* const librariesWindow = state.presetDrawCallInspector.windowName;
+    const char* const librariesWindow = windows.presetDrawCallInspector.windowName;
     bool relayout = false;
     if (ImGui::FindWindowByName(kEditorWindow) != nullptr && ImGui::FindWindowByName(librariesWindow) != nullptr) {
         const bool resized = area.GetWidth() != window.toolsAreaWidth || area.GetHeight() != window.toolsAreaHeight;
@@ -753,11 +758,10 @@ void drawWindow(StateWindow& window, State& state, Application& app, const Inspe
             // text through the application's cache of this frame.
             static GPUDebuggerServices debuggerServices;
             debuggerServices.textureCache = app.textureCache.get();
-            state.debuggerInspector.services = &debuggerServices;
-            state.debuggerInspector.inspect(app.framebufferGraphicsWorker.get(), state.lastVI, workload,
-                                            state.framebufferManager, app.textureCache.get(), presetKey, createPreset,
-                                            sdlWindow(app));
-            if (createPreset) state.presetDrawCallInspector.promptForNew(presetKey);
+            debugger.services = &debuggerServices;
+            debugger.inspect(app.framebufferGraphicsWorker.get(), state.lastVI, workload, state.framebufferManager,
+                             app.textureCache.get(), presetKey, createPreset, sdlWindow(app));
+            if (createPreset) windows.presetDrawCallInspector.promptForNew(presetKey);
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Render")) {
@@ -786,7 +790,7 @@ void drawStateWindow(State& state, const Inspector& host, bool opened, StateWind
     frame.drawn = true;
     frame.sampleCount = app->userConfig.msaaSampleCount();
     // A newly opened window starts with the game's camera.
-    if (opened) state.debuggerInspector.camera.enabled = false;
+    if (opened) state.debuggerView.camera.enabled = false;
     drawRecovering([&] { drawWindow(window, state, *app, host, frame.changes); });
 }
 
@@ -821,6 +825,10 @@ void inspectState(State& state) {
     applyStateWindowChanges(state, frame);
 }
 
-void installStateWindow() { State::inspectHook = &inspectState; }
+void installStateWindow() {
+    State::inspectHook = &inspectState;
+    // The window's file dialogs are finished with the application.
+    FileDialogState::finishHook = &FileDialog::finish;
+}
 
 }  // namespace Orva

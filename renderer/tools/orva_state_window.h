@@ -198,7 +198,8 @@ void applyStateWindowChanges(State& state, const StateWindowFrame& frame);
 // The window of the process.
 StateWindow& stateWindow();
 
-// Makes State::inspect draw the window; the program calls it once at start.
+// Makes State::inspect draw the window, and the application's end finish
+// its file dialogs; the program calls it once at start.
 void installStateWindow();
 
 }  // namespace Orva

@@ -252,8 +252,8 @@ TEST_F(GpuTest, FailedObjectsHaveNullHandlesThatEveryOperationTolerates) {
     }
     const std::string messages = capture.take();
     StderrCapture later;
-    EXPECT_THAT(messages, HasSubstr("vmaCreateImage failed with error code 0x"));
-    EXPECT_THAT(messages, HasSubstr("vmaCreateBuffer failed with error code 0x"));
+    EXPECT_THAT(messages, HasSubstr("gpu_alloc::createImage failed with error code 0x"));
+    EXPECT_THAT(messages, HasSubstr("gpu_alloc::createBuffer failed with error code 0x"));
     EXPECT_THAT(messages, HasSubstr("vkCreateFence failed with error code 0xFFFFFFFF.\n"));
     EXPECT_THAT(messages, HasSubstr("vkCreateSemaphore failed with error code 0xFFFFFFFE.\n"));
     EXPECT_THAT(messages, HasSubstr("vkCreateCommandPool failed with error code 0xFFFFFFFF.\n"));

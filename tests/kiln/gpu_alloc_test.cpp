@@ -247,7 +247,11 @@ std::string eightGiB() { return "the address-space limit in force (RLIMIT_AS) is
 // buffer's map gives no pointer, the failure is told in the limit's words,
 // and the next map that the driver makes works.
 TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
-    gpu_alloc::AllocatorCreateInfo info = gpu_alloc::createInfoOf(allocator());
+    // A second allocator over the test's device, as the device's own is
+    // made, with a driver's map of the test's.
+    gpu_alloc::AllocatorCreateInfo info =
+        kiln::allocatorCreateInfo(vulkanDevice()->renderInterface->instance, vulkanDevice()->physicalDevice,
+                                  vulkanDevice()->vk, device->getCapabilities().bufferDeviceAddress);
     info.functions.mapMemory = driverMapMemory;
     gpu_alloc::Allocator* failing = nullptr;
     ASSERT_EQ(gpu_alloc::createAllocator(info, &failing), VK_SUCCESS);
@@ -256,7 +260,7 @@ TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
     kiln::setMemoryLimitWords(eightGiB);
     const std::string told =
         "The renderer could not map its device memory for lack of memory: the address-space limit in force "
-        "(RLIMIT_AS) is 8 GiB (vmaMapMemory failed with error code 0xFFFFFFFB).\n";
+        "(RLIMIT_AS) is 8 GiB (gpu_alloc::mapMemory failed with error code 0xFFFFFFFB).\n";
     for (const DriverMap map : {DriverMap::Refused, DriverMap::MapFailedAsSuccess, DriverMap::NullAsSuccess}) {
         SCOPED_TRACE(int(map));
         auto buffer = device->createBuffer(RenderBufferDesc::UploadBuffer(256));
@@ -287,19 +291,19 @@ TEST(GpuAllocWords, ALackOfMemoryNamesTheLimitInForce) {
     } const cases[] = {
         {VK_ERROR_OUT_OF_HOST_MEMORY, eightGiB,
          "The renderer could not get device memory for a buffer for lack of memory: the address-space limit in "
-         "force (RLIMIT_AS) is 8 GiB (vmaCreateBuffer failed with error code 0xFFFFFFFF)."},
+         "force (RLIMIT_AS) is 8 GiB (gpu_alloc::createBuffer failed with error code 0xFFFFFFFF)."},
         {VK_ERROR_OUT_OF_DEVICE_MEMORY, [] { return std::string(); },
-         "The renderer could not get device memory for a buffer for lack of memory (vmaCreateBuffer failed with "
-         "error code 0xFFFFFFFE)."},
+         "The renderer could not get device memory for a buffer for lack of memory (gpu_alloc::createBuffer failed "
+         "with error code 0xFFFFFFFE)."},
         {VK_ERROR_OUT_OF_DEVICE_MEMORY, nullptr,
-         "The renderer could not get device memory for a buffer for lack of memory (vmaCreateBuffer failed with "
-         "error code 0xFFFFFFFE)."},
-        {VK_ERROR_INITIALIZATION_FAILED, eightGiB, "vmaCreateBuffer failed with error code 0xFFFFFFFD."},
+         "The renderer could not get device memory for a buffer for lack of memory (gpu_alloc::createBuffer failed "
+         "with error code 0xFFFFFFFE)."},
+        {VK_ERROR_INITIALIZATION_FAILED, eightGiB, "gpu_alloc::createBuffer failed with error code 0xFFFFFFFD."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);
         kiln::setMemoryLimitWords(c.words);
-        EXPECT_EQ(memoryFailureText("get device memory for a buffer", "vmaCreateBuffer", c.result), c.said);
+        EXPECT_EQ(memoryFailureText("get device memory for a buffer", "gpu_alloc::createBuffer", c.result), c.said);
     }
     kiln::setMemoryLimitWords(nullptr);
 }

@@ -19,7 +19,7 @@ protected:
     Orva::Present& lastPresent() { return presents.presents[presents.previousWriteCursor()]; }
 
     void setView(int32_t framebufferIndex, uint32_t address, int32_t call, float weight, float cameraX) {
-        Orva::DebuggerInspector& debugger = state->debuggerInspector;
+        Orva::DebuggerView& debugger = state->debuggerView;
         debugger.renderer.framebufferIndex = framebufferIndex;
         debugger.renderer.framebufferAddress = address;
         debugger.renderer.framebufferDepth = framebufferIndex > 0;
@@ -50,7 +50,7 @@ TEST_F(DebuggerFrameTest, AFrameCarriesTheViewItWasCompletedWithAndARepeatTheVie
     EXPECT_FALSE(lastWorkload().paused);
 
     // Changed while paused: the repeat takes the new settings.
-    state->debuggerInspector.paused = true;
+    state->debuggerView.paused = true;
     presents.running = true;
     {
         std::lock_guard<std::mutex> lock(presents.presentIdMutex);

@@ -16,6 +16,7 @@
 #include "orva_hlsl_json.h"
 #include "orva_preset.h"
 #include "printed_lines.h"
+#include "random_bytes_refused.h"
 
 namespace {
 
@@ -469,6 +470,27 @@ TEST_F(PresetFileTest, ALibraryThatCannotBeWrittenIsToldWithTheFileAndWhy) {
     EXPECT_EQ(read_text_file(dir / "a file"), "not a folder");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "a folder"));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A write that fails leaving errno 0 is told in the one wording of failed
+// writes for what safe_file left, not an error of the library's own.
+TEST_F(PresetFileTest, AWriteThatLeavesNoErrnoIsToldInTheWordsOfWhatItLeft) {
+    const std::string reason = zadove::test::reasonOfAWriteWithoutRandomBytes(dir / "probe.json");
+    SampleLibrary library;
+    library.presetMap["first"];
+    const std::filesystem::path path = dir / "lights.json";
+    for (const bool replacing : {false, true}) {
+        if (replacing) write_text_file(path, "{}");
+        std::string told;
+        const std::vector<std::string> lines = printed([&] {
+            zadove::test::RandomBytesRefused refusal;
+            told = library.saveFile(path);
+        });
+        const std::string expected = "Error when saving file to " + path.string() + " (" + reason + ").";
+        EXPECT_EQ(lines, (std::vector<std::string>{expected})) << "replacing " << replacing;
+        EXPECT_EQ(told, expected);
+    }
+    EXPECT_EQ(read_text_file(path), "{}");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "orva_file_system.h"
 #include "orva_replacement_database.h"
+#include "random_bytes_refused.h"
 #include "zadove_test/files.h"
 
 namespace {
@@ -657,6 +658,23 @@ TEST(ReplacementDatabaseSave, AFolderThatCantBeWrittenKeepsItsFile) {
     std::string failure = "before";
     EXPECT_TRUE(Orva::saveReplacementDatabaseFile(ReplacementDatabase(), temp.path(), &failure));
     EXPECT_EQ(failure, "");
+}
+
+// A write that fails leaving errno 0 is told in the one wording of failed
+// writes for what safe_file left, not an error of the library's own.
+TEST(ReplacementDatabaseSave, AWriteThatLeavesNoErrnoIsToldInTheWordsOfWhatItLeft) {
+    zadove::test::TempDir temp;
+    const std::string reason = zadove::test::reasonOfAWriteWithoutRandomBytes(temp / "probe.json");
+    const std::string told = "Failed to write to " + (temp / "orva.json").string() + " (" + reason + ").";
+    std::string failure;
+    testing::internal::CaptureStderr();
+    {
+        zadove::test::RandomBytesRefused refusal;
+        EXPECT_FALSE(Orva::saveReplacementDatabaseFile(ReplacementDatabase(), temp.path(), &failure));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+    EXPECT_EQ(failure, told);
+    EXPECT_FALSE(std::filesystem::exists(temp / "orva.json"));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(ScreenUpdateTest, APausedGameShowsTheLastFrameAgain) {
     update(vi);
     state->fullSync();
     const uint64_t workloadId = state->workloadCounter;
-    state->debuggerInspector.paused = true;
+    state->debuggerView.paused = true;
     presents.running = true;
     {
         std::lock_guard<std::mutex> lock(presents.presentIdMutex);

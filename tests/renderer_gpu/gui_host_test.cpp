@@ -4,14 +4,20 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "orva_gui_host.h"
+#include "safe_file/safe_file.h"
 #include "zadove_test/files.h"
 #include "zadove_test/gpu_fixture.h"
 
@@ -310,6 +316,60 @@ TEST_F(GuiHostEventTest, TheLayoutIsReadAndWrittenAndAnOddFileIsLeftAsItIs) {
         EXPECT_EQ(kind, std::string(name) == "fifo.ini" ? std::filesystem::file_type::fifo
                                                         : std::filesystem::file_type::directory);
     }
+}
+
+// A layout that cannot be written is told in the one wording of a failed
+// write: another program's hold of its temporary file, or another writer
+// that took it, are said as such and not by errno's words alone.
+TEST_F(GuiHostEventTest, ALayoutWriteThatFailsSaysWhyInTheWordsOfItsCause) {
+    zadove::test::TempDir dir;
+    const std::filesystem::path layout = dir / "orva-imgui.ini";
+    const std::filesystem::path temp = zadove::test::suffixed(layout, ".temp");
+    // Held: another program's write holds the temporary file under its lock.
+    const auto hold = [&] {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        return fd;
+    };
+    // Taken: where locks do not meet, another writer put the temporary file
+    // in place as its own while this one flushed it.
+    const auto take = [&] {
+        safe_file::set_lock_for_tests(0);
+        safe_file::on_sync_for_tests([&](const std::filesystem::path& path) {
+            if (path == layout) std::filesystem::rename(temp, layout);
+        });
+        return -1;
+    };
+    const struct {
+        const char* name;
+        std::function<int()> arrange;  // a descriptor to close afterwards, or -1
+        std::string reason;
+        const char* errnoWords;  // what errno alone would have said
+    } cases[] = {
+        {"held", hold, "another program holds " + temp.string() + ", its own write of the file", "busy"},
+        {"taken", take, "another program took its temporary file " + temp.string(), "No such file"},
+    };
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
+    for (const auto& c : cases) {
+        std::filesystem::remove(temp);
+        auto host = std::make_unique<Inspector>(nullptr, nullptr, RenderFormat::UNKNOWN, API::Automatic, window);
+        host->setIniPath(layout);
+        host->newFrame(nullptr);
+        ImGui::Begin("Probe");
+        ImGui::End();
+        host->endFrame();
+        const int fd = c.arrange();
+        StderrCapture capture;
+        host.reset();
+        const std::string told = capture.take();
+        if (fd >= 0) ::close(fd);
+        safe_file::on_sync_for_tests({});
+        safe_file::set_lock_for_tests(-1);
+        EXPECT_EQ(told.rfind("[gui] Failed to write to " + layout.string() + " (" + c.reason, 0), 0u)
+            << c.name << ": " << told;
+        EXPECT_EQ(told.find(c.errnoWords), std::string::npos) << c.name << ": " << told;
+    }
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
 }
 
 TEST(GuiHostResultCheck, OnlyFailuresAreReported) {

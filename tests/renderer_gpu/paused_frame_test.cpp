@@ -16,6 +16,7 @@
 #include "orva_gpu_workload_queue.h"
 #include "orva_render_worker.h"
 #include "orva_shared_queue_resources.h"
+#include "orva_debugger_inspector.h"
 #include "orva_state.h"
 #include "zadove_test/combiner_modes.h"
 #include "zadove_test/frame_scene.h"
@@ -55,7 +56,7 @@ protected:
 
     void TearDown() override {
         if (app != nullptr) {
-            app->state->debuggerInspector.paused = false;
+            app->state->debuggerView.paused = false;
             waitForFrame();
         }
         WindowedApplicationTest::TearDown();
@@ -128,7 +129,7 @@ TEST_F(PausedFrameTest, ARepeatDrawsUpToTheChosenPairAndCallWithTheMarkedCallHig
     expectImage(kImageB, std::vector<uint32_t>(kWidth * kHeight, rgba8(kBlue)), exact);
 
     Orva::State& state = *app->state;
-    DebuggerInspector& debugger = state.debuggerInspector;
+    Orva::DebuggerView& debugger = state.debuggerView;
     debugger.paused = true;
     // The game's next frame is not interpreted: only its completion is raised.
     const uint64_t frames = state.workloadCounter;
@@ -188,7 +189,7 @@ TEST_F(PausedFrameTest, ThePresenterShowsTheImageOfTheViewedPair) {
     ASSERT_GT(state.presentCounter, 0u);
     shownImages();
 
-    DebuggerInspector& debugger = state.debuggerInspector;
+    Orva::DebuggerView& debugger = state.debuggerView;
     debugger.paused = true;
     debugger.renderer.framebufferIndex = 1;
     debugger.renderer.framebufferAddress = kImageB;

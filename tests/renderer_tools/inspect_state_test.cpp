@@ -16,6 +16,7 @@
 
 #include "orva_application.h"
 #include "orva_configuration_writer.h"
+#include "orva_editor_windows.h"
 #include "orva_gbi_f3dex2.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_workload_queue.h"
@@ -204,7 +205,7 @@ TEST_F(InspectStateTest, PresetLibrariesAreHostedAndADebuggedCallReachesTheNameP
     showLibrary(inspector, "Material library");
     DrawCallKey key;
     key.combineL = 0x12345678;
-    state->presetDrawCallInspector.promptForNew(key);
+    Orva::editorWindowsOf(*state).presetDrawCallInspector.promptForNew(key);
     state->inspect();
     state->inspect();
     ImGui::SetCurrentContext(inspector->guiContext());
@@ -220,7 +221,7 @@ TEST_F(InspectStateTest, PresetLibrariesAreHostedAndADebuggedCallReachesTheNameP
     showLibrary(inspector, "Material library");
     state->presetMaterialLibrary.presetMap["old"] = PresetMaterial();
     state->presetDrawCallLibrary.cachedHashes[1] = true;
-    state->presetMaterialInspector.presetToDelete = "old";
+    Orva::editorWindowsOf(*state).presetMaterialInspector.presetToDelete = "old";
     state->inspect();
     EXPECT_TRUE(state->presetMaterialLibrary.presetMap.empty());
     EXPECT_TRUE(state->presetDrawCallLibrary.cachedHashes.empty()) << "the matching kept its old materials";
@@ -395,8 +396,8 @@ TEST_F(InspectStateTest, TheDebuggerCountsAndListsTheRectanglesOfTheShownFrame) 
     drawnBetweenFrames(false);
     // The pair and its projection open, as a call picked in the scene
     // opens them.
-    state->debuggerInspector.selectedCall = {0, 0, 0};
-    state->debuggerInspector.openSelection = true;
+    Orva::editorWindowsOf(*state).debuggerInspector.selectedCall = {0, 0, 0};
+    Orva::editorWindowsOf(*state).debuggerInspector.openSelection = true;
     const std::string shown = drawnBetweenFrames(false);
     EXPECT_TRUE(shows(shown, "Draw calls: 3")) << shown;
     EXPECT_TRUE(shows(shown, "Rectangle")) << shown;

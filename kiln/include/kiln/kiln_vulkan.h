@@ -41,6 +41,12 @@ extern const std::unordered_set<std::string> OptionalDeviceExtensions;
 
 VkFormat toVk(RenderFormat format);
 
+// What a device's memory allocator is made with: the device, with buffer
+// device addresses where they are enabled, and volk's entry points for the
+// calls the allocator makes.
+gpu_alloc::AllocatorCreateInfo allocatorCreateInfo(VkInstance instance, VkPhysicalDevice physicalDevice,
+                                                   VkDevice device, bool deviceAddresses);
+
 // ------------------------------------------------------- pure decisions
 // The choices the backend makes from what the driver reports, apart from
 // the driver, so that they can be checked against hardware no test

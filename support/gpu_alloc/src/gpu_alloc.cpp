@@ -398,8 +398,6 @@ VkResult createAllocator(const AllocatorCreateInfo& info, Allocator** out) {
     return VK_SUCCESS;
 }
 
-AllocatorCreateInfo createInfoOf(const Allocator* allocator) { return allocator->info; }
-
 void destroyAllocator(Allocator* allocator) {
     if (allocator == nullptr) return;
     // Memory still held by resources the caller leaked is released here, so

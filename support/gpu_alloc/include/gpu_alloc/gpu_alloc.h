@@ -116,9 +116,6 @@ class Allocator;
 // `out` null.
 VkResult createAllocator(const AllocatorCreateInfo& info, Allocator** out);
 void destroyAllocator(Allocator* allocator);
-// What `allocator` was made with: a second one over the same device, with
-// an entry point of its own (a driver's failure, in a test), starts there.
-AllocatorCreateInfo createInfoOf(const Allocator* allocator);
 
 // The memory type, among `memoryTypeBits`, that best fits the intended use;
 // VK_ERROR_FEATURE_NOT_PRESENT when none has the required properties.

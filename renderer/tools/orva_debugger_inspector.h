@@ -12,6 +12,7 @@
 #include <hlslpp/hlslpp.h>
 
 #include "orva_camera_controller.h"
+#include "orva_debugger_view.h"
 
 struct SDL_Window;
 
@@ -29,19 +30,6 @@ class TextureCache;
 class FramebufferManager;
 struct VI;
 struct Workload;
-
-// What the frame pipeline should show, copied as one block into workloads.
-struct DebuggerRenderer {
-    // Show the viewed pair's depth image instead of its colour image.
-    bool framebufferDepth = false;
-    // -1: every pair; N: render pairs 0..N and show pair N.
-    int32_t framebufferIndex = -1;
-    // The RDRAM address of the image shown for framebufferIndex.
-    uint32_t framebufferAddress = 0;
-    // -1: every game call; N: the calls 0..N in workload order.
-    int32_t globalDrawCallIndex = -1;
-};
-static_assert(sizeof(DebuggerRenderer) == 16);
 
 struct DebuggerInspector {
     struct CallIndices {
@@ -75,17 +63,15 @@ struct DebuggerInspector {
     CallIndices hoveredCall = NoCall;
     bool openSelection = false;
     std::vector<CallIndices> popupCalls;
-    bool paused = false;
-    DebuggerRenderer renderer;
-    float interpolationWeight = 1.0f;
-    DebuggerCamera camera;
+    // What the frame pipeline shows, the state's: the controls change it.
+    DebuggerView& view;
     bool viewTransformGroups = false;
     bool viewNativeSamplers = false;
     // The GPU side's texture pack, TMEM and shader text, set by the host;
     // without it the panels show what the frame holds and replace nothing.
     DebuggerServices* services = nullptr;
 
-    DebuggerInspector() = default;
+    explicit DebuggerInspector(DebuggerView& view) : view(view) {}
 
     // The debugger's page of the "Game editor" window, drawn into the
     // current GUI window: clears `createPreset`, and sets it after filling

@@ -1,15 +1,15 @@
 // The developer tools' native file dialogs: one entry per kind of dialog,
 // each returning when the dialog has closed, with an empty path for a
-// cancelled or failed one. While one is open the renderer's event filter
-// leaves the window's events to it, and the shell's main thread waits for no
-// GUI frame (the dialog may be shown inside one).
+// cancelled or failed one. While one is open, isOpen (FileDialogState, which
+// the GPU side reads) says so.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "orva_file_dialog_state.h"
 
 namespace Orva {
 
@@ -22,14 +22,14 @@ struct FileFilter {
         : description(std::move(description)), extensions(std::move(extensions)) {}
 };
 
-struct FileDialog {
-    static inline std::atomic<bool> isOpen{false};
+struct FileDialog : FileDialogState {
     // Called now and then on the thread that waits for a dialog (inside a
     // GUI frame, which the dialog holds open): the program's window can be
     // presented again meanwhile. Set before the first dialog.
     static inline std::function<void()> whileOpen;
 
-    static void initialize();
+    // What the application's end calls (FileDialogState::finish) once the
+    // tools are installed.
     static void finish();
     static std::filesystem::path getOpenFilename(const std::vector<FileFilter>& filters);
     static std::filesystem::path getSaveFilename(const std::vector<FileFilter>& filters);

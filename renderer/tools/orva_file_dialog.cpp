@@ -48,9 +48,9 @@ std::filesystem::path runStandIn(const StandIn& standIn, const Args&... args) {
 
 }  // namespace
 
-// GTK starts with the first dialog: a start-up that shows none pays nothing.
-void FileDialog::initialize() {}
-
+// GTK starts with the first dialog, of the tools' or of the shell's: a
+// start-up that shows none pays nothing, and an end after none has nothing
+// to finish.
 void FileDialog::finish() { NFD_Quit(); }
 
 std::filesystem::path FileDialog::getOpenFilename(const std::vector<FileFilter>& filters) {

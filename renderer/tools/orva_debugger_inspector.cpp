@@ -259,8 +259,8 @@ bool DebuggerInspector::checkPopup(Workload& workload) {
 }
 
 void DebuggerInspector::enableFreeCamera(Workload& workload, uint32_t pairIndex, uint32_t projectionIndex) {
-    camera.enabled = true;
-    camera.sceneIndex = 0;
+    view.camera.enabled = true;
+    view.camera.sceneIndex = 0;
     if (pairIndex >= pairCount(workload)) return;
     const FramebufferPair& pair = workload.fbPairs[pairIndex];
     if (projectionIndex >= projectionCount(pair)) return;
@@ -269,24 +269,24 @@ void DebuggerInspector::enableFreeCamera(Workload& workload, uint32_t pairIndex,
     // A projection naming matrices the frame does not hold, or a view that
     // cannot be inverted, leaves the camera where it was.
     if (index >= drawData.viewTransforms.size() || index >= drawData.projTransforms.size()) return;
-    const hlslpp::float4x4 view = matrixOf(drawData.viewTransforms[index]);
+    const hlslpp::float4x4 viewMatrix = matrixOf(drawData.viewTransforms[index]);
     const hlslpp::float4x4 proj = matrixOf(drawData.projTransforms[index]);
     hlslpp::float4x4 invView;
-    if (!invertMatrix(view, invView)) return;
+    if (!invertMatrix(viewMatrix, invView)) return;
     const float nearPlane = nearPlaneFromProj(proj);
     const float farPlane = farPlaneFromProj(proj);
     const float fov = fovFromProj(proj);
-    camera.viewMatrix = view;
-    camera.invViewMatrix = invView;
-    camera.projMatrix = proj;
+    view.camera.viewMatrix = viewMatrix;
+    view.camera.invViewMatrix = invView;
+    view.camera.projMatrix = proj;
     // A projection that is not a perspective one yields no planes or angle.
-    if (std::isfinite(nearPlane)) camera.nearPlane = nearPlane;
-    if (std::isfinite(farPlane)) camera.farPlane = farPlane;
-    if (std::isfinite(fov)) camera.fovRadians = fov;
+    if (std::isfinite(nearPlane)) view.camera.nearPlane = nearPlane;
+    if (std::isfinite(farPlane)) view.camera.farPlane = farPlane;
+    if (std::isfinite(fov)) view.camera.fovRadians = fov;
 }
 
 void DebuggerInspector::enableFreeCameraFromFrame(Workload& workload) {
-    camera.enabled = true;
+    view.camera.enabled = true;
     for (uint32_t p = 0; p < pairCount(workload); p++) {
         const FramebufferPair& pair = workload.fbPairs[p];
         for (uint32_t j = 0; j < projectionCount(pair); j++) {
@@ -339,9 +339,10 @@ void DebuggerInspector::updateHighlights(Workload& workload) {
             }
             gameCall.highlightColor.store(color);
         });
-    if (renderer.framebufferIndex >= 0 && uint32_t(renderer.framebufferIndex) < pairCount(workload)) {
-        const FramebufferPair& pair = workload.fbPairs[uint32_t(renderer.framebufferIndex)];
-        renderer.framebufferAddress = renderer.framebufferDepth ? pair.depthImage.address : pair.colorImage.address;
+    if (view.renderer.framebufferIndex >= 0 && uint32_t(view.renderer.framebufferIndex) < pairCount(workload)) {
+        const FramebufferPair& pair = workload.fbPairs[uint32_t(view.renderer.framebufferIndex)];
+        view.renderer.framebufferAddress =
+            view.renderer.framebufferDepth ? pair.depthImage.address : pair.colorImage.address;
     }
 }
 
@@ -375,27 +376,28 @@ void DebuggerInspector::selectWarning(Workload& workload, const CommandWarning& 
 }
 
 void DebuggerInspector::inspectControls(Workload& workload) {
-    if (ImGui::Button(paused ? "Resume (F4)" : "Pause (F4)")) paused = !paused;
+    if (ImGui::Button(view.paused ? "Resume (F4)" : "Pause (F4)")) view.paused = !view.paused;
     // Alt+F4 is the window's close, not the pause.
-    if (GuiKeys::isPressed(GuiKeys::F4) && !ImGui::GetIO().KeyAlt) paused = !paused;
+    if (GuiKeys::isPressed(GuiKeys::F4) && !ImGui::GetIO().KeyAlt) view.paused = !view.paused;
 
     const int32_t lastPair = int32_t(pairCount(workload)) - 1;
-    ImGui::SliderInt("View Framebuffer", &renderer.framebufferIndex, -1, lastPair, "%d");
-    renderer.framebufferIndex = std::clamp(renderer.framebufferIndex, -1, lastPair);
+    ImGui::SliderInt("View Framebuffer", &view.renderer.framebufferIndex, -1, lastPair, "%d");
+    view.renderer.framebufferIndex = std::clamp(view.renderer.framebufferIndex, -1, lastPair);
     // Beside the slider where the window leaves room for it, else below.
     ItemFlow row(ImGui::GetContentRegionAvail().x);
     row.place(ImGui::GetItemRectSize().x);
     if (row.place(ItemFlow::checkboxWidth("View Depth Buffer"))) ImGui::SameLine();
-    ImGui::BeginDisabled(renderer.framebufferIndex < 0);
-    ImGui::Checkbox("View Depth Buffer", &renderer.framebufferDepth);
+    ImGui::BeginDisabled(view.renderer.framebufferIndex < 0);
+    ImGui::Checkbox("View Depth Buffer", &view.renderer.framebufferDepth);
     ImGui::EndDisabled();
 
     // One past the last call draws every call, as -1 does.
     const int32_t callLimit = int32_t(std::min<uint32_t>(workload.gameCallCount, INT32_MAX));
-    ImGui::SliderInt("View Draw Call", &renderer.globalDrawCallIndex, -1, callLimit, "%d");
-    renderer.globalDrawCallIndex = std::clamp(renderer.globalDrawCallIndex, -1, callLimit);
-    ImGui::SliderFloat("Interpolation Weight", &interpolationWeight, 0.0f, 1.0f, "%.3f");
-    interpolationWeight = std::isfinite(interpolationWeight) ? std::clamp(interpolationWeight, 0.0f, 1.0f) : 1.0f;
+    ImGui::SliderInt("View Draw Call", &view.renderer.globalDrawCallIndex, -1, callLimit, "%d");
+    view.renderer.globalDrawCallIndex = std::clamp(view.renderer.globalDrawCallIndex, -1, callLimit);
+    ImGui::SliderFloat("Interpolation Weight", &view.interpolationWeight, 0.0f, 1.0f, "%.3f");
+    view.interpolationWeight =
+        std::isfinite(view.interpolationWeight) ? std::clamp(view.interpolationWeight, 0.0f, 1.0f) : 1.0f;
     ImGui::Checkbox("View Transform Groups", &viewTransformGroups);
     ImGui::Checkbox("View Native Samplers", &viewNativeSamplers);
 }
@@ -421,12 +423,12 @@ void DebuggerInspector::inspectFrameSummary(Workload& workload, const VI& vi) {
     ImGui::Text("RDRAM Synchronizations: %u", syncs);
 
     ImGui::NewLine();
-    bool freeCamera = camera.enabled;
+    bool freeCamera = view.camera.enabled;
     if (ImGui::Checkbox("Free Camera Enabled", &freeCamera)) {
         if (freeCamera) {
             enableFreeCameraFromFrame(workload);
         } else {
-            camera.enabled = false;
+            view.camera.enabled = false;
         }
     }
 

@@ -287,7 +287,8 @@ TEST(DrawCallDebuggerTest, TheColourPassFollowsTheViewModes) {
     f.call(pair, rect, 0).callDesc.tileCount = 2;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DebuggerInspector debugger;
+        Orva::DebuggerView view;
+        DebuggerInspector debugger{view};
         debugger.viewNativeSamplers = c.samplers;
         debugger.viewTransformGroups = c.groups;
         for (uint32_t i = 0; i < 5; i++) f.call(pair, persp, i).highlightColor.store(0x12345678);
@@ -300,7 +301,8 @@ TEST(DrawCallDebuggerTest, TheColourPassFollowsTheViewModes) {
 
 TEST(DrawCallDebuggerTest, TheHoveredCallKeepsItsColourAndCallZeroIsNoExceptionOtherwise) {
     Frame f = Frame::ofRectangles({FixedRect(0, 0, 4, 4), FixedRect(0, 0, 4, 4)});
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     debugger.viewNativeSamplers = true;
     // Nothing hovered: call (0, 0, 0) gets its pass colour like the others.
     f.call(0, 0, 0).highlightColor.store(DebuggerInspector::HoverHighlightColor);
@@ -328,12 +330,13 @@ TEST(DrawCallDebuggerTest, TheColourPassNamesTheShownImage) {
         uint32_t expected;
     } cases[] = {{1, false, 0x300000}, {1, true, 0x400000}, {0, true, 0x200000}, {2, false, 0xABC}, {-1, false, 0xABC}};
     for (const auto& c : cases) {
-        DebuggerInspector debugger;
-        debugger.renderer.framebufferAddress = 0xABC;
-        debugger.renderer.framebufferIndex = c.index;
-        debugger.renderer.framebufferDepth = c.depth;
+        Orva::DebuggerView view;
+        DebuggerInspector debugger{view};
+        view.renderer.framebufferAddress = 0xABC;
+        view.renderer.framebufferIndex = c.index;
+        view.renderer.framebufferDepth = c.depth;
         debugger.updateHighlights(f.w());
-        EXPECT_EQ(debugger.renderer.framebufferAddress, c.expected) << c.index << " " << c.depth;
+        EXPECT_EQ(view.renderer.framebufferAddress, c.expected) << c.index << " " << c.depth;
     }
 }
 
@@ -371,17 +374,18 @@ struct CameraFrame : Frame {
 
 TEST(DrawCallDebuggerTest, TheFreeCameraComesFromTheLastPairWithAPerspective) {
     CameraFrame f;
-    DebuggerInspector debugger;
-    debugger.camera.sceneIndex = 4;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
+    view.camera.sceneIndex = 4;
     debugger.enableFreeCameraFromFrame(f.w());
-    EXPECT_TRUE(debugger.camera.enabled);
-    EXPECT_EQ(debugger.camera.sceneIndex, 0u);
-    EXPECT_TRUE(debugger.camera.viewMatrix == Orva::matrixTranslation(float3(3, 0, 0)));
-    EXPECT_TRUE(debugger.camera.invViewMatrix == Orva::matrixTranslation(float3(-3, 0, 0)));
-    EXPECT_NEAR(debugger.camera.nearPlane, 1.0f, 1e-4f);
-    EXPECT_NEAR(debugger.camera.farPlane, 100.0f, 1e-2f);
-    EXPECT_NEAR(debugger.camera.fovRadians, 3.14159265f / 2.0f, 1e-5f);
-    EXPECT_EQ(debugger.camera.projMatrix[2][3], -1.0f);
+    EXPECT_TRUE(view.camera.enabled);
+    EXPECT_EQ(view.camera.sceneIndex, 0u);
+    EXPECT_TRUE(view.camera.viewMatrix == Orva::matrixTranslation(float3(3, 0, 0)));
+    EXPECT_TRUE(view.camera.invViewMatrix == Orva::matrixTranslation(float3(-3, 0, 0)));
+    EXPECT_NEAR(view.camera.nearPlane, 1.0f, 1e-4f);
+    EXPECT_NEAR(view.camera.farPlane, 100.0f, 1e-2f);
+    EXPECT_NEAR(view.camera.fovRadians, 3.14159265f / 2.0f, 1e-5f);
+    EXPECT_EQ(view.camera.projMatrix[2][3], -1.0f);
 }
 
 TEST(DrawCallDebuggerTest, AProjectionWithoutUsableMatricesLeavesTheCameraWhereItWas) {
@@ -403,22 +407,24 @@ TEST(DrawCallDebuggerTest, AProjectionWithoutUsableMatricesLeavesTheCameraWhereI
         CameraFrame f;
         f.w().fbPairs[1].projections[1].type = Projection::Rectangle;
         c.breakIt(f);
-        DebuggerInspector debugger;
-        const Orva::DebuggerCamera before = debugger.camera;
+        Orva::DebuggerView view;
+        DebuggerInspector debugger{view};
+        const Orva::DebuggerCamera before = view.camera;
         debugger.enableFreeCameraFromFrame(f.w());
-        EXPECT_TRUE(debugger.camera.enabled);
-        EXPECT_TRUE(debugger.camera.viewMatrix == before.viewMatrix);
-        EXPECT_TRUE(debugger.camera.invViewMatrix == before.invViewMatrix);
-        EXPECT_TRUE(debugger.camera.projMatrix == before.projMatrix);
-        EXPECT_EQ(debugger.camera.nearPlane, before.nearPlane);
+        EXPECT_TRUE(view.camera.enabled);
+        EXPECT_TRUE(view.camera.viewMatrix == before.viewMatrix);
+        EXPECT_TRUE(view.camera.invViewMatrix == before.invViewMatrix);
+        EXPECT_TRUE(view.camera.projMatrix == before.projMatrix);
+        EXPECT_EQ(view.camera.nearPlane, before.nearPlane);
     }
     // Out-of-range pair or projection numbers enable without reading.
     CameraFrame f;
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     debugger.enableFreeCamera(f.w(), 7, 0);
     debugger.enableFreeCamera(f.w(), 0, 7);
-    EXPECT_TRUE(debugger.camera.enabled);
-    EXPECT_TRUE(debugger.camera.viewMatrix == hlslpp::float4x4::identity());
+    EXPECT_TRUE(view.camera.enabled);
+    EXPECT_TRUE(view.camera.viewMatrix == hlslpp::float4x4::identity());
 }
 
 TEST(DrawCallDebuggerTest, ChoosingAWarningSelectsItsCall) {
@@ -457,7 +463,8 @@ TEST(DrawCallDebuggerTest, ChoosingAWarningSelectsItsCall) {
         {7, {1, 0, 1}, unchanged, 7, 8, false},
     };
     for (const auto& c : cases) {
-        DebuggerInspector debugger;
+        Orva::DebuggerView view;
+        DebuggerInspector debugger{view};
         debugger.selectedCall = unchanged;
         debugger.highlightedLoadOperation = 7;
         debugger.highlightedTile = 8;
@@ -476,7 +483,8 @@ TEST(DrawCallDebuggerTest, ChoosingAWarningSelectsItsCall) {
 struct DebuggerWindowTest : testing::Test {
     HeadlessGui gui{{"Game editor"}};
     Frame f = Frame::ofRectangles({FixedRect(0, 0, 400, 400), FixedRect(0, 0, 400, 400), FixedRect(0, 0, 400, 400)});
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     Orva::VI vi;
     Orva::FramebufferManager framebufferManager;
     Orva::DrawCallKey key;
@@ -566,28 +574,28 @@ TEST_F(DebuggerWindowTest, ThePauseButtonAndF4ToggleThePause) {
         gui.clickAt(button);
         gui.frame([&] { inspect(); });
         gui.frame([&] { inspect(); });
-        EXPECT_EQ(debugger.paused, paused);
+        EXPECT_EQ(view.paused, paused);
     }
 
     gui.mouseAt(ImVec2(-100.0f, -100.0f));
     ImGuiIO& io = ImGui::GetIO();
     io.KeysDown[Orva::GuiKeys::keyIndex(Orva::GuiKeys::F4)] = true;
     gui.frame([&] { inspect(); });
-    EXPECT_TRUE(debugger.paused);
+    EXPECT_TRUE(view.paused);
     // Held, it does not repeat: a tap over slow frames, which the GUI
     // counts as held past its repeat delay, flips the pause once, as a
     // click of the button does.
     int toggles = 0;
     for (int i = 0; i < 60; i++) {
-        const bool before = debugger.paused;
+        const bool before = view.paused;
         gui.frame([&] { inspect(); });
-        if (debugger.paused != before) toggles++;
+        if (view.paused != before) toggles++;
     }
     EXPECT_EQ(toggles, 0);
-    EXPECT_TRUE(debugger.paused);
+    EXPECT_TRUE(view.paused);
     io.KeysDown[Orva::GuiKeys::keyIndex(Orva::GuiKeys::F4)] = false;
     gui.frame([&] { inspect(); });
-    EXPECT_TRUE(debugger.paused);
+    EXPECT_TRUE(view.paused);
     // The next press resumes; with Alt it is the window's close, not the
     // pause.
     for (const bool alt : {false, true}) {
@@ -596,7 +604,7 @@ TEST_F(DebuggerWindowTest, ThePauseButtonAndF4ToggleThePause) {
         gui.frame([&] { inspect(); });
         io.KeysDown[Orva::GuiKeys::keyIndex(Orva::GuiKeys::F4)] = false;
         gui.frame([&] { inspect(); });
-        EXPECT_FALSE(debugger.paused) << (alt ? "with Alt" : "alone");
+        EXPECT_FALSE(view.paused) << (alt ? "with Alt" : "alone");
     }
     io.KeyAlt = false;
 }
@@ -616,14 +624,14 @@ TEST_F(DebuggerWindowTest, TheSlidersAreClampedToTheFrameOnTheNextDraw) {
     for (const auto& c : cases) {
         f.w().fbPairCount = c.pairs;
         f.w().gameCallCount = c.pairs == 0 ? 0 : 3;
-        debugger.renderer.framebufferIndex = c.framebuffer;
-        debugger.renderer.globalDrawCallIndex = c.call;
-        debugger.renderer.framebufferDepth = true;
+        view.renderer.framebufferIndex = c.framebuffer;
+        view.renderer.globalDrawCallIndex = c.call;
+        view.renderer.framebufferDepth = true;
         gui.frame([&] { inspect(); });
-        EXPECT_EQ(debugger.renderer.framebufferIndex, c.expectedFramebuffer) << c.framebuffer;
-        EXPECT_EQ(debugger.renderer.globalDrawCallIndex, c.expectedCall) << c.call;
+        EXPECT_EQ(view.renderer.framebufferIndex, c.expectedFramebuffer) << c.framebuffer;
+        EXPECT_EQ(view.renderer.globalDrawCallIndex, c.expectedCall) << c.call;
         // Kept while its box is disabled.
-        EXPECT_TRUE(debugger.renderer.framebufferDepth);
+        EXPECT_TRUE(view.renderer.framebufferDepth);
     }
 }
 

@@ -1,25 +1,14 @@
-// The debugger's free camera and the mouse drags that steer it. Matrices are
-// row-major for row vectors: rows 0-2 of the inverse view are the camera's
-// axes in world space, row 3 its position.
+// The mouse drags that steer the debugger's free camera (its matrices as
+// orva_debugger_view.h says).
 #pragma once
 
 #include <cstdint>
 
 #include <hlslpp/hlslpp.h>
 
-namespace Orva {
+#include "orva_debugger_view.h"
 
-struct DebuggerCamera {
-    bool enabled = false;
-    uint32_t sceneIndex = 0;
-    hlslpp::float4x4 viewMatrix = hlslpp::float4x4::identity();
-    // Zero until the camera is first taken from a projection or moved.
-    hlslpp::float4x4 invViewMatrix = {};
-    hlslpp::float4x4 projMatrix = {};
-    float nearPlane = 1.0f;
-    float farPlane = 1000.0f;
-    float fovRadians = 0.75f;
-};
+namespace Orva {
 
 // The buttons and modifiers one GUI frame of mouse input is judged by.
 struct CameraCursorInput {

@@ -433,7 +433,8 @@ TEST(DebuggerReplacePathTest, ReplaceRecordsOnlyPathsInsideThePack) {
     FakeServices services;
     services.directory = temp.path / "pack";
     fs::create_directories(services.directory);
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     debugger.services = &services;
     fs::path chosen;
     std::vector<Orva::FileFilter> filters;
@@ -476,7 +477,8 @@ TEST(DebuggerDumpTest, DumpsWriteTheirBytesAndACancelWritesNothing) {
     DialogStandIns standIns;
     FakeServices services;
     services.tmem = {0x00, 0xFF, 0x0A, 0x0D};
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     debugger.services = &services;
     fs::path target = temp.path / "tmem.bin";
     std::string extensions;
@@ -516,7 +518,8 @@ TEST(DebuggerDumpTest, AnExportThatCannotBeWrittenIsToldWithTheFileAndWhy) {
     DialogStandIns standIns;
     FakeServices services;
     services.tmem = {0x01, 0x02};
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     debugger.services = &services;
     { std::ofstream(temp.path / "a file") << "not a folder"; }
     fs::path target;
@@ -552,7 +555,8 @@ TEST(DebuggerDumpTest, AnExportThatCannotBeWrittenIsToldWithTheFileAndWhy) {
 // it is closed.
 TEST(DebuggerDumpTest, AnExportThatFailedIsShownInABoxUntilClosed) {
     HeadlessGui gui{{"Game editor"}};
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     debugger.exportFailure = "Failed to write to /dumps/tmem.bin (No space left on device).";
     gui.frame([&] { debugger.exportFailurePopup(true); });
     const std::string shown = gui.frame([&] {
@@ -571,7 +575,8 @@ TEST(DebuggerDumpTest, AnExportThatFailedIsShownInABoxUntilClosed) {
 struct DebuggerTreeGuiTest : testing::Test {
     HeadlessGui gui{{"Game editor"}};
     std::unique_ptr<Orva::Workload> workload = std::make_unique<Orva::Workload>();
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     Orva::FramebufferManager framebufferManager;
     Orva::DrawCallKey key;
     bool createPreset = false;
@@ -742,7 +747,8 @@ TEST(DebuggerTexturePanelTest, ReplaceOpensItsRefusalInThePanelsOwnScope) {
     HeadlessGui gui{{"Game editor"}};
     DialogStandIns standIns;
     FakeServices services;
-    DebuggerInspector debugger;
+    Orva::DebuggerView view;
+    DebuggerInspector debugger{view};
     debugger.services = &services;
     const struct {
         bool single;

@@ -27,10 +27,9 @@ script=save flush_errno=""
 [ "$how" = restart ] && script=restart
 [ "$how" = end_box ] && flush_errno=5
 gate="$dir/gate"
-env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" \
+program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" \
     ${flush_errno:+SLOW_FSYNC_ERRNO=$flush_errno} CARTRIDGE_SCRIPT="$script" CARTRIDGE_REPORT="$report" \
-    TAVIK_DATA_DIR="$dir/data" HOME="$dir/home" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
-    setsid "$program" > "$log" 2>&1 &
+    HOME="$dir/home" setsid "$program" > "$log" 2>&1 &
 pid=$!
 
 # A loaded machine draws its first picture late.

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -24,6 +26,9 @@ namespace {
 namespace thread_start = didurarizod::thread_start;
 constexpr int kUnheld = 77;
 
+// The name of the test's control group, as the messages give it.
+std::string group_name() { return "/thread_start_test_" + std::to_string(::getpid()); }
+
 // A control group of the test's own under the pids controller (cgroup v1's,
 // or v2's where its root hands the controller down), made as root (none
 // for a `max` of 0); `why` says why not where it cannot be made. Removed once its child has gone.
@@ -31,7 +36,7 @@ struct PidsGroup {
     std::string folder, name, why;
     explicit PidsGroup(long long max) {
         if (max == 0) return;
-        name = "/thread_start_test_" + std::to_string(::getpid());
+        name = group_name();
         std::ifstream v2("/sys/fs/cgroup/cgroup.subtree_control");
         std::string controllers;
         std::getline(v2, controllers);
@@ -56,6 +61,50 @@ struct PidsGroup {
     bool enter() const { return !folder.empty() && bool(std::ofstream(folder + "/cgroup.procs") << ::getpid()); }
 };
 
+// The limits a case's child is held to: `threads` the limit of threads
+// (kRootsOwnLimit: root's own, set to 1, which does not hold it; 0: none),
+// `tasks` the control group's pids.max it is moved under (0: none).
+constexpr rlim_t kRootsOwnLimit = RLIM_INFINITY;
+struct Held {
+    rlim_t threads;
+    long long tasks;
+};
+
+// The cases a machine cannot hold (no control group to make, no limit of
+// threads to set, no root), each with why; the test says them as it skips.
+struct Unheld {
+    std::string said;
+    void add(const char* name, const std::string& why) {
+        said += std::string(said.empty() ? "" : "; ") + name + ": " + why;
+    }
+};
+
+// Runs `body` in a child held to `held`; none (the case added to `unheld`)
+// where the machine cannot hold it.
+std::optional<zadove::test::ChildRun> run_held(const char* name, const Held& held, Unheld& unheld,
+                                               const std::function<int()>& body) {
+    const PidsGroup pids(held.tasks);
+    if (held.tasks != 0 && !pids.why.empty()) {
+        unheld.add(name, pids.why);
+        return std::nullopt;
+    }
+    zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        if (held.tasks != 0 && !pids.enter()) return kUnheld;
+        if (held.threads == kRootsOwnLimit) {
+            const rlimit one{1, 1};
+            if (::getuid() != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) return kUnheld;
+        } else if (held.threads != 0 && !zadove::test::hold_to_thread_limit(held.threads)) {
+            return kUnheld;
+        }
+        return body();
+    });
+    if (run.exited && run.exit_code == kUnheld) {
+        unheld.add(name, "the child could not be held to its limit");
+        return std::nullopt;
+    }
+    return run;
+}
+
 TEST(ThreadStartTest, ARefusedThreadNamesTheLimitOfThreadsOnlyWhereItLeavesNoRoom) {
     const std::string no_room =
         "the limit of threads in force (RLIMIT_NPROC) is 1, which leaves no room for another thread";
@@ -63,16 +112,11 @@ TEST(ThreadStartTest, ARefusedThreadNamesTheLimitOfThreadsOnlyWhereItLeavesNoRoo
     const std::system_error no_memory(ENOMEM, std::generic_category());
     const std::runtime_error other("no thread");
     const std::string may_be = "a limit of threads or processes may be in force";
-    const std::string group = "/thread_start_test_" + std::to_string(::getpid());
     const std::string no_room_in_group = "the limit of threads and processes in force (pids.max of the control group " +
-                                         group + ") is 4, which leaves no room for another thread";
+                                         group_name() + ") is 4, which leaves no room for another thread";
     struct Case {
         const char* name;
-        // The limit the child is held to; 0: root's own limit, which does
-        // not hold it.
-        rlim_t threads;
-        // The control group's pids.max the child is moved under; 0: none.
-        long long tasks;
+        Held held;
         const std::exception& error;
         std::string said;
     };
@@ -82,88 +126,65 @@ TEST(ThreadStartTest, ARefusedThreadNamesTheLimitOfThreadsOnlyWhereItLeavesNoRoo
     ::getrlimit(RLIMIT_NPROC, &hard);
     const rlim_t room = std::min<rlim_t>(100000, hard.rlim_max);
     const Case cases[] = {
-        {"no room", 1, 0, again, no_room},
-        {"room for a run's threads", room, 0, again, may_be},
-        {"a stack that could not be had", 1, 0, no_memory, ""},
-        {"no error of the system's", 1, 0, other, ""},
-        {"root, whom the limit does not hold", 0, 0, again, may_be},
-        {"no room in the control group, for root too", 0, 4, again, no_room_in_group},
-        {"room in the control group", 0, 100000, again, may_be},
-        {"the user's limit before the control group's", 1, 4, again, no_room},
-        {"a stack that could not be had in the control group", 0, 4, no_memory, ""},
+        {"no room", {1, 0}, again, no_room},
+        {"room for a run's threads", {room, 0}, again, may_be},
+        {"a stack that could not be had", {1, 0}, no_memory, ""},
+        {"no error of the system's", {1, 0}, other, ""},
+        {"root, whom the limit does not hold", {kRootsOwnLimit, 0}, again, may_be},
+        {"no room in the control group, for root too", {kRootsOwnLimit, 4}, again, no_room_in_group},
+        {"room in the control group", {kRootsOwnLimit, 100000}, again, may_be},
+        {"the user's limit before the control group's", {1, 4}, again, no_room},
+        {"a stack that could not be had in the control group", {kRootsOwnLimit, 4}, no_memory, ""},
     };
-    // A case the machine cannot hold (no control group to make, no limit of
-    // threads to set, no root) is left unchecked, which the test says.
-    std::string unheld;
-    const auto leave = [&](const Case& c, const std::string& why) {
-        unheld += std::string(unheld.empty() ? "" : "; ") + c.name + ": " + why;
-    };
+    Unheld unheld;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PidsGroup pids(c.tasks);
-        if (c.tasks != 0 && !pids.why.empty()) {
-            leave(c, pids.why);
-            continue;
-        }
-        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-            if (c.tasks != 0 && !pids.enter()) return kUnheld;
-            if (c.threads == 0) {
-                const rlimit one{1, 1};
-                if (::getuid() != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) return kUnheld;
-            } else if (!zadove::test::hold_to_thread_limit(c.threads)) {
-                return kUnheld;
-            }
+        const std::optional<zadove::test::ChildRun> run = run_held(c.name, c.held, unheld, [&] {
             std::printf("%s", thread_start::thread_refusal_limit(c.error, "its").c_str());
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe();
-        if (run.exit_code == kUnheld) {
-            leave(c, "the child could not be held to its limit");
-            continue;
-        }
-        EXPECT_EQ(run.exit_code, 0);
-        EXPECT_EQ(run.output, c.said);
+        if (!run) continue;
+        ASSERT_TRUE(run->exited) << run->describe();
+        EXPECT_EQ(run->exit_code, 0);
+        EXPECT_EQ(run->output, c.said);
     }
-    if (!unheld.empty()) GTEST_SKIP() << unheld;
+    if (!unheld.said.empty()) GTEST_SKIP() << unheld.said;
 }
 
-// A control group's limit that leaves no room: the thread the program needs
-// stops it naming the group's limit; where the machine has no such group to
-// make, the test says why it is skipped.
-TEST(ThreadStartTest, AThreadAControlGroupRefusesStopsTheProgramNamingItsLimit) {
-    const PidsGroup pids(1);
-    if (!pids.why.empty()) GTEST_SKIP() << pids.why;
-    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-        if (!pids.enter()) return kUnheld;
-        thread_start::start_thread("console", [] {}).join();
-        return 0;
-    });
-    ASSERT_TRUE(run.exited) << run.describe();
-    if (run.exit_code == kUnheld) GTEST_SKIP() << "the child could not enter the control group";
-    EXPECT_EQ(run.exit_code, 1) << run.output;
-    const std::string told =
-        "The program could not start its console thread: the limit of threads and processes in force (pids.max of "
-        "the control group " +
-        pids.name + ") is 1, which leaves no room for another thread (Resource temporarily unavailable).\n\nThe " +
-        "program ends.\n";
-    EXPECT_EQ(run.output, told);
-}
-
-// The thread the program needs, refused by the limit: the stop says which
-// thread and the limit, once, and the status is 1.
+// The thread the program needs, refused by a limit that leaves no room (the
+// user's limit of threads, a control group's pids.max, for root too): the
+// stop says which thread and the limit, once, and the status is 1.
 TEST(ThreadStartTest, AThreadTheLimitRefusesStopsTheProgramNamingBoth) {
-    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
-        if (!zadove::test::hold_to_thread_limit(1)) return kUnheld;
-        thread_start::start_thread("console", [] {}).join();
-        return 0;
-    });
-    ASSERT_TRUE(run.exited) << run.describe();
-    if (run.exit_code == kUnheld) GTEST_SKIP() << "no limit of threads could be set";
-    EXPECT_EQ(run.exit_code, 1) << run.output;
-    const std::string told =
-        "The program could not start its console thread: the limit of threads in force (RLIMIT_NPROC) is 1, which "
-        "leaves no room for another thread (Resource temporarily unavailable).\n\nThe program ends.\n";
-    EXPECT_EQ(run.output, told);
+    const std::string told_after =
+        " is 1, which leaves no room for another thread (Resource temporarily "
+        "unavailable).\n\nThe program ends.\n";
+    const struct {
+        const char* name;
+        Held held;
+        std::string told;
+    } cases[] = {
+        {"the limit of threads",
+         {1, 0},
+         "The program could not start its console thread: the limit of threads in force (RLIMIT_NPROC)" + told_after},
+        {"a control group's limit",
+         {0, 1},
+         "The program could not start its console thread: the limit of threads and processes in force (pids.max of "
+         "the control group " +
+             group_name() + ")" + told_after},
+    };
+    Unheld unheld;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<zadove::test::ChildRun> run = run_held(c.name, c.held, unheld, [] {
+            thread_start::start_thread("console", [] {}).join();
+            return 0;
+        });
+        if (!run) continue;
+        ASSERT_TRUE(run->exited) << run->describe();
+        EXPECT_EQ(run->exit_code, 1) << run->output;
+        EXPECT_EQ(run->output, c.told);
+    }
+    if (!unheld.said.empty()) GTEST_SKIP() << unheld.said;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The native dialogs on the virtual display. Each test closes its dialogs
 // with a source on the default main context, which only the dialog thread
 // runs: the source acts when a dialog is up, whenever that is, so nothing
-// here waits for a fixed time.
+// here waits for a fixed time. The loop runs again after a test (its last
+// dialog's events, NFD_Quit, the next test's dialogs), so a source must not
+// outlive what it reads: Watch owns both.
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -12,9 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "file_dialog.h"
@@ -31,17 +35,47 @@ struct SeenDialog {
     std::vector<std::string> filters;
 };
 
+// A source on the dialog thread's loop that calls `State::tick` every 5 ms,
+// and the state it shares with the test. The watch takes the source away
+// when it goes, so that no tick of a test's comes in a later dialog; the
+// source holds the state with it, so a tick the dialog thread runs while
+// the test's thread takes it away still has what it reads.
+template <typename State>
+class Watch {
+public:
+    template <typename... Args>
+    explicit Watch(Args&&... args)
+        : state_(std::make_shared<State>(std::forward<Args>(args)...)), source_(g_timeout_source_new(5)) {
+        g_source_set_callback(source_, &Watch::tick, new std::shared_ptr<State>(state_),
+                              [](gpointer held) { delete static_cast<std::shared_ptr<State>*>(held); });
+        g_source_attach(source_, nullptr);
+    }
+    ~Watch() {
+        g_source_destroy(source_);
+        g_source_unref(source_);
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    State& operator*() const { return *state_; }
+    State* operator->() const { return state_.get(); }
+
+private:
+    static gboolean tick(gpointer held) { return (*static_cast<std::shared_ptr<State>*>(held))->tick(); }
+
+    std::shared_ptr<State> state_;
+    GSource* source_;
+};
+
 // Cancels every file dialog that is shown, until it has cancelled `wanted`.
 struct Closer {
-    int wanted = 1;
+    explicit Closer(int wanted) : wanted(wanted) {}
+    const int wanted;
 
     std::mutex mutex;
     std::vector<SeenDialog> seen;
 
-    void start() { g_timeout_add(5, &Closer::tick, this); }
-
-    static gboolean tick(gpointer data) {
-        Closer& closer = *static_cast<Closer*>(data);
+    gboolean tick() {
         GList* windows = gtk_window_list_toplevels();
         std::vector<GtkWidget*> shown;
         for (GList* w = windows; w != nullptr; w = w->next) {
@@ -52,21 +86,21 @@ struct Closer {
         if (shown.empty()) return G_SOURCE_CONTINUE;
 
         GtkWidget* dialog = shown.front();
-        SeenDialog seen;
-        seen.thread = std::this_thread::get_id();
-        seen.shownAtOnce = static_cast<int>(shown.size());
-        seen.markedOpen = Orva::FileDialog::isOpen;
-        seen.title = gtk_window_get_title(GTK_WINDOW(dialog));
+        SeenDialog one;
+        one.thread = std::this_thread::get_id();
+        one.shownAtOnce = static_cast<int>(shown.size());
+        one.markedOpen = Orva::FileDialog::isOpen;
+        one.title = gtk_window_get_title(GTK_WINDOW(dialog));
         GSList* filters = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(dialog));
         for (GSList* f = filters; f != nullptr; f = f->next) {
-            seen.filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
+            one.filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
         }
         g_slist_free(filters);
         gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
 
-        std::lock_guard<std::mutex> lock(closer.mutex);
-        closer.seen.push_back(seen);
-        return static_cast<int>(closer.seen.size()) < closer.wanted ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back(one);
+        return static_cast<int>(seen.size()) < wanted ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
     }
 };
 
@@ -81,9 +115,7 @@ struct FileDialogTest : testing::Test {
 };
 
 TEST_F(FileDialogTest, DialogsOfEveryThreadRunOneAfterTheOtherOnTheDialogThread) {
-    Closer closer;
-    closer.wanted = 3;
-    closer.start();
+    const Watch<Closer> closer(3);
 
     nfdresult_t results[3] = {NFD_ERROR, NFD_ERROR, NFD_ERROR};
     std::thread::id callers[3];
@@ -105,10 +137,10 @@ TEST_F(FileDialogTest, DialogsOfEveryThreadRunOneAfterTheOtherOnTheDialogThread)
     folder.join();
 
     for (nfdresult_t result : results) EXPECT_EQ(result, NFD_CANCEL);
-    ASSERT_EQ(closer.seen.size(), 3u);
+    ASSERT_EQ(closer->seen.size(), 3u);
     std::vector<std::string> titles;
-    for (const SeenDialog& seen : closer.seen) {
-        EXPECT_EQ(seen.thread, closer.seen[0].thread) << "one thread shows every dialog";
+    for (const SeenDialog& seen : closer->seen) {
+        EXPECT_EQ(seen.thread, closer->seen[0].thread) << "one thread shows every dialog";
         for (const std::thread::id& caller : callers) EXPECT_NE(seen.thread, caller);
         EXPECT_EQ(seen.shownAtOnce, 1) << "a dialog waits until the one before it has closed";
         titles.push_back(seen.title);
@@ -118,9 +150,7 @@ TEST_F(FileDialogTest, DialogsOfEveryThreadRunOneAfterTheOtherOnTheDialogThread)
 }
 
 TEST_F(FileDialogTest, TheToolsDialogsListTheirFiltersInOrderAndReportWhileOpen) {
-    Closer closer;
-    closer.wanted = 3;
-    closer.start();
+    const Watch<Closer> closer(3);
     const std::vector<Orva::FileFilter> filters = {{"JSON", "json"}, {"Images", "png,dds"}};
     EXPECT_TRUE(Orva::FileDialog::getOpenFilename(filters).empty());
     EXPECT_FALSE(Orva::FileDialog::isOpen);
@@ -129,13 +159,13 @@ TEST_F(FileDialogTest, TheToolsDialogsListTheirFiltersInOrderAndReportWhileOpen)
     EXPECT_TRUE(Orva::FileDialog::getDirectoryPath().empty());
     EXPECT_FALSE(Orva::FileDialog::isOpen);
 
-    ASSERT_EQ(closer.seen.size(), 3u);
-    for (const SeenDialog& seen : closer.seen)
+    ASSERT_EQ(closer->seen.size(), 3u);
+    for (const SeenDialog& seen : closer->seen)
         EXPECT_TRUE(seen.markedOpen) << "the flag is seen from the dialog thread";
-    EXPECT_EQ(closer.seen[0].filters,
+    EXPECT_EQ(closer->seen[0].filters,
               (std::vector<std::string>{"JSON (*.json)", "Images (*.png, *.dds)", "All files"}));
-    EXPECT_EQ(closer.seen[1].filters, (std::vector<std::string>{"JSON (*.json)", "All files"}));
-    EXPECT_TRUE(closer.seen[2].filters.empty());
+    EXPECT_EQ(closer->seen[1].filters, (std::vector<std::string>{"JSON (*.json)", "All files"}));
+    EXPECT_TRUE(closer->seen[2].filters.empty());
 }
 
 // The program's own handler for SIGTERM while a test runs: what came.
@@ -150,10 +180,7 @@ struct QuitSender {
     std::atomic<bool> sent{false}, seen_while_open{false};
     std::chrono::steady_clock::time_point give_up{};
 
-    void start() { g_timeout_add(5, &QuitSender::tick, this); }
-
-    static gboolean tick(gpointer data) {
-        QuitSender& sender = *static_cast<QuitSender*>(data);
+    gboolean tick() {
         GtkWidget* dialog = nullptr;
         GList* windows = gtk_window_list_toplevels();
         for (GList* w = windows; w != nullptr; w = w->next) {
@@ -161,16 +188,16 @@ struct QuitSender {
             if (GTK_IS_FILE_CHOOSER_DIALOG(widget) && gtk_widget_get_visible(widget)) dialog = widget;
         }
         g_list_free(windows);
-        if (!sender.sent) {
+        if (!sent) {
             if (dialog == nullptr) return G_SOURCE_CONTINUE;
-            sender.give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            sender.sent = true;
+            give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            sent = true;
             kill(getpid(), SIGTERM);
             return G_SOURCE_CONTINUE;
         }
         if (dialog == nullptr) return G_SOURCE_REMOVE;
-        if (quit_seen != 0) sender.seen_while_open = true;
-        if (quit_seen != 0 || std::chrono::steady_clock::now() > sender.give_up) {
+        if (quit_seen != 0) seen_while_open = true;
+        if (quit_seen != 0 || std::chrono::steady_clock::now() > give_up) {
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         }
         return G_SOURCE_CONTINUE;
@@ -188,15 +215,14 @@ TEST_F(FileDialogTest, AQuitSignalWhileTheDialogIsUpIsTheProgramsHandlers) {
     sigaction(SIGTERM, &mine, &before);
     quit_seen = 0;
     NFD_ClearError();
-    QuitSender sender;
-    sender.start();
+    const Watch<QuitSender> sender;
     nfdnchar_t* path = nullptr;
     const nfdresult_t result = NFD_OpenDialogN(&path, nullptr, 0, nullptr);
     EXPECT_EQ(result, NFD_CANCEL);
     EXPECT_EQ(NFD_GetError(), nullptr);
-    EXPECT_TRUE(sender.sent);
+    EXPECT_TRUE(sender->sent);
     EXPECT_EQ(quit_seen, SIGTERM);
-    EXPECT_TRUE(sender.seen_while_open.load());
+    EXPECT_TRUE(sender->seen_while_open.load());
     sigaction(SIGTERM, &before, nullptr);
 }
 

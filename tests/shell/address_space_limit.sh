@@ -12,9 +12,8 @@ log="$dir/program.log"
 : > "$log"
 start_own_display
 
-env ${give_back:+ADDRESS_SPACE_LIMIT_GIVE_BACK=1} ADDRESS_SPACE_LIMIT_AT="$step" LD_PRELOAD="$shim" HOME="$dir/home" \
-    TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
-    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+program_env ${give_back:+ADDRESS_SPACE_LIMIT_GIVE_BACK=1} ADDRESS_SPACE_LIMIT_AT="$step" LD_PRELOAD="$shim" \
+    HOME="$dir/home" setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 # The end's box is up once its text is out; SIGTERM closes it.

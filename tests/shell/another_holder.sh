@@ -25,8 +25,7 @@ trap 'touch "$dir/gate"' EXIT
 pid=$holder
 held() { [ -e "$list.temp" ] && ! flock -n "$list.temp" true; }
 wait_for "the other program never held the file" held
-env HOME="$dir/home" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
-    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+program_env HOME="$dir/home" setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 held="another program holds $list.temp, its own write of the file, and did not finish it within"

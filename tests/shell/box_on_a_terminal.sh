@@ -53,10 +53,8 @@ with open(log, "ab", buffering=0) as out:
 while status is None:
     done, status = os.waitpid(pid, 0)
 sys.exit(os.waitstatus_to_exitcode(status) % 256)'
-python3 -c "$terminal" "$log" "$dir/pid" env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" \
-    SLOW_FSYNC_GATE="$dir/disk_answers" STARTUP_PROBE_SAVE=1 TAVIK_DATA_DIR="$dir/data" \
-    STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" \
-    SDL_AUDIODRIVER=dummy "$probe" &
+program_env python3 -c "$terminal" "$log" "$dir/pid" env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" \
+    SLOW_FSYNC_GATE="$dir/disk_answers" STARTUP_PROBE_SAVE=1 "$probe" &
 runner=$!
 # The terminal's runner, until it names the program it started.
 pid=$runner

@@ -25,8 +25,7 @@ fi
 start_own_display
 
 # Its own session: whatever it starts is found by the session's id.
-env "$@" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
-    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+program_env "$@" setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 

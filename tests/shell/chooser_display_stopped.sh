@@ -24,11 +24,10 @@ start_own_display
 
 save="$dir/data/saves/zadove_test_cartridge.bin"
 gate="$dir/disk_answers"
-set -- env HOME="$dir/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TAVIK_DATA_DIR="$dir/data" \
-    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy
+set -- HOME="$dir/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 [ "$case" = first ] || set -- "$@" LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" \
-    STARTUP_PROBE_SAVE=1 STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
-"$@" setsid "$program" > "$log" 2>&1 &
+    STARTUP_PROBE_SAVE=1
+program_env "$@" setsid "$program" > "$log" 2>&1 &
 pid=$!
 
 if [ "$case" = first ]; then

@@ -34,9 +34,8 @@ gate="$dir/gate" save=""
 case $when in writes | saving_*) save=1 ;; esac
 crash_signal=SEGV crash_number=11
 [ "$when" = ill ] && crash_signal=ILL crash_number=4
-env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" ${save:+STARTUP_PROBE_SAVE=1} \
-    TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
-    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" ${save:+STARTUP_PROBE_SAVE=1} \
+    setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 save_file="$dir/data/saves/zadove_test_cartridge.bin"

@@ -23,10 +23,8 @@ start_own_display
 
 # The save's flush takes 20 s, the chooser's steps a few: it is still on its
 # way when the display goes, well within the end's 30 s for it.
-env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=20000 STARTUP_PROBE_SAVE=1 \
-    HOME="$dir/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory TAVIK_DATA_DIR="$dir/data" \
-    STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" \
-    SDL_AUDIODRIVER=dummy "$setsid" "$probe" > "$log" 2>&1 &
+program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=20000 STARTUP_PROBE_SAVE=1 \
+    HOME="$dir/home" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$setsid" "$probe" > "$log" 2>&1 &
 pid=$!
 
 save="$dir/data/saves/zadove_test_cartridge.bin"

@@ -19,11 +19,10 @@ log="$dir/program.log"
 : > "$log"
 start_own_display
 
-set -- env STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
+set --
 # "saves" a plain file: no save can be written.
-[ "$case" != running ] && echo > "$dir/data/saves" && set -- "$@" STARTUP_PROBE_SAVE=1
-"$@" TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
-    setsid "$program" > "$log" 2>&1 &
+[ "$case" != running ] && echo > "$dir/data/saves" && set -- STARTUP_PROBE_SAVE=1
+program_env "$@" setsid "$program" > "$log" 2>&1 &
 pid=$!
 
 # A box carries no process id.

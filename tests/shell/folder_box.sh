@@ -18,8 +18,7 @@ start_own_display
 
 # Its own session: whatever it starts is found by the session's id. The
 # search path holds nothing, xdg-open least of all.
-env PATH="$dir/bin" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
-    MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy "$setsid" "$program" > "$log" 2>&1 &
+program_env PATH="$dir/bin" "$setsid" "$program" > "$log" 2>&1 &
 pid=$!
 
 # A box carries no process id (nor does the frame).

@@ -19,9 +19,8 @@ save="$dir/data/saves/zadove_test_cartridge.bin"
 saved() { [ -s "$save" ] && ! save_on_its_way; }
 inode() { ls -i "$1" 2>/dev/null | cut -d' ' -f1; }
 for start in first second; do
-    env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/" FLOCK_ERRNO="$error" STARTUP_PROBE_SAVE=1 HOME="$dir/home" \
-        TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
-        MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+    program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/" FLOCK_ERRNO="$error" STARTUP_PROBE_SAVE=1 HOME="$dir/home" \
+        setsid "$probe" > "$log" 2>&1 &
     pid=$!
     wait_window game_window "no game window"
     wait_for "the game's save never reached the file" saved

@@ -16,6 +16,20 @@ write_image() {
     printf '%s' "${2:-$game_name}" | dd of="$1" bs=1 seek=32 conv=notrunc status=none
 }
 
+# program_env [<setting>=<value>...] <command> [<arg>...]
+# Runs the command, in place of the shell that calls it, with the settings
+# every run of the program takes: its data folder, the start-up probe's
+# report and Mesa's shader cache in the run's folder `dir` (none shared with
+# another test's), the probe's game running until the test ends it (the
+# program and the test cartridge take no notice of the probe's settings),
+# and no sound. The settings given come after these, and so replace them.
+# Call it as a process of its own: `program_env ... &` (its $! is then the
+# program's) or in ( ).
+program_env() {
+    exec env TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 \
+        MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy "$@"
+}
+
 # How many processes of the program's session (started with setsid as
 # `pid`) are alive, not zombies; and whether the program itself ended.
 session_alive() {

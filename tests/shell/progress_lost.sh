@@ -37,14 +37,13 @@ if [ "$case" = unreadable ]; then
     fi
     first="The save file $save could not be read (Permission denied); it is kept as it is and not rewritten in this run. The progress of this run is not kept"
 elif [ "$case" = mods_unwritable ]; then
-    set -- env LD_PRELOAD="$shim" SLOW_FSYNC_THREAD="Mod Config Save" SLOW_FSYNC_ERRNO=5 \
-        STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
+    set -- env LD_PRELOAD="$shim" SLOW_FSYNC_THREAD="Mod Config Save" SLOW_FSYNC_ERRNO=5
     list="$dir/data/mods.json"
     first="Failed to write to the mod list $list (Input/output error). The game goes on once this box is closed."
     last="Failed to write to the mod list $list (Input/output error)."
 else
     rm -rf "$dir/data/saves" && echo > "$dir/data/saves"
-    set -- env STARTUP_PROBE_SAVE=1 STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000
+    set -- env STARTUP_PROBE_SAVE=1
     save="$dir/data/saves/zadove_test_cartridge.bin"
     first="Failed to write to the save file $save (Not a directory). The game goes on once this box is closed, but what it saves is not kept until a save reaches the file: each save tries again."
     last="Failed to write to the save file $save (Not a directory). The progress of this run since the last save that reached the file is lost."
@@ -53,8 +52,7 @@ fi
 start_own_display
 
 # Its own session: whatever it starts is found by the session's id.
-"$@" env TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
-    setsid "$program" > "$log" 2>&1 &
+program_env "$@" setsid "$program" > "$log" 2>&1 &
 pid=$!
 
 # A box carries no process id.

@@ -24,9 +24,7 @@ case $case in
 esac
 start_own_display
 
-env "$@" LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/home/" HOME="$dir/home" TAVIK_DATA_DIR="$dir/data" \
-    STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" \
-    SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+program_env "$@" LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/home/" HOME="$dir/home" setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 # The renderer's configuration: in the home's own folder, as it has no

@@ -35,9 +35,8 @@ flush_ms=5000 stop="" flush_errno="" gate=""
 if [ "$how" = stop_close ]; then flush_ms=1500 stop=1; fi
 if [ "$how" = stop_box ]; then flush_ms=0 stop=1 gate="$dir/disk_answers"; fi
 if [ "$how" = fails ]; then flush_ms=3000 flush_errno=5; fi
-env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=$flush_ms STARTUP_PROBE_SAVE=1 \
-    ${flush_errno:+SLOW_FSYNC_ERRNO=$flush_errno} ${gate:+SLOW_FSYNC_GATE=$gate} ${stop:+STARTUP_PROBE_STOP=1} TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" \
-    STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
+program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_MS=$flush_ms STARTUP_PROBE_SAVE=1 \
+    ${flush_errno:+SLOW_FSYNC_ERRNO=$flush_errno} ${gate:+SLOW_FSYNC_GATE=$gate} ${stop:+STARTUP_PROBE_STOP=1} \
     setsid "$probe" > "$log" 2>&1 &
 pid=$!
 

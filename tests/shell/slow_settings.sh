@@ -15,9 +15,8 @@ log="$dir/program.log"
 start_own_display
 
 gate="$dir/disk_answers"
-env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/settings.ini" SLOW_FSYNC_GATE="$gate" TAVIK_DATA_DIR="$dir/data" \
-    STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" \
-    SDL_AUDIODRIVER=dummy setsid "$probe" > "$log" 2>&1 &
+program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/settings.ini" SLOW_FSYNC_GATE="$gate" \
+    setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 wait_window game_window "no game window"

@@ -12,8 +12,7 @@ log="$dir/program.log"
 write_image "$dir/data/taviks_revar.z64"
 start_own_display
 
-env TAVIK_DATA_DIR="$dir/data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
-    setsid "$program" > "$log" 2>&1 &
+program_env setsid "$program" > "$log" 2>&1 &
 pid=$!
 
 # A box carries no process id.

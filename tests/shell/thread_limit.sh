@@ -62,9 +62,7 @@ fi
 
 start_own_display
 
-"$@" TAVIK_DATA_DIR="$dir/data" STARTUP_PROBE_REPORT="$dir/report.txt" \
-    STARTUP_PROBE_RUN_MS=600000 MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
-    "$setsid" "$program" > "$log" 2>&1 &
+program_env "$@" "$setsid" "$program" > "$log" 2>&1 &
 pid=$!
 
 # A box carries no process id.

@@ -29,8 +29,7 @@ for round in 1 2 3 4 5 6; do
         order="big-endian"
     fi
     for which in first second; do
-        env TAVIK_DATA_DIR="$data" MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy \
-            setsid "$program" > "$dir/$which.log" 2>&1 &
+        program_env TAVIK_DATA_DIR="$data" setsid "$program" > "$dir/$which.log" 2>&1 &
         eval "pid_$which=\$!"
     done
     # Until both told, or the bound: one that told nothing is said below.

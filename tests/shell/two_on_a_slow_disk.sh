@@ -16,8 +16,8 @@ write_image "$dir/data/taviks_revar.z64"
 start_own_display
 
 for which in first second; do
-    env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/" SLOW_FSYNC_MS=40000 TAVIK_DATA_DIR="$dir/data" \
-        MESA_SHADER_CACHE_DIR="$dir/shader_cache" SDL_AUDIODRIVER=dummy setsid "$program" > "$dir/$which.log" 2>&1 &
+    program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/" SLOW_FSYNC_MS=40000 \
+        setsid "$program" > "$dir/$which.log" 2>&1 &
     eval "pid_$which=\$!"
 done
 for which in first second; do

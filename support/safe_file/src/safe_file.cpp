@@ -466,14 +466,19 @@ void remove_stale_temps(const fs::path& path) {
 }
 
 // "<path><infix>XXXXXX", of random letters; false (errno) when no random
-// bytes could be had.
+// bytes could be had. A call that gave too few without an error is told as
+// such: a failure that left errno 0 would read as a name had.
 bool random_name(const fs::path& path, std::string_view infix, fs::path& name) {
     uint8_t random[kUniqueLength];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
-    std::string suffix(infix);
-    for (uint8_t r : random) suffix += kUniqueChars[r % kUniqueChars.size()];
-    name = with_suffix(path, suffix);
-    return true;
+    const ssize_t got = ::getrandom(random, sizeof random, 0);
+    if (got == static_cast<ssize_t>(sizeof random)) {
+        std::string suffix(infix);
+        for (uint8_t r : random) suffix += kUniqueChars[r % kUniqueChars.size()];
+        name = with_suffix(path, suffix);
+        return true;
+    }
+    if (got >= 0 || errno == 0) fail_with(EIO, "the system gave no random bytes for the name of a file of its own");
+    return false;
 }
 
 // "<target>.tmp.XXXXXX".

@@ -55,7 +55,16 @@ void gfx_init_callback() {
     zadove::start_game(running->game_id, "");
 }
 
-void show_message_box(const char* text) { running->window.message_box(text); }
+// The game window of the running shell, for the boxes, which come on their
+// own threads, also before the game and while it starts.
+std::atomic<GameWindow*> box_window{nullptr};
+
+// Before the game (the ROM's setup) there is no game window: the box has
+// none as its parent.
+void show_message_box(const char* text) {
+    if (GameWindow* window = box_window.load()) return window->message_box(text);
+    message_box::show(SDL_MESSAGEBOX_ERROR, text, nullptr);
+}
 
 // The boxes of show_box_on_its_own that are up or about to be, by their
 // text, for close_boxes.
@@ -166,12 +175,23 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
         });
 }
 
+// Every end's box is the shell's, and the shell says, on the signal
+// thread, when a close or the display's loss answers it; before a Restart
+// replaces the program, the boxes' processes are ended.
+didurarizod::error_handling::callbacks_t box_callbacks() {
+    return {show_message_box, show_box_on_its_own, end_box_answered, [] { message_box::close_all_before_exec(); },
+            close_boxes};
+}
+
 }  // namespace
+
+void install_boxes() { didurarizod::error_handling::set_callbacks(box_callbacks()); }
 
 void run_game(GameRun run) {
     didurarizod::error_handling::note_window_thread();
     Shell shell(run.argc > 0 ? run.argv[0] : "");
     running = &shell;
+    box_window.store(&shell.window);
     shell.game_id = run.game.game_id;
     zadove::register_game(run.game);
     zadove::register_config_path(run.data_folder);
@@ -194,11 +214,7 @@ void run_game(GameRun run) {
     config.input_callbacks = {poll_input, get_input, set_rumble, connected_device};
     config.gfx_callbacks = {create_gfx, create_window, update_gfx};
     config.events_callbacks = {nullptr, gfx_init_callback};
-    // Every end's box is the shell's, and the shell says, on the signal
-    // thread, when a close or the display's loss answers it; before a
-    // Restart replaces the program, the boxes' processes are ended.
-    config.error_handling_callbacks = {show_message_box, show_box_on_its_own, end_box_answered,
-                                       [] { message_box::close_all_before_exec(); }, close_boxes};
+    config.error_handling_callbacks = box_callbacks();
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.
     config.message_queue_control = {
@@ -222,6 +238,7 @@ void run_game(GameRun run) {
 
     shell.audio.close_device();
     running_application.store(nullptr);
+    box_window.store(nullptr);
     running = nullptr;
 }
 

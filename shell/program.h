@@ -20,6 +20,11 @@ struct GameRun {
     zadove::rsp::callbacks_t rsp_callbacks{};
 };
 
+// The shell's boxes as the OS layer shows its own through them (the end's,
+// the slow disk's notice): installed before the ROM's setup, whose slow
+// copy is said through them, and again by run_game's runtime.
+void install_boxes();
+
 void run_game(GameRun run);
 
 namespace Orva {

@@ -3,17 +3,13 @@
 #include <SDL2/SDL.h>
 #include <xxhash.h>
 
-#include <condition_variable>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
 #include "display_loss.h"
 #include "file_dialog.h"
 #include "message_box.h"
@@ -152,47 +148,15 @@ std::string first_copy_file() {
     return first_copy().file;
 }
 
-// The copy of the ROM stored, which the start waits for: on a slow disk,
-// once it has taken the end's notice delay, what is written is said on
-// standard error and in a box over `window`, as the end says its writers on
-// a slow disk, and the box goes once the copy is done. `first`: the start's
-// copy of a chosen ROM, which an end that comes meanwhile gives up on (a
-// copy converted in place keeps the one before it, and the next start
-// converts it again).
-bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, SDL_Window* window, bool first,
-               std::string* why) {
+// The copy of the ROM stored, which the start waits for: on a slow disk the
+// slow disk's notice says what is written, as the end says its writers,
+// and its box goes once the copy is done. `first`: the start's copy of a
+// chosen ROM, which an end that comes meanwhile gives up on (a copy
+// converted in place keeps the one before it, and the next start converts
+// it again).
+bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, bool first, std::string* why) {
     const std::string file = "the ROM's copy " + stored.string();
-    struct Copy {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool done = false;
-    };
-    const auto copy = std::make_shared<Copy>();
-    const message_box::Closable box;
-    // A thread the program needs as any other: one that cannot be made
-    // stops the program, saying which limit left no room for it.
-    std::thread notice = didurarizod::thread_start::start_thread(
-        "slow disk's notice", [copy, box, window, text = didurarizod::error_handling::slow_write_text(file)] {
-            std::unique_lock lock(copy->mutex);
-            if (copy->changed.wait_for(lock, didurarizod::error_handling::end_write_notice(),
-                                       [&] { return copy->done; })) {
-                return;
-            }
-            lock.unlock();
-            std::fprintf(stderr, "%s\n", text.c_str());
-            std::fflush(stderr);
-            try {
-                message_box::run_aside(
-                    "Message Box",
-                    [box, window, text] {
-                        const message_box::ShownFor shown(box);
-                        message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), window);
-                    },
-                    message_box::Holds::ItsBoxes);
-            } catch (const std::exception& error) {
-                didurarizod::error_handling::say_box_not_shown(error.what());
-            }
-        });
+    const didurarizod::error_handling::SlowWriteNotice notice(didurarizod::error_handling::slow_write_text(file));
     if (first) {
         didurarizod::error_handling::add_end_writer({first_copy_begin, first_copy_given_up, first_copy_file});
         std::lock_guard lock(first_copy().mutex);
@@ -203,13 +167,6 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
         std::lock_guard lock(first_copy().mutex);
         first_copy().file.clear();
     }
-    {
-        std::lock_guard lock(copy->mutex);
-        copy->done = true;
-    }
-    copy->changed.notify_all();
-    if (notice.joinable()) notice.join();
-    box.close();
     return done;
 }
 
@@ -317,8 +274,8 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             safe_file::handle_read(safe_file::UserFile::StoredRom, stored, read.outcome);
         switch (handled.action) {
             case OnRead::Use:
-                if (std::string why; read.order != zadove::RomByteOrder::BigEndian &&
-                                     !store_rom(stored, read.image, window, false, &why))
+                if (std::string why;
+                    read.order != zadove::RomByteOrder::BigEndian && !store_rom(stored, read.image, false, &why))
                     return fail(naming(with_reason(kConvertFailed, why), "File", stored), false);
                 return ready(std::move(read));
             case OnRead::Keep:
@@ -371,7 +328,7 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;
         return fail(naming(with_reason(text, why), "File", chosen), true);
     }
-    if (std::string why; !store_rom(stored, read.image, window, !force_choice, &why)) {
+    if (std::string why; !store_rom(stored, read.image, !force_choice, &why)) {
         return fail(naming(with_reason(kStoreFailed, why), "Data folder", data_folder), false);
     }
     return ready(std::move(read));

@@ -121,6 +121,9 @@ int run(int argc, char** argv, const Game& game) {
     run.argv = argv;
     run.data_folder = data;
     run.rsp_callbacks = {get_rsp_microcode};
+    // The end's boxes and the slow disk's are the shell's from the ROM's
+    // setup on: its first copy on a slow disk is said as the end's writes are.
+    install_boxes();
     if (const std::optional<int> status = game.prepare(run, sections)) {
         SDL_Quit();
         return didurarizod::error_handling::exit_status(*status);

@@ -154,8 +154,6 @@ void answer(void (*replace)()) {
 // 2. Write.
 namespace {
 
-void notice(const std::string& finishing);
-
 // Every writer writes what it holds, all at once, within one bound; what
 // they could not keep, for the user, makes the run a failed one. A slow
 // disk is said (the notice) after the notice's delay, or at once when an
@@ -175,7 +173,9 @@ std::vector<std::string> write() {
     }
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + end_write_limit();
-    const Clock::time_point notice_at = started + end_write_notice();
+    // Its box says the program ends once the files are written: it goes
+    // with their last write.
+    SlowWriteNotice notice;
     // A write that waits for another program's file gives up in time to
     // say so within the bound.
     safe_file::wait_for_others_until(deadline - end_write_limit() / 10);
@@ -186,7 +186,7 @@ std::vector<std::string> write() {
     for (;;) {
         // The first writer still on its way is waited for a moment, the
         // others only asked.
-        Clock::time_point until = std::min(Clock::now() + kTick, finishing.empty() ? notice_at : deadline);
+        Clock::time_point until = std::min(Clock::now() + kTick, finishing.empty() ? notice.due() : deadline);
         until = std::min(until, deadline);
         std::vector<std::string> on_their_way;
         bool several = false;
@@ -201,20 +201,13 @@ std::vector<std::string> write() {
                 several = several || (writers[i].writes_several != nullptr && writers[i].writes_several());
             }
         }
-        if (on_their_way.empty()) {
-            // The slow disk's box says the program ends once its files are
-            // written: it goes with their last write.
-            if (!finishing.empty() && shell_callbacks().close_box != nullptr) {
-                shell_callbacks().close_box(finishing.c_str());
-            }
-            break;
-        }
+        if (on_their_way.empty()) break;
         // An answer once the notice is up says nothing more: the notice
         // says already that the program ends once its files are written.
         const bool asked = woken(0);
-        if (finishing.empty() && (asked || Clock::now() >= notice_at)) {
+        if (finishing.empty() && (asked || Clock::now() >= notice.due())) {
             finishing = finishing_text(on_their_way, several, deadline - started);
-            notice(finishing);
+            notice.say_now(finishing);
         }
     }
     std::vector<std::string> lost;
@@ -224,18 +217,6 @@ std::vector<std::string> write() {
     if (!lost.empty()) mark_run_failed();
     end_state.writes_lost.store(!lost.empty());
     return lost;
-}
-
-// The slow disk's words, on standard error and in a box of its own thread
-// that the end does not wait for, whose process draws itself while the end
-// waits. A runtime without the shell's boxes says them on standard error
-// alone, and so does the end after a crash (the crash's box is up, from a
-// process of its own) and once the display is lost.
-void notice(const std::string& finishing) {
-    say(finishing);
-    if (shell_callbacks().show_box != nullptr && !end_state.crashed.load() && !end_state.display_lost.load()) {
-        show_without_waiting(finishing.c_str());
-    }
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "end_writers.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
+
+#include "boxes.h"
+#include "didurarizod/thread_start.h"
+#include "end_state.h"
+#include "end_words.h"
 
 namespace didurarizod::error_handling {
 namespace {
@@ -66,6 +72,54 @@ std::chrono::milliseconds end_write_limit() {
 std::chrono::milliseconds end_write_notice() {
     const auto notice = write_notice_for_tests.load();
     return notice > 0 ? std::chrono::milliseconds(notice) : kEndWriteNotice;
+}
+
+struct SlowWriteNotice::State {
+    std::mutex mutex;
+    std::condition_variable gone;
+    const std::chrono::steady_clock::time_point due = std::chrono::steady_clock::now() + end_write_notice();
+    bool over = false;
+    // The words said; empty: none yet.
+    std::string said;
+};
+
+SlowWriteNotice::SlowWriteNotice() : state_(std::make_unique<State>()) {}
+
+SlowWriteNotice::SlowWriteNotice(std::string text) : SlowWriteNotice() {
+    waiting_ = thread_start::start_thread("slow disk's notice", [this, text = std::move(text)] {
+        {
+            std::unique_lock lock(state_->mutex);
+            if (state_->gone.wait_until(lock, state_->due, [this] { return state_->over; })) return;
+        }
+        say_now(text);
+    });
+}
+
+SlowWriteNotice::~SlowWriteNotice() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->over = true;
+    }
+    state_->gone.notify_all();
+    if (waiting_.joinable()) waiting_.join();
+    // The box says the write is on its way: it goes with the write.
+    if (!state_->said.empty() && shell_callbacks().close_box != nullptr) {
+        shell_callbacks().close_box(state_->said.c_str());
+    }
+}
+
+std::chrono::steady_clock::time_point SlowWriteNotice::due() const { return state_->due; }
+
+void SlowWriteNotice::say_now(const std::string& text) {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->said.empty()) return;
+        state_->said = text;
+    }
+    say(text);
+    if (shell_callbacks().show_box != nullptr && !end_state.crashed.load() && !end_state.display_lost.load()) {
+        show_without_waiting(text.c_str());
+    }
 }
 
 }  // namespace didurarizod::error_handling

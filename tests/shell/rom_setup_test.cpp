@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/error_handling.h"
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "safe_file/safe_file.h"
@@ -513,6 +516,52 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysTheRomIsNotStored) {
             EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
         }
     }
+}
+
+// The first copy on a slow disk is said as the end's slow writes are: once
+// on standard error and in the shell's box aside (show_box), which goes
+// through the shell's close_box once the copy is done. The disk answers
+// once the box is up.
+TEST_F(RomSetupTest, TheFirstCopyOnASlowDiskIsSaidInTheShellsBoxThatGoesWithIt) {
+    write_bytes_file(dir / "good.z64", make_image());
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "good.z64";
+    // What the shell's boxes were asked, in order: "shown: " or "closed: "
+    // and the text.
+    static std::mutex mutex;
+    static std::condition_variable changed;
+    static std::vector<std::string> asked;
+    asked.clear();
+    didurarizod::error_handling::callbacks_t callbacks{};
+    callbacks.show_box = [](const char* text, void (*)()) {
+        std::lock_guard lock(mutex);
+        asked.push_back(std::string("shown: ") + text);
+        changed.notify_all();
+    };
+    callbacks.close_box = [](const char* text) {
+        std::lock_guard lock(mutex);
+        asked.push_back(std::string("closed: ") + text);
+    };
+    didurarizod::error_handling::set_callbacks(callbacks);
+    didurarizod::error_handling::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+    safe_file::on_sync_for_tests([](const fs::path&) {
+        // Bounded for a box that never comes: the expectations then say so.
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [] { return !asked.empty(); });
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ensure_rom(dir, nullptr, false), Outcome::Ready);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    safe_file::on_sync_for_tests({});
+    didurarizod::error_handling::set_callbacks({});
+
+    const std::string text = "The program is writing the ROM's copy " + stored().string() +
+                             ": the disk is slow; it goes on once it is written.";
+    EXPECT_EQ(asked, (std::vector<std::string>{"shown: " + text, "closed: " + text}));
+    const size_t first = said.find(text + "\n");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(text, first + text.size()), std::string::npos) << "said once: " << said;
+    EXPECT_TRUE(read_bytes_file(stored()) == make_image());
 }
 
 // With no display nothing is tried, neither the picker nor a box: standard

@@ -63,8 +63,8 @@ void tell_write_trouble(const std::string& file, const std::string& reason, std:
 
 // What a write the user waits for outside the end (the first start's copy
 // of the ROM) says on a slow disk, in the end's words for its writers:
-// `file` names it as write_failure_text's does. Said after kEndWriteNotice,
-// on standard error and in a box that goes once the write is done.
+// `file` names it as write_failure_text's does. Said by the slow disk's
+// notice (SlowWriteNotice, didurarizod/end_writers.h).
 std::string slow_write_text(const std::string& file);
 
 // The end's box: what stopped (`told`, when not empty) and what the writes

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace didurarizod::error_handling {
 
@@ -65,5 +67,39 @@ void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
 // and for a write the user waits for before the game: kEndWriteNotice, or
 // what a test set.
 std::chrono::milliseconds end_write_notice();
+
+// The slow disk's notice, one for every write that can be slow: the end's
+// writers (the end waits for the notice's delay as it waits for them, and
+// says their words at once when an answer comes first) and a write the
+// user waits for outside the end (the first start's copy of the ROM, on a
+// thread of the notice's own). Its words are said once, on standard error
+// and in the shell's box aside (show_box), which the writer does not wait
+// for and which goes (close_box) with the notice, once the write is done or
+// given up. A runtime without the shell's boxes says them on standard error
+// alone, and so does one after a crash (the crash's box is up, from a
+// process of its own) and once the display is lost.
+class SlowWriteNotice {
+public:
+    // Said by say_now alone.
+    SlowWriteNotice();
+    // `text` said once end_write_notice() has passed, unless the notice
+    // goes first. Its thread is one the program needs as any other: one
+    // that cannot be made stops the program, saying which limit left no
+    // room for it.
+    explicit SlowWriteNotice(std::string text);
+    ~SlowWriteNotice();
+    SlowWriteNotice(const SlowWriteNotice&) = delete;
+    SlowWriteNotice& operator=(const SlowWriteNotice&) = delete;
+
+    // When the notice's delay has passed: end_write_notice() after it began.
+    std::chrono::steady_clock::time_point due() const;
+    // Says `text` now, unless the notice said its words already.
+    void say_now(const std::string& text);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::thread waiting_;
+};
 
 }  // namespace didurarizod::error_handling

@@ -705,10 +705,12 @@ bool put_in_place(TempFile& temp, const fs::path& to) {
 // cut short.
 bool back_up(const fs::path& path, const Options& options) {
     const fs::path backup = with_suffix(path, options.backup_suffix);
+    // What the copy holds outlives the temporary file, whose clean-up
+    // compares the file with it.
+    std::vector<uint8_t> bytes;
     TempFile temp;
     if (!open_temp(backup, options, temp)) return false;
     const int fd = temp.file.fd();
-    std::vector<uint8_t> bytes;
     if (!copy_into(temp, path, bytes) || !keep_mode(fd, path)) return false;
     reached(WriteStep::BackupCopied, temp.name);
     return ::fsync(fd) == 0 && put_in_place(temp, backup);

@@ -583,7 +583,7 @@ Errand run_aside(const std::string& thread_name, std::function<void()> work, Hol
             // Work that could not get memory (a box's) ends its part here,
             // said in the words of the limit in force, as if it returned:
             // nobody waits for it for good.
-            const std::string why = didurarizod::thread_start::thrown_text(std::current_exception());
+            const std::string why = didurarizod::error_handling::thrown_text(std::current_exception());
             std::fprintf(stderr, "[ZADOVE] %s could not go on (%s)\n", thread_name.c_str(), why.c_str());
         }
         // Done before the hold goes: the main thread that sees the game let

@@ -10,6 +10,7 @@
 
 #include "deferred_renderer_context.h"
 #include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
 #include "didurarizod/thread_start.h"
@@ -109,7 +110,7 @@ void show_box_on_its_own(const char* text, void (*closed)()) {
                 const message_box::ShownFor shown(box);
                 show_message_box(text.c_str());
             } catch (...) {
-                const std::string why = didurarizod::thread_start::thrown_text(std::current_exception());
+                const std::string why = didurarizod::error_handling::thrown_text(std::current_exception());
                 std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", why.c_str());
             }
             gone();

@@ -192,4 +192,18 @@ std::string exception_text(const std::exception_ptr& error) {
     return "an error of unknown kind";
 }
 
+std::string thrown_text(const std::exception_ptr& thrown) noexcept {
+    try {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc&) {
+            return thread_start::lack_of_memory_text();
+        } catch (...) {
+        }
+        return exception_text(thrown);
+    } catch (...) {
+        return "no memory";
+    }
+}
+
 }  // namespace didurarizod::error_handling

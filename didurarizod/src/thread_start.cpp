@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "didurarizod/end.h"
-#include "didurarizod/end_words.h"
 #include "didurarizod/thread_start.h"
 #include "safe_file/read_file.h"
 
@@ -243,20 +242,6 @@ std::string lack_of_memory_text() {
     const std::string limit = address_space_limit_text();
     const std::string words = std::generic_category().message(ENOMEM);
     return limit.empty() ? words : words + ": " + limit;
-}
-
-std::string thrown_text(const std::exception_ptr& thrown) noexcept {
-    try {
-        try {
-            std::rethrow_exception(thrown);
-        } catch (const std::bad_alloc&) {
-            return lack_of_memory_text();
-        } catch (...) {
-        }
-        return error_handling::exception_text(thrown);
-    } catch (...) {
-        return "no memory";
-    }
 }
 
 void cannot_start_thread(const char* what, const std::exception& error) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
 #include "didurarizod/thread_start.h"
 
 namespace didurarizod::error_handling {
@@ -78,7 +79,7 @@ void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
     try {
         why = writing_write_(path);
     } catch (...) {
-        why = thread_start::thrown_text(std::current_exception());
+        why = thrown_text(std::current_exception());
     }
     lock.lock();
     const bool began = !why.empty() && failure_.empty();

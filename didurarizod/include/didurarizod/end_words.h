@@ -84,5 +84,10 @@ std::string listed_text(const std::vector<std::string>& names);
 // What an exception says, for the user: its what(), the system's words for
 // a failed allocation, "an error of unknown kind" for one of no known type.
 std::string exception_text(const std::exception_ptr& error);
+// What an exception that cut a thread's work short says, for the user (a
+// write that failed, a box not shown): a lack of memory in
+// lack_of_memory_text's words, any other as exception_text says it; short
+// words ("no memory") when even those cannot be had.
+std::string thrown_text(const std::exception_ptr& thrown) noexcept;
 
 }  // namespace didurarizod::error_handling

@@ -37,11 +37,6 @@ std::string thread_refusal_limit(const std::exception& error, std::string_view w
 // address-space limit in force (RLIMIT_AS) is 4.5 GiB"). It allocates: a
 // caller that met a lack of memory catches what this throws.
 std::string lack_of_memory_text();
-// What an exception that cut a thread's work short says, for the user (a
-// write that failed, a box not shown): a lack of memory in
-// lack_of_memory_text's words, any other as exception_text says it; short
-// words ("no memory") when even those cannot be had.
-std::string thrown_text(const std::exception_ptr& thrown) noexcept;
 // Whether a thread was refused in this run with EAGAIN where no limit that
 // the program can read said why (thread_refusal_limit's last words).
 bool thread_refused_unexplained();

@@ -237,11 +237,15 @@ namespace {
 
 std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
 
+std::string settings_trouble_words(const std::filesystem::path& path, const std::string& reason) {
+    return didurarizod::error_handling::write_failure_text(
+        settings_file(path), reason, false,
+        "the settings changed are not kept until a write reaches the file: each change tries again", {});
+}
+
 void tell_settings_trouble(const std::filesystem::path& path, const std::string& reason) {
     std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), reason.c_str());
-    didurarizod::error_handling::tell_write_trouble(
-        settings_file(path), reason,
-        "the settings changed are not kept until a write reaches the file: each change tries again");
+    didurarizod::error_handling::tell_write_trouble(true, settings_trouble_words(path, reason));
 }
 
 // Never destroyed: the end may read it while the process ends. A child
@@ -249,7 +253,8 @@ void tell_settings_trouble(const std::filesystem::path& path, const std::string&
 // it starts from none.
 std::atomic<didurarizod::error_handling::WriteBehind*>& current_settings_writes() {
     static const auto made = [] {
-        return new didurarizod::error_handling::WriteBehind("Settings Save", "settings", tell_settings_trouble);
+        return new didurarizod::error_handling::WriteBehind("Settings Save", "settings", tell_settings_trouble,
+                                                            settings_trouble_words);
     };
     static std::atomic<didurarizod::error_handling::WriteBehind*> writes{[] {
         pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(made()); });

@@ -39,10 +39,14 @@ std::string configuration_file(const std::filesystem::path& path) {
 
 std::string configuration_writing() { return configuration_file(Orva::ConfigurationWriter::shared().path()); }
 
+std::string configuration_trouble_words(const std::filesystem::path& path, const std::string& reason) {
+    return didurarizod::error_handling::write_failure_text(
+        configuration_file(path), reason, false,
+        "what is changed in it is not kept until a write reaches the file: each change tries again", {});
+}
+
 void tell_configuration_trouble(const std::filesystem::path& path, const std::string& reason) {
-    didurarizod::error_handling::tell_write_trouble(
-        configuration_file(path), reason,
-        "what is changed in it is not kept until a write reaches the file: each change tries again");
+    didurarizod::error_handling::tell_write_trouble(true, configuration_trouble_words(path, reason));
 }
 
 didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono::steady_clock::time_point deadline) {
@@ -60,7 +64,7 @@ didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono:
 }  // namespace
 
 void add_configuration_writer_to_the_end() {
-    Orva::ConfigurationWriter::shared().onTrouble(tell_configuration_trouble);
+    Orva::ConfigurationWriter::shared().onTrouble(tell_configuration_trouble, configuration_trouble_words);
     static didurarizod::error_handling::end_writer_handle configuration_writer;
     didurarizod::error_handling::add_end_writer(
         configuration_writer, {begin_configuration_write, finish_configuration_write, configuration_writing});

@@ -131,11 +131,17 @@ void say_signal_after_a_crash(int signal) {
     say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
 }
 
-void say_box_not_shown(const std::string& why) {
-    std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", why.c_str());
+namespace {
+void say_box_not_shown(const char* why) {
+    std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", why);
 }
+}  // namespace
 
-void say_box_not_shown(const std::exception& error) { say_box_not_shown(std::string(error.what())); }
+void say_box_not_shown(const std::string& why) { say_box_not_shown(why.c_str()); }
+
+// Said with no allocation: what could not be shown may have been for lack
+// of memory.
+void say_box_not_shown(const std::exception& error) { say_box_not_shown(error.what()); }
 
 std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
                                std::string_view lost) {

@@ -2,19 +2,95 @@
 // callbacks.
 #include "didurarizod/error_handling.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
 
 #include "boxes.h"
+#include "didurarizod/end.h"
+#include "didurarizod/thread_start.h"
 #include "end_words.h"
 
 namespace {
 didurarizod::error_handling::callbacks_t error_callbacks{};
+
+// A box that the thread that tells it has no memory for (a writer that found
+// none): its text, copied into storage of its own, is asked for on a thread
+// of its own, started with the shell's callbacks, where memory may be had.
+// One at a time: another that comes meanwhile is on standard error alone.
+struct Untold {
+    std::mutex mutex;
+    std::condition_variable asked;
+    char text[16384] = {};
+    bool pending = false;
+    // The process the thread runs in: a child forked since has none.
+    pid_t process = 0;
+};
+// Never destroyed: its thread waits on it while the process ends.
+Untold* untold = nullptr;
+
+void tell_untold() {
+    pthread_setname_np(pthread_self(), "Untold Boxes");
+    std::unique_lock lock(untold->mutex);
+    for (;;) {
+        untold->asked.wait(lock, [] { return untold->pending; });
+        std::string text;
+        try {
+            text = untold->text;
+        } catch (const std::exception& error) {
+            untold->pending = false;
+            didurarizod::error_handling::say_box_not_shown(error);
+            continue;
+        }
+        untold->pending = false;
+        lock.unlock();
+        // Once the end has begun nothing new is shown: it tells what failed.
+        if (didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Running) {
+            try {
+                error_callbacks.show_box(text.c_str(), nullptr);
+            } catch (const std::exception& error) {
+                didurarizod::error_handling::say_box_not_shown(error);
+            }
+        }
+        lock.lock();
+    }
+}
+
+// Whether the box of `text` is asked for on the thread above; allocates
+// nothing.
+bool ask_where_memory_is(const char* text) {
+    if (untold == nullptr) return false;
+    {
+        std::lock_guard lock(untold->mutex);
+        if (untold->process != getpid() || untold->pending) return false;
+        std::strncpy(untold->text, text, sizeof untold->text - 1);
+        untold->pending = true;
+    }
+    untold->asked.notify_one();
+    return true;
+}
 }  // namespace
 
 namespace didurarizod::error_handling {
 
-void set_callbacks(const callbacks_t& callbacks) { error_callbacks = callbacks; }
+void set_callbacks(const callbacks_t& callbacks) {
+    error_callbacks = callbacks;
+    if (callbacks.show_box == nullptr) return;
+    if (untold == nullptr) untold = new Untold;
+    {
+        std::lock_guard lock(untold->mutex);
+        if (untold->process == getpid()) return;
+        untold->process = getpid();
+        untold->pending = false;
+    }
+    thread_start::start_thread("untold boxes'", tell_untold).detach();
+}
 
 const callbacks_t& shell_callbacks() { return error_callbacks; }
 
@@ -41,7 +117,14 @@ void message_box(const char* msg) {
 void notify(const char* msg) {
     if (error_callbacks.show_box == nullptr) return message_box(msg);
     std::fprintf(stderr, "%s\n", msg);
-    show_without_waiting(msg);
+    try {
+        error_callbacks.show_box(msg, nullptr);
+    } catch (const std::bad_alloc& error) {
+        // This thread has no memory for the box (a writer that found none).
+        if (!ask_where_memory_is(msg)) say_box_not_shown(error);
+    } catch (const std::exception& error) {
+        say_box_not_shown(error);
+    }
 }
 
 }  // namespace didurarizod::error_handling

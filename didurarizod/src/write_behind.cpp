@@ -3,23 +3,37 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <new>
+
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/thread_start.h"
 
 namespace didurarizod::error_handling {
 
-WriteBehind::WriteBehind(const char* thread, const char* what, Trouble trouble)
-    : thread_name_(thread), what_(what), trouble_(trouble) {}
+WriteBehind::WriteBehind(const char* thread, const char* what, Trouble trouble, Words words)
+    : thread_name_(thread), what_(what), trouble_(trouble), words_(words) {}
 
-void WriteBehind::on_trouble(Trouble told) {
+void WriteBehind::on_trouble(Trouble told, Words words) {
     std::lock_guard lock(mutex_);
     trouble_ = told;
+    words_ = words;
 }
 
 void WriteBehind::hand_over(const std::filesystem::path& path, Write write) {
+    // Made here, where memory can be had, for a write that finds none.
+    std::string no_memory = thread_start::lack_of_memory_text();
+    Words words = nullptr;
     {
         std::lock_guard lock(mutex_);
+        words = words_;
+    }
+    std::string no_memory_words = words != nullptr ? words(path, no_memory) : std::string();
+    {
+        std::lock_guard lock(mutex_);
+        no_memory_reason_.swap(no_memory);
+        no_memory_words_.swap(no_memory_words);
         path_ = path;
         pending_path_ = path;
         pending_write_ = std::move(write);
@@ -73,39 +87,70 @@ void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
     writing_ = true;
     const std::filesystem::path& path = writing_path_;
     lock.unlock();
-    // Nothing here ends the process: an exception out of the write (an
-    // allocation) is a write that failed, with its words.
+    // Nothing here ends the process: an exception out of the write is a
+    // write that failed, with its words; a lack of memory with those made
+    // at its hand-over, as none may be had here to make others.
     std::string why;
+    bool no_memory = false;
     try {
         why = writing_write_(path);
+    } catch (const std::bad_alloc&) {
+        no_memory = true;
     } catch (...) {
         why = thrown_text(std::current_exception());
     }
     lock.lock();
+    std::string words;
+    if (no_memory) {
+        // Taken, not copied: the next hand-over makes them again.
+        why.swap(no_memory_reason_);
+        words.swap(no_memory_words_);
+        if (why.empty()) why = "no memory";
+    }
     const bool began = !why.empty() && failure_.empty();
     // The file holds what the newest write put there: an older failure is
     // mended by a later write that reached it.
     if (why.empty()) written_at_ = hand_over;
-    try {
-        failure_ = why;
-    } catch (...) {
-        failure_ = "no memory";
-    }
+    failure_ = std::move(why);
     writing_ = false;
     if (began && trouble_ != nullptr && !end_tells_write_failures()) {
         // Still under way for those who wait for its word too, but the end,
         // which never waits on a box the word may be in.
         const Trouble told = trouble_;
         telling_ = true;
-        lock.unlock();
+        std::string reason;
+        bool has_reason = true;
         try {
-            told(path, why);
+            reason = failure_;
         } catch (...) {
+            has_reason = false;
         }
+        lock.unlock();
+        tell(told, path, has_reason ? &reason : nullptr, words);
         lock.lock();
         telling_ = false;
     }
     changed_.notify_all();
+}
+
+// A trouble that began, told on the writer's thread: in the writer's words,
+// else, where it has no memory to make them, in those its hand-over made,
+// else in words that need none. Never unsaid.
+void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const std::string* reason,
+                       const std::string& words) const {
+    if (reason != nullptr) {
+        try {
+            told(path, *reason);
+            return;
+        } catch (...) {
+        }
+    }
+    try {
+        if (!words.empty()) return tell_write_trouble(true, words);
+    } catch (...) {
+    }
+    std::fprintf(stderr, "[ZADOVE] a write of the %s failed, and there was no memory to say why\n", what_);
+    if (!end_tells_write_failures()) mark_run_failed();
 }
 
 // Started in this process, and neither ended its part nor came to the end,

@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -76,7 +78,18 @@ struct SaveContext {
     std::atomic<bool> leaving{false};
     // Why the last write failed, for the end to tell; empty while none did.
     std::string last_failure;
+    // The last write failed for lack of memory, with no memory to say it:
+    // its words are no_memory's.
+    bool last_failure_no_memory = false;
     std::mutex last_failure_mutex;
+    // A lack of memory in the words of a failed write of the current file,
+    // made when its path was set, for a write that finds no memory to make
+    // them (under path_mutex).
+    struct NoMemoryWords {
+        std::string notice;
+        std::string last;
+    };
+    std::shared_ptr<const NoMemoryWords> no_memory;
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 };
@@ -138,61 +151,49 @@ std::string save_file(const fs::path& path) { return "the save file " + path.str
 // What a save that did not reach the file puts at stake.
 constexpr didurarizod::error_handling::Stake kProgress{"The progress of this run", false, "save"};
 
-std::string write_failure_text(const fs::path& path, int error, bool last) {
+std::string write_failure_text(const fs::path& path, const std::string& reason, bool last) {
     return didurarizod::error_handling::write_failure_text(
-               save_file(path), safe_file::why_write_failed(error), last,
+               save_file(path), reason, last,
                "what it saves is not kept until a save reaches the file: each save tries again",
                didurarizod::error_handling::at_stake_text(kProgress, didurarizod::error_handling::Written::Failed)) +
            kSaveFolderHint;
 }
 
-// Writes the image to the current file; `last`: nothing is written after
-// it in this process.
-bool write_save_file(bool last) {
+std::shared_ptr<const SaveContext::NoMemoryWords> no_memory_words() {
+    std::lock_guard lock(save_context().path_mutex);
+    return save_context().no_memory;
+}
+
+// A write of the save that failed: `reason` says why, or none, where there
+// was no memory to say it (the words made beforehand say a lack of memory).
+// The save stays unsaved: the next pass, or the thread's last look, tries
+// again.
+bool save_write_failed(const fs::path* path, const std::string* reason, bool last) {
     SaveContext& ctx = save_context();
-    const fs::path path = current_save_path();
-    std::vector<uint8_t> image;
-    uint64_t copied = 0;
-    {
-        std::lock_guard lock(ctx.save_buffer_mutex);
-        copied = ctx.changes.load();
-        image = ctx.save_buffer;
-    }
-    // The save that could not be read is still the user's: this run's
-    // game never replaces it (the reading said so, and told the user).
-    if (ctx.keep_file.load()) return false;
-    // A save image keeps its size, so a main file shorter or longer than
-    // the new one was cut by a crash and must not become the backup.
-    safe_file::Options options;
-    options.is_sound = [size = image.size()](const fs::path& current) {
-        std::error_code ec;
-        return fs::file_size(current, ec) == size && !ec;
-    };
-    // Names of this writer's own, for the file and its backup: a second
-    // program on the same data folder never removes the temporary file of
-    // this one under it.
-    options.temp_name = safe_file::Options::TempName::Unique;
-    // A save that could not be put in place stays beside the file until
-    // the next write (which clears it away with any other writer's
-    // leftovers), for a user who has to give up on the folder.
-    options.keep_whole_temp = true;
-    if (safe_file::write(path, image, options)) {
-        ctx.saved.store(copied);
-        ctx.write_trouble.store(false);
-        std::lock_guard lock(ctx.last_failure_mutex);
-        ctx.last_failure.clear();
-        return true;
-    }
-    const int error = errno;
-    // Still behind: `saved` did not move, so the next pass, or the thread's
-    // last look, tries again.
+    std::string notice;
+    std::string last_text;
     const bool last_write = last || ctx.leaving.load();
-    if (last_write || didurarizod::error_handling::end_tells_write_failures()) {
+    const bool the_ends = last_write || didurarizod::error_handling::end_tells_write_failures();
+    bool worded = path != nullptr && reason != nullptr;
+    if (worded) {
+        try {
+            if (the_ends) {
+                last_text = write_failure_text(*path, *reason, true);
+            } else {
+                notice = write_failure_text(*path, *reason, false);
+            }
+        } catch (...) {
+            worded = false;
+        }
+    }
+    const std::shared_ptr<const SaveContext::NoMemoryWords> no_memory = worded ? nullptr : no_memory_words();
+    if (the_ends) {
         // The run's last write, or one once the end has asked its writers
         // (one under way then too, the saves' own begun or not): kept for
         // the end to tell in its one box, or for the flush that asked.
         std::lock_guard lock(ctx.last_failure_mutex);
-        ctx.last_failure = write_failure_text(path, error, true);
+        ctx.last_failure = std::move(last_text);
+        ctx.last_failure_no_memory = !worded;
     }
     if (last_write) {
         // No game goes on after it: where it is not the end's to tell
@@ -200,9 +201,68 @@ bool write_save_file(bool last) {
         if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
         return false;
     }
-    didurarizod::error_handling::tell_write_trouble(!ctx.write_trouble.exchange(true),
-                                                    write_failure_text(path, error, false));
+    const bool begins = !ctx.write_trouble.exchange(true);
+    if (worded || no_memory != nullptr) {
+        didurarizod::error_handling::tell_write_trouble(begins, worded ? notice : no_memory->notice);
+    } else {
+        if (begins) std::fprintf(stderr, "[saves] a save failed, and there was no memory to say why\n");
+        didurarizod::error_handling::tell_write_trouble(false, notice);
+    }
     return false;
+}
+
+// Writes the image to the current file; `last`: nothing is written after
+// it in this process. Nothing here ends the process: a lack of memory (for
+// the copies, in the write, in its words) is a save that failed.
+bool write_save_file(bool last) {
+    SaveContext& ctx = save_context();
+    // The save that could not be read is still the user's: this run's
+    // game never replaces it (the reading said so, and told the user).
+    if (ctx.keep_file.load()) return false;
+    try {
+        const fs::path path = current_save_path();
+        try {
+            std::vector<uint8_t> image;
+            uint64_t copied = 0;
+            {
+                std::lock_guard lock(ctx.save_buffer_mutex);
+                copied = ctx.changes.load();
+                image = ctx.save_buffer;
+            }
+            // A save image keeps its size, so a main file shorter or longer
+            // than the new one was cut by a crash and must not become the
+            // backup.
+            safe_file::Options options;
+            options.is_sound = [size = image.size()](const fs::path& current) {
+                std::error_code ec;
+                return fs::file_size(current, ec) == size && !ec;
+            };
+            // Names of this writer's own, for the file and its backup: a
+            // second program on the same data folder never removes the
+            // temporary file of this one under it.
+            options.temp_name = safe_file::Options::TempName::Unique;
+            // A save that could not be put in place stays beside the file
+            // until the next write (which clears it away with any other
+            // writer's leftovers), for a user who has to give up on the
+            // folder.
+            options.keep_whole_temp = true;
+            if (safe_file::write(path, image, options)) {
+                ctx.saved.store(copied);
+                ctx.write_trouble.store(false);
+                std::lock_guard lock(ctx.last_failure_mutex);
+                ctx.last_failure.clear();
+                ctx.last_failure_no_memory = false;
+                return true;
+            }
+            const std::string reason = safe_file::why_write_failed(errno);
+            return save_write_failed(&path, &reason, last);
+        } catch (const std::bad_alloc&) {
+            const std::string reason = didurarizod::thread_start::lack_of_memory_text();
+            return save_write_failed(&path, &reason, last);
+        }
+    } catch (...) {
+        return save_write_failed(nullptr, nullptr, last);
+    }
 }
 
 void saving_thread_func() {
@@ -277,8 +337,12 @@ void set_save_file_path(const std::u8string& subfolder, const std::u8string& nam
     fs::path path = get_config_path() / kSaveFolder;
     if (!subfolder.empty()) path /= subfolder;
     path /= name + u8".bin";
+    const std::string no_memory = didurarizod::thread_start::lack_of_memory_text();
+    auto words = std::make_shared<const SaveContext::NoMemoryWords>(SaveContext::NoMemoryWords{
+        write_failure_text(path, no_memory, false), write_failure_text(path, no_memory, true)});
     std::lock_guard lock(save_context().path_mutex);
     save_context().save_file_path = std::move(path);
+    save_context().no_memory = std::move(words);
 }
 
 void read_save_file() {
@@ -396,6 +460,10 @@ error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_po
         return error_handling::write_report(Written::Unfinished, last_write_file(), {}, kProgress);
     }
     std::lock_guard lock(ctx.last_failure_mutex);
+    if (ctx.last_failure_no_memory) {
+        const auto no_memory = no_memory_words();
+        return {Written::Failed, no_memory != nullptr ? no_memory->last : "The save could not be written: no memory."};
+    }
     if (ctx.last_failure.empty()) return {};
     return {Written::Failed, ctx.last_failure};
 }
@@ -412,6 +480,7 @@ void init_saving(uint8_t* /*rdram*/) {
         {
             std::lock_guard lock(ctx.last_failure_mutex);
             ctx.last_failure.clear();
+            ctx.last_failure_no_memory = false;
         }
         ctx.saving_thread = thread_start::start_thread("saving", saving_thread_func);
         static error_handling::end_writer_handle saves_writer;

@@ -13,7 +13,7 @@ ConfigurationWriter& ConfigurationWriter::shared() {
     return *writer;
 }
 
-void ConfigurationWriter::onTrouble(Trouble told) { behind.on_trouble(told); }
+void ConfigurationWriter::onTrouble(Trouble told, Words words) { behind.on_trouble(told, words); }
 
 void ConfigurationWriter::write(const std::filesystem::path& path, const UserConfiguration& config) {
     behind.hand_over(path, [config](const std::filesystem::path& to) -> std::string {

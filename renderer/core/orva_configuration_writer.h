@@ -31,7 +31,10 @@ public:
     // trouble begins, not again while it lasts. The write is under way
     // until it returns.
     using Trouble = void (*)(const std::filesystem::path& path, const std::string& reason);
-    void onTrouble(Trouble told);
+    // What Trouble tells, for a writer's thread with no memory to make it
+    // (WriteBehind::Words).
+    using Words = std::string (*)(const std::filesystem::path& path, const std::string& reason);
+    void onTrouble(Trouble told, Words words = nullptr);
 
     // The one writer of the process. Never destroyed: the end waits for it
     // while the program's statics may already be going.

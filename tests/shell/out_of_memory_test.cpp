@@ -1,15 +1,19 @@
-// The program's threads that may find no memory: the settings' writer, the
-// renderer's configuration writer and a box's thread. Each is told as a lack
-// of memory in the words of the limit in force, never as an error nothing
-// handled, and the end after it neither waits for it nor calls the disk
-// slow. Every allocation of this binary goes through the operator new
-// below, which refuses the next one made on the thread of a chosen name;
-// each case runs in a child of its own.
+// The program's threads that may find no memory: the writers of the user's
+// files (the saves', the settings', the renderer's configuration's) and a
+// box's thread. Each is told as a lack of memory in the words of the limit
+// in force, never as an error nothing handled, and the end after it neither
+// waits for it nor calls the disk slow. Every allocation of this binary goes
+// through the operator new below, which refuses the next one made on the
+// thread of a chosen name, or every one made there until memory comes back:
+// then the C library's too (outside the sanitizers, which own them), as a
+// thread-local's first use registers its destructor with one. Each case
+// runs in a child of its own.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +24,13 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/error_handling.h"
 #include "launcher.h"
 #include "message_box.h"
 #include "orva_configuration_writer.h"
 #include "renderer_context.h"
+#include "zadove/saves.h"
+#include "zadove/zadove.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/sanitizers.h"
@@ -31,21 +38,37 @@
 
 namespace {
 
-// The thread whose next allocation is refused, by its name (16 bytes at
-// most, as the system keeps it); none while `armed` is false.
+// The thread whose allocations are refused, by its name (16 bytes at most,
+// as the system keeps it); none while `armed` is false. `every`: all of
+// them until memory_back, else the next one.
 char refused_on[16];
 std::atomic<bool> armed{false};
+std::atomic<bool> every{false};
 
 void refuse_next_allocation_on(const char* thread) {
     std::strncpy(refused_on, thread, sizeof refused_on - 1);
     armed.store(true);
 }
 
-bool refused_here() {
-    if (!armed.load(std::memory_order_relaxed)) return false;
+void refuse_every_allocation_on(const char* thread) {
+    every.store(true);
+    refuse_next_allocation_on(thread);
+}
+
+void memory_back() {
+    armed.store(false);
+    every.store(false);
+}
+
+bool on_the_refused_thread() {
     char name[16] = {};
     prctl(PR_GET_NAME, name, 0, 0, 0);
-    return std::strcmp(name, refused_on) == 0 && armed.exchange(false);
+    return std::strcmp(name, refused_on) == 0;
+}
+
+bool refused_here() {
+    if (!armed.load(std::memory_order_relaxed) || !on_the_refused_thread()) return false;
+    return every.load() || armed.exchange(false);
 }
 
 }  // namespace
@@ -60,6 +83,24 @@ void* operator new(size_t size) {
 // sees the pair, not a free of what new gave.
 __attribute__((noinline)) void operator delete(void* block) noexcept { std::free(block); }
 __attribute__((noinline)) void operator delete(void* block, size_t) noexcept { std::free(block); }
+
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+
+namespace {
+bool c_allocation_refused() {
+    if (!every.load(std::memory_order_relaxed) || !armed.load() || !on_the_refused_thread()) return false;
+    errno = ENOMEM;
+    return true;
+}
+}  // namespace
+
+extern "C" void* malloc(size_t size) { return c_allocation_refused() ? nullptr : __libc_malloc(size); }
+extern "C" void* calloc(size_t count, size_t size) {
+    return c_allocation_refused() ? nullptr : __libc_calloc(count, size);
+}
+#endif
 
 namespace {
 
@@ -145,6 +186,140 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
         EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("the disk"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("shown:"), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The boxes asked for, through the shell's show_box, which takes memory for
+// its text as the shell's does.
+std::atomic<int> boxes_asked{0};
+
+void show_box(const char* text, void (*)()) {
+    const std::string copy(text);
+    std::fprintf(stderr, "box asked: %s\n", copy.c_str());
+    boxes_asked++;
+}
+
+void message_box(const char* text) { show_box(text, nullptr); }
+
+// A writer of the user's files finds no memory on its thread, at its first
+// write (where a thread-local's destructor would be registered) and at a
+// later one: the write fails in the lack of memory's words and the limit's,
+// nothing is marked written, its box is asked for (on a thread that has
+// memory), the run is a failed one, and the next write, with memory back,
+// writes what the failed one held.
+TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData) {
+    zadove::test::TempDir dir;
+    const std::string memory = zadove::test::kSanitized
+                                   ? "Cannot allocate memory"
+                                   : "Cannot allocate memory: the address-space limit in force (RLIMIT_AS) is 64 GiB";
+    Settings settings;
+    const fs::path save = dir.path() / "saves" / "no_memory_game.bin";
+    const struct {
+        const char* name;
+        const char* thread;
+        fs::path file;
+        const char* said;
+        std::function<void(const fs::path& file)> start;
+        // Hands the writer the change of `round` and waits until its write
+        // is done: whether it reached the file.
+        std::function<bool(const fs::path& file, int round)> write;
+        // The file holds the changes of rounds 2 and 3.
+        std::function<bool(const fs::path& file)> holds_both;
+    } writers[] = {
+        {"the saves' writer", "Save Writer", save, "Failed to write to the save file ",
+         [&](const fs::path&) {
+             zadove::register_config_path(dir.path());
+             zadove::set_save_type(zadove::SaveType::Eeprom16k);
+             zadove::set_current_game_id(u8"no_memory_game");
+             didurarizod::init_saving(nullptr);
+         },
+         [](const fs::path& file, int round) {
+             const int asked = boxes_asked.load();
+             const auto byte = static_cast<uint8_t>(round);
+             zadove::save_write_ptr(&byte, static_cast<uint32_t>(round), 1);
+             const auto written = [&] {
+                 const std::vector<uint8_t> bytes = zadove::test::read_bytes_file(file);
+                 return bytes.size() > static_cast<size_t>(round) && bytes[round] == byte;
+             };
+             zadove::test::wait_until([&] { return written() || boxes_asked.load() > asked; });
+             return written();
+         },
+         [](const fs::path& file) {
+             const std::vector<uint8_t> bytes = zadove::test::read_bytes_file(file);
+             return bytes.size() == 0x800 && bytes[2] == 2 && bytes[3] == 3;
+         }},
+        {"the settings' writer", "Settings Save", dir.path() / "settings.ini", "Failed to write to the settings file ",
+         [&](const fs::path& file) {
+             settings.path = file;
+             settings.load();
+         },
+         [&](const fs::path&, int round) {
+             if (round == 3) {
+                 settings.record.msaa = 4;
+             } else {
+                 settings.record.ssaa = round + 1;
+             }
+             return settings.save() && settings_written();
+         },
+         [](const fs::path& file) {
+             const std::string text = zadove::test::read_text_file(file);
+             return text.find("ssaa = 3\n") != std::string::npos && text.find("msaa = 4\n") != std::string::npos;
+         }},
+        {"the renderer's configuration writer", "Orva Config", dir.path() / "orva.json",
+         "Failed to write to the renderer's configuration file ",
+         [](const fs::path&) { add_configuration_writer_to_the_end(); },
+         [](const fs::path& file, int round) {
+             Orva::UserConfiguration config;
+             config.displayBuffering = round == 3 ? 1 : 0;
+             if (round == 2) config.resolution = Orva::UserConfiguration::Resolution::Manual;
+             Orva::ConfigurationWriter::shared().write(file, config);
+             return Orva::ConfigurationWriter::shared()
+                        .finish(std::chrono::steady_clock::now() + std::chrono::seconds(20))
+                        .state == Orva::ConfigurationWriter::State::Written;
+         },
+         [](const fs::path& file) { return fs::exists(file); }},
+    };
+    for (const auto& writer : writers) {
+        for (const bool later : {false, true}) {
+            SCOPED_TRACE(std::string(writer.name) + (later ? ", at a later write" : ", at its first write"));
+            std::error_code ec;
+            fs::remove_all(dir.path() / "saves", ec);
+            fs::remove(writer.file, ec);
+            const zadove::test::ChildRun run = zadove::test::run_in_child(
+                [&] {
+                    end::stop_on_uncaught_exceptions();
+                    end::set_end_write_limit_for_tests(std::chrono::seconds(10));
+                    if (!zadove::test::kSanitized) {
+                        const rlimit limit{rlim_t{64} << 30, RLIM_INFINITY};
+                        if (setrlimit(RLIMIT_AS, &limit) != 0) return 98;
+                    }
+                    didurarizod::error_handling::set_callbacks({message_box, show_box});
+                    writer.start(writer.file);
+                    if (later && !writer.write(writer.file, 1)) return 97;
+                    refuse_every_allocation_on(writer.thread);
+                    if (writer.write(writer.file, 2)) return 96;
+                    if (!zadove::test::wait_until([] { return boxes_asked.load() > 0; })) return 95;
+                    memory_back();
+                    if (!writer.write(writer.file, 3)) return 94;
+                    if (!writer.holds_both(writer.file)) return 93;
+                    end::end(0);
+                },
+                90);
+            EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            if (!run.exited) continue;
+            // Its failed write is the run's: the status says it.
+            EXPECT_EQ(run.exit_code, 1) << run.output;
+            const std::string said = writer.said + writer.file.string() + " (" + memory;
+            EXPECT_GE(count_of(run.output, said), 1u) << run.output;
+            EXPECT_EQ(count_of(run.output, "box asked: " + said), 1u) << run.output;
+            EXPECT_EQ(run.output.find("nothing handled"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("Fatal"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
+        }
     }
 }
 

@@ -33,11 +33,16 @@ public:
     // for the writes, whose failure is its to tell. The write is under way
     // for wait_written until it returns.
     using Trouble = void (*)(const std::filesystem::path& path, const std::string& reason);
+    // The words Trouble tells for `reason` (write_failure_text's during the
+    // run). Made for a lack of memory on the thread that hands a write over,
+    // beforehand: a writer's thread that finds no memory tells them, through
+    // the one rule (tell_write_trouble), where it has none to make its own.
+    using Words = std::string (*)(const std::filesystem::path& path, const std::string& reason);
 
     // `thread` names the writer's thread for the system ("Settings Save"),
     // `what` for the stop when it cannot be made ("settings").
-    WriteBehind(const char* thread, const char* what, Trouble trouble = nullptr);
-    void on_trouble(Trouble told);
+    WriteBehind(const char* thread, const char* what, Trouble trouble = nullptr, Words words = nullptr);
+    void on_trouble(Trouble told, Words words = nullptr);
 
     // The file at `path` is to hold what `write` writes; a write under way
     // is followed by this one, and only the newest of those handed over
@@ -81,6 +86,8 @@ private:
     // gives up while the file is written.
     void write_pending(std::unique_lock<std::mutex>& lock);
     bool wait(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline);
+    void tell(Trouble told, const std::filesystem::path& path, const std::string* reason,
+              const std::string& words) const;
 
     const char* const thread_name_;
     const char* const what_;
@@ -108,6 +115,11 @@ private:
     // Why the last write failed; empty once one reached the file.
     std::string failure_;
     Trouble trouble_ = nullptr;
+    Words words_ = nullptr;
+    // A lack of memory in the words of the limit in force, and what words_
+    // says of it, made by the last hand-over for a write that finds none.
+    std::string no_memory_reason_;
+    std::string no_memory_words_;
     // The hand-overs, counted: the last that holds a change of the user's,
     // and the last that reached the file.
     uint64_t handed_over_ = 0;

@@ -115,15 +115,22 @@ Lock lock_alone(int fd) {
 
 // Why the last write on this thread failed, where errno alone does not tell
 // it: another program held its temporary file past the wait (EBUSY), or
-// took it before it was in place (ENOENT).
+// took it before it was in place (ENOENT). Held in place, with nothing to
+// destroy: a thread_local that has a destructor registers it at its first
+// use on a thread, which allocates, and a writer with no memory left must
+// still come to its failure's words. Words longer than the place are cut.
 struct FailureWords {
     int error = 0;
-    std::string words;
+    char words[2 * PATH_MAX + 512] = {};
 };
+static_assert(std::is_trivially_destructible_v<FailureWords>);
 thread_local FailureWords failure_words;
 
-void fail_with(int error, std::string words) {
-    failure_words = {error, std::move(words)};
+void fail_with(int error, const std::string& words) {
+    const size_t length = std::min(words.size(), sizeof failure_words.words - 1);
+    std::memcpy(failure_words.words, words.data(), length);
+    failure_words.words[length] = '\0';
+    failure_words.error = error;
     errno = error;
 }
 
@@ -778,7 +785,7 @@ std::vector<fs::path> waiting_for_others() {
 }
 
 std::string why_write_failed(int error) {
-    if (error != 0 && error == failure_words.error) return failure_words.words;
+    if (error != 0 && error == failure_words.error) return std::string(failure_words.words);
     return std::generic_category().message(error);
 }
 
@@ -798,7 +805,7 @@ void remove_temps_under_way() noexcept {
 }
 
 bool write(const fs::path& path, std::span<const uint8_t> data, const Options& options, Failure* failure) {
-    failure_words = {};
+    failure_words.error = 0;
     // What killed writers of this file left behind under names of their own
     // goes first (a fixed name's file passes through one on its way).
     remove_stale_temps(path);

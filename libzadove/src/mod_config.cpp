@@ -1,13 +1,16 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <numeric>
 #include <thread>
 
 #include "didurarizod/end_words.h"
+#include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/thread_start.h"
 #include "mod_context_queue.h"
 #include "zadove/mods.h"
 
@@ -287,6 +290,10 @@ didurarizod::error_handling::WriteReport ModContext::write_report() {
         text += (text.empty() ? "" : "\n\n") +
                 failure_text(key, writes.file, writes.failure, true, writes.chosen > writes.written);
     }
+    if (text.empty() && failed_without_words.load()) {
+        text = didurarizod::error_handling::write_failure_text(
+            last_write_files(), didurarizod::thread_start::lack_of_memory_text(), true, {}, {});
+    }
     if (text.empty()) return {};
     return {didurarizod::error_handling::Written::Failed, text};
 }
@@ -334,10 +341,17 @@ bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until)
     // Nothing here may end the process: a string that is not valid UTF-8, a
     // full disk or a failed allocation is a failed write, the old files stay
     // as they were, and the file stays unwritten for the next write. A
-    // failed allocation in what is told leaves it to the next write too.
+    // failed allocation in what is told leaves it to the next write too, and
+    // is said in words that need none.
     try {
-        return write_unwritten(until);
+        const bool taken = write_unwritten(until);
+        if (taken && unwritten_mods.empty() && !unwritten_mods_json) failed_without_words.store(false);
+        return taken;
     } catch (...) {
+        if (!failed_without_words.exchange(true)) {
+            std::fprintf(stderr, "[Mods] a write of the mods' files failed, and there was no memory to say why\n");
+        }
+        if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
         return true;
     }
 }
@@ -379,7 +393,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
             written = write_json_file(path, document, config::kMaxConfigFileSize, safe_file::UserFile::ModConfiguration,
                                       &why);
         } catch (...) {
-            why = didurarizod::error_handling::exception_text(std::current_exception());
+            why = didurarizod::error_handling::thrown_text(std::current_exception());
         }
         note_write(id, options_file(id, path), written ? std::string() : why, copied, told);
         it = written ? unwritten_mods.erase(it) : std::next(it);
@@ -422,7 +436,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
             }
             if (!path.empty()) written = save_mods_config(path, latest, enabled, order, &why);
         } catch (...) {
-            why = didurarizod::error_handling::exception_text(std::current_exception());
+            why = didurarizod::error_handling::thrown_text(std::current_exception());
         }
         // Kept as it could not be read, or no list at all: nothing to write.
         const bool nothing = path.empty() && why.empty();

@@ -667,6 +667,9 @@ private:
     };
     std::map<std::string, FileWrites> file_writes;
     std::mutex file_writes_mutex;
+    // A write failed where no memory could be had to word it: the files stay
+    // unwritten for the next write, and the end tells a lack of memory.
+    std::atomic<bool> failed_without_words{false};
     std::filesystem::path mods_config_path;
     std::filesystem::path mod_config_directory;
     std::mutex mod_config_mutex;  // every mod's configuration values

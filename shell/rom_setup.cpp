@@ -3,8 +3,10 @@
 #include <SDL2/SDL.h>
 #include <xxhash.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "didurarizod/end.h"
@@ -121,13 +123,22 @@ void judge(zadove::RomRead& read) {
     std::vector<uint8_t>().swap(read.image);
 }
 
-// The first start's copy as the end sees it: an end that comes while it is
-// on its way (a signal, a logout) does not wait for it. It says that the
-// ROM is not stored, and the run did not do what it was asked.
+// The first start's copy as the end sees it: one of its writers, which it
+// waits for to its bound. What the end says of it is what is on disk: the
+// ROM stored (nothing lost), a copy that failed, or one given up at the
+// bound, which the end's removal of the writes under way keeps from being
+// put in place.
+constexpr const char* kNotStored = "The ROM is not stored: the next start asks for it again.";
 struct FirstCopy {
     std::mutex mutex;
+    std::condition_variable done;
     // The copy on its way as the messages name it; empty: none.
     std::string file;
+    std::thread::id copier;
+    // The last copy came back once the end had begun, and is the end's to
+    // tell: which file and why it failed, empty when the ROM is stored.
+    bool the_ends = false;
+    std::string told, failed;
 };
 FirstCopy& first_copy() {
     // Never destroyed: the end asks it while the process ends.
@@ -135,13 +146,24 @@ FirstCopy& first_copy() {
     return *copy;
 }
 void first_copy_begin() {}
-didurarizod::error_handling::WriteReport first_copy_given_up(std::chrono::steady_clock::time_point) {
-    std::lock_guard lock(first_copy().mutex);
-    if (first_copy().file.empty()) return {};
-    return {didurarizod::error_handling::Written::Failed,
-            didurarizod::error_handling::write_failure_text(
-                first_copy().file, "the program was asked to end before it was written", true, {},
-                "The ROM is not stored: the next start asks for it again.")};
+didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_clock::time_point deadline) {
+    using didurarizod::error_handling::Written;
+    FirstCopy& copy = first_copy();
+    std::unique_lock lock(copy.mutex);
+    if (!copy.file.empty() && copy.copier == std::this_thread::get_id()) {
+        // The end met in the copy, on its thread: the copy under it cannot
+        // go on, and what it made goes before the end tells.
+        safe_file::remove_temps_under_way();
+        return {Written::Failed,
+                didurarizod::error_handling::write_failure_text(
+                    copy.file, "the program was asked to end before it was written", true, {}, kNotStored)};
+    }
+    if (!copy.done.wait_until(lock, deadline, [&] { return copy.file.empty(); })) {
+        return {Written::Unfinished, didurarizod::error_handling::unfinished_write_text(copy.file, kNotStored)};
+    }
+    if (!copy.the_ends || copy.failed.empty()) return {};
+    return {Written::Failed,
+            didurarizod::error_handling::write_failure_text(copy.told, copy.failed, true, {}, kNotStored)};
 }
 std::string first_copy_file() {
     std::lock_guard lock(first_copy().mutex);
@@ -150,23 +172,47 @@ std::string first_copy_file() {
 
 // The copy of the ROM stored, which the start waits for: on a slow disk the
 // slow disk's notice says what is written, as the end says its writers,
-// and its box goes once the copy is done. `first`: the start's copy of a
-// chosen ROM, which an end that comes meanwhile gives up on (a copy
+// and its box goes once the copy is done, or once the end is under way,
+// whose own notice says it then. `first`: the start's copy of a chosen ROM,
+// which an end that comes meanwhile waits for as for any writer (a copy
 // converted in place keeps the one before it, and the next start converts
-// it again).
+// it again). A copy that comes back once the end has begun goes no further:
+// the start-up ends there, and the end tells what became of the copy.
 bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, bool first, std::string* why) {
+    namespace end = didurarizod::error_handling;
+    const auto end_begun = [] {
+        return end::end_phase() != end::EndPhase::Running && !end::this_thread_owns_the_end();
+    };
+    // Nothing new starts once the end has begun.
+    if (end_begun()) end::park_at_the_end();
     const std::string file = "the ROM's copy " + stored.string();
-    const didurarizod::error_handling::SlowWriteNotice notice(didurarizod::error_handling::slow_write_text(file));
+    std::optional<end::SlowWriteNotice> notice;
+    notice.emplace(end::slow_write_text(file));
+    FirstCopy& copy = first_copy();
     if (first) {
-        didurarizod::error_handling::add_end_writer({first_copy_begin, first_copy_given_up, first_copy_file});
-        std::lock_guard lock(first_copy().mutex);
-        first_copy().file = file;
+        static end::end_writer_handle writer;
+        end::add_end_writer(writer, {first_copy_begin, first_copy_finish, first_copy_file});
+        std::lock_guard lock(copy.mutex);
+        copy.file = file;
+        copy.copier = std::this_thread::get_id();
+        copy.the_ends = false;
     }
-    const bool done = rom_file::store(stored, image, why);
+    std::string failed;
+    const bool done = rom_file::store(stored, image, &failed);
+    if (why != nullptr) *why = failed;
+    notice.reset();
+    const bool ended = end_begun();
     if (first) {
-        std::lock_guard lock(first_copy().mutex);
-        first_copy().file.clear();
+        {
+            std::lock_guard lock(copy.mutex);
+            copy.the_ends = ended;
+            copy.told = file;
+            copy.failed = done ? std::string() : failed;
+            copy.file.clear();
+        }
+        copy.done.notify_all();
     }
+    if (ended) end::park_at_the_end();
     return done;
 }
 

@@ -6,7 +6,8 @@
 //                is its answer (or a stop that is no answer), and is parked;
 //                the owner's own thread coming again ends the process.
 //   2. write     Every writer writes what it holds, within one bound; a
-//                slow disk is said meanwhile (the notice).
+//                slow disk is said meanwhile (the notice). A write still
+//                on its way at the bound is given up: it makes no file.
 //   3. tell      What stopped and what the writes lost, once, on standard
 //                error and in one box, waited for until it is answered
 //                (after a signal, a short while at most).
@@ -154,6 +155,31 @@ void answer(void (*replace)()) {
 // 2. Write.
 namespace {
 
+// Answers are looked at this often while the writers are waited for.
+constexpr auto kTick = std::chrono::milliseconds(100);
+
+// The writes still on their way at the bound (`given_up`, whose reports say
+// so) are given up: each fails as a write after the end's removal does,
+// what it made removed, before the end tells, so that a file said not
+// written in time is not written later. One that had put its file in
+// place before (the flush of its folder is what is left) is done: its
+// writer is waited for to say so, until `until`.
+void give_up(const std::vector<end_writer_t>& writers, std::vector<size_t> given_up,
+             std::vector<std::optional<WriteReport>>& reports, Clock::time_point until) {
+    safe_file::remove_temps_under_way();
+    while (!given_up.empty() && safe_file::writes_in_place_unreturned() > 0 && Clock::now() < until) {
+        const Clock::time_point tick = std::min(Clock::now() + kTick, until);
+        // A write that fails now failed for the end's removal: it stays given
+        // up, in the words of the bound.
+        std::erase_if(given_up, [&](size_t i) {
+            WriteReport report = writers[i].finish(tick);
+            if (report.written != Written::Done) return false;
+            reports[i] = std::move(report);
+            return true;
+        });
+    }
+}
+
 // Every writer writes what it holds, all at once, within one bound; what
 // they could not keep, for the user, makes the run a failed one. A slow
 // disk is said (the notice) after the notice's delay, or at once when an
@@ -163,6 +189,9 @@ namespace {
 // are asked leaves them to finish.
 std::vector<std::string> write() {
     end_state.phase.store(EndPhase::Writing);
+    // What a write outside the end (the first start's copy) says from here
+    // on is the end's to say.
+    notices_give_way();
     look_for_answers();
     std::vector<end_writer_t> writers;
     if (!end_state.crashed.load()) {
@@ -179,9 +208,9 @@ std::vector<std::string> write() {
     // A write that waits for another program's file gives up in time to
     // say so within the bound.
     safe_file::wait_for_others_until(deadline - end_write_limit() / 10);
-    // Answers are looked at this often while the writers are waited for.
-    constexpr auto kTick = std::chrono::milliseconds(100);
     std::vector<std::optional<WriteReport>> reports(writers.size());
+    // The writers still on their way at the bound.
+    std::vector<size_t> given_up;
     std::string finishing;
     for (;;) {
         // The first writer still on its way is waited for a moment, the
@@ -195,6 +224,7 @@ std::vector<std::string> write() {
             WriteReport report = writers[i].finish(until);
             until = Clock::now();
             if (report.written != Written::Unfinished || until >= deadline) {
+                if (report.written == Written::Unfinished) given_up.push_back(i);
                 reports[i] = std::move(report);
             } else {
                 on_their_way.push_back(writers[i].writing());
@@ -210,6 +240,7 @@ std::vector<std::string> write() {
             notice.say_now(finishing);
         }
     }
+    if (!given_up.empty()) give_up(writers, given_up, reports, deadline + end_write_limit());
     std::vector<std::string> lost;
     for (const std::optional<WriteReport>& report : reports) {
         if (report->written != Written::Done) lost.push_back(report->text);
@@ -330,6 +361,11 @@ void exit_with(int status) {
 
 void wait_for_the_end() {
     for (;;) pause();
+}
+
+void park_at_the_end() {
+    note_came_to_the_end();
+    wait_for_the_end();
 }
 
 // Ends that say what stopped.

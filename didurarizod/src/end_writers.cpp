@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "boxes.h"
 #include "didurarizod/thread_start.h"
@@ -79,13 +80,57 @@ struct SlowWriteNotice::State {
     std::condition_variable gone;
     const std::chrono::steady_clock::time_point due = std::chrono::steady_clock::now() + end_write_notice();
     bool over = false;
+    // A notice of a write outside the end, among those that give way to it.
+    bool outside = false;
+    // The end is under way: nothing more is said.
+    bool given_way = false;
+    // The box is being shown, outside the lock: whoever shows it closes it
+    // when the notice gave way meanwhile.
+    bool showing = false;
+    bool box_closed = false;
     // The words said; empty: none yet.
     std::string said;
 };
 
+namespace {
+
+// The notices of writes outside the end, and whether the end is under way.
+// Under its lock a notice neither begins nor goes.
+struct OutsideNotices {
+    std::mutex mutex;
+    std::vector<SlowWriteNotice*> list;
+    bool end_under_way = false;
+};
+OutsideNotices& outside_notices() {
+    // Never destroyed: the end reads it while the process ends.
+    static auto* notices = new OutsideNotices;
+    return *notices;
+}
+
+void close_box(const std::string& text) {
+    if (!text.empty() && shell_callbacks().close_box != nullptr) shell_callbacks().close_box(text.c_str());
+}
+
+}  // namespace
+
+void notices_give_way() {
+    OutsideNotices& notices = outside_notices();
+    std::lock_guard lock(notices.mutex);
+    notices.end_under_way = true;
+    for (SlowWriteNotice* notice : notices.list) notice->give_way();
+}
+
 SlowWriteNotice::SlowWriteNotice() : state_(std::make_unique<State>()) {}
 
 SlowWriteNotice::SlowWriteNotice(std::string text) : SlowWriteNotice() {
+    {
+        OutsideNotices& notices = outside_notices();
+        std::lock_guard lock(notices.mutex);
+        notices.list.push_back(this);
+        state_->outside = true;
+        // Begun once the end is under way: nothing to say.
+        state_->given_way = state_->over = notices.end_under_way;
+    }
     waiting_ = thread_start::start_thread("slow disk's notice", [this, text = std::move(text)] {
         {
             std::unique_lock lock(state_->mutex);
@@ -96,6 +141,11 @@ SlowWriteNotice::SlowWriteNotice(std::string text) : SlowWriteNotice() {
 }
 
 SlowWriteNotice::~SlowWriteNotice() {
+    if (state_->outside) {
+        OutsideNotices& notices = outside_notices();
+        std::lock_guard lock(notices.mutex);
+        std::erase(notices.list, this);
+    }
     {
         std::lock_guard lock(state_->mutex);
         state_->over = true;
@@ -103,23 +153,55 @@ SlowWriteNotice::~SlowWriteNotice() {
     state_->gone.notify_all();
     if (waiting_.joinable()) waiting_.join();
     // The box says the write is on its way: it goes with the write.
-    if (!state_->said.empty() && shell_callbacks().close_box != nullptr) {
-        shell_callbacks().close_box(state_->said.c_str());
+    std::string shown;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->box_closed) shown = state_->said;
+        state_->box_closed = true;
     }
+    close_box(shown);
 }
 
 std::chrono::steady_clock::time_point SlowWriteNotice::due() const { return state_->due; }
 
 void SlowWriteNotice::say_now(const std::string& text) {
     {
+        // Said under the lock: once the notice gave way, its words are
+        // behind it, and the end's come after.
         std::lock_guard lock(state_->mutex);
-        if (!state_->said.empty()) return;
+        if (!state_->said.empty() || state_->given_way) return;
         state_->said = text;
+        say(text);
+        state_->showing = true;
     }
-    say(text);
     if (shell_callbacks().show_box != nullptr && !end_state.crashed.load() && !end_state.display_lost.load()) {
         show_without_waiting(text.c_str());
     }
+    std::string shown;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->showing = false;
+        if (state_->given_way && !state_->box_closed) {
+            shown = state_->said;
+            state_->box_closed = true;
+        }
+    }
+    close_box(shown);
+}
+
+void SlowWriteNotice::give_way() {
+    std::string shown;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->given_way) return;
+        state_->given_way = state_->over = true;
+        if (!state_->showing && !state_->box_closed) {
+            shown = state_->said;
+            state_->box_closed = true;
+        }
+    }
+    state_->gone.notify_all();
+    close_box(shown);
 }
 
 }  // namespace didurarizod::error_handling

@@ -15,6 +15,12 @@ std::vector<end_writer_t> end_writers();
 // its to tell (end_tells_write_failures).
 void note_end_asks_writers();
 
+// The end is under way: a slow disk's notice of a write the user waits for
+// outside the end (the first start's copy of the ROM) says nothing more, and
+// its box goes. The end says its writers' files in its own notice, and of
+// that copy what became of it; nothing is said after the end's last words.
+void notices_give_way();
+
 // How long the end waits for them together (kEndWriteLimit), as a test may
 // have set it; after how long it says which files are still on their way:
 // end_write_notice (didurarizod/end_writers.h).

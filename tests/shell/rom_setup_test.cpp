@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <thread>
 #include <csignal>
 #include <functional>
 #include <mutex>
@@ -481,39 +483,89 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
 }
 
 // An end asked for while the first start's copy of the chosen ROM is on its
-// way (SIGTERM, a logout's SIGHUP) does not wait for it: it says that the
-// ROM is not stored and that the next start asks for it again, leaves no
-// copy nor temporary file, and ends with status 1. The disk never answers:
-// the copy's flush waits for good.
-TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysTheRomIsNotStored) {
+// way (SIGTERM, a logout's SIGHUP) waits for it as for any writer, to its
+// bound, and what it then says is what is in the data folder: a disk that
+// answers while the end waits stores the ROM (nothing lost, status 0); one
+// that answers only once the bound has passed, while the end's box is up, or
+// never, stores nothing and leaves no temporary file (status 1). Either way
+// the start-up goes no further: the copying thread comes to the end, and
+// ensure_rom never returns to start the game.
+TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
     write_bytes_file(dir / "good.z64", make_image());
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        next_pick = rom_setup::PickResult::Chosen;
-        picked_path = dir / "good.z64";
-        static int raised;
-        raised = signal;
-        const zadove::test::ChildRun run = zadove::test::run_in_child(
-            [&] {
-                didurarizod::error_handling::end_on_signals();
-                safe_file::on_sync_for_tests([](const fs::path&) {
-                    raise(raised);
-                    for (;;) pause();
-                });
-                ensure_rom(dir, nullptr, false);
-                return 99;
-            },
-            20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
-        EXPECT_EQ(run.exit_code, 1) << run.output;
-        EXPECT_NE(run.output.find("Failed to write to the ROM's copy " + stored().string() +
-                                  " (the program was asked to end before it was written). The ROM is not stored: the "
-                                  "next start asks for it again.\n\nThe program ends.\n"),
-                  std::string::npos)
-            << run.output;
-        EXPECT_FALSE(fs::exists(stored()));
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    enum class Disk { AnswersWhileTheEndWaits, AnswersOnceTheEndTells, NeverAnswers };
+    const struct {
+        const char* name;
+        Disk disk;
+        bool stored;
+        int status;
+    } cases[] = {
+        {"the disk answers while the end waits", Disk::AnswersWhileTheEndWaits, true, 0},
+        {"the disk answers once the end tells", Disk::AnswersOnceTheEndTells, false, 1},
+        {"the disk never answers", Disk::NeverAnswers, false, 1},
+    };
+    for (const auto& c : cases) {
+        for (const int signal : {SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + strsignal(signal));
+            std::error_code ec;
+            fs::remove(stored(), ec);
+            next_pick = rom_setup::PickResult::Chosen;
+            picked_path = dir / "good.z64";
+            static int raised;
+            static Disk disk;
+            static std::thread::id copier;
+            static std::atomic<bool> box_up;
+            raised = signal;
+            disk = c.disk;
+            const zadove::test::ChildRun run = zadove::test::run_in_child(
+                [&] {
+                    namespace end = didurarizod::error_handling;
+                    copier = std::this_thread::get_id();
+                    if (disk != Disk::AnswersWhileTheEndWaits) {
+                        end::set_end_write_limit_for_tests(std::chrono::milliseconds(300));
+                    }
+                    end::callbacks_t callbacks{};
+                    // The end's box, up once it tells: the disk answers then,
+                    // and the box waits for the copying thread to come back.
+                    callbacks.message_box = [](const char* text) {
+                        std::fprintf(stderr, "box: %s\n", text);
+                        box_up = true;
+                        if (disk != Disk::AnswersOnceTheEndTells) return;
+                        for (int i = 0; i < 10000 && !end::came_to_the_end(copier); i++) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                    };
+                    end::set_callbacks(callbacks);
+                    end::end_on_signals();
+                    safe_file::on_sync_for_tests([](const fs::path&) {
+                        raise(raised);
+                        if (disk == Disk::NeverAnswers) {
+                            for (;;) pause();
+                        }
+                        const auto answers = [] {
+                            return disk == Disk::AnswersOnceTheEndTells ? box_up.load()
+                                                                        : end::end_phase() != end::EndPhase::Running;
+                        };
+                        for (int i = 0; i < 10000 && !answers(); i++) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                    });
+                    ensure_rom(dir, nullptr, false);
+                    std::fprintf(stderr, "the start-up went on\n");
+                    return 99;
+                },
+                20);
+            ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            EXPECT_EQ(run.exit_code, c.status) << run.output;
+            EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;
+            EXPECT_EQ(fs::exists(stored()), c.stored) << run.output;
+            if (c.stored) {
+                EXPECT_TRUE(read_bytes_file(stored()) == make_image());
+            }
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+            }
+            // What it says holds: the ROM not stored only where it is not.
+            EXPECT_EQ(run.output.find("The ROM is not stored") != std::string::npos, !c.stored) << run.output;
         }
     }
 }

@@ -52,6 +52,13 @@ void add_end_writer(const end_writer_t& writer);
 // is its writer's to tell. The one rule of every writer.
 bool end_tells_write_failures();
 
+// The calling thread, whose write the end waited for or gave up on outside
+// the writers' own threads (the first start's copy of the ROM, on the thread
+// that starts the game), once the end has begun: it comes to the end, as
+// any thread that comes after the end's owner does, with nothing to say and
+// no answer to give, and is parked for good (came_to_the_end says so).
+[[noreturn]] void park_at_the_end();
+
 // How long the end waits for the writers, together: a slow disk (a USB
 // stick, a network folder) gets there, one that never answers does not.
 inline constexpr std::chrono::seconds kEndWriteLimit{30};
@@ -77,7 +84,10 @@ std::chrono::milliseconds end_write_notice();
 // for and which goes (close_box) with the notice, once the write is done or
 // given up. A runtime without the shell's boxes says them on standard error
 // alone, and so does one after a crash (the crash's box is up, from a
-// process of its own) and once the display is lost.
+// process of its own) and once the display is lost. A notice of a write
+// outside the end gives way once the end is under way: it says nothing
+// from then on, and its box goes; the end's own notice says what the end
+// waits for.
 class SlowWriteNotice {
 public:
     // Said by say_now alone.
@@ -95,6 +105,10 @@ public:
     std::chrono::steady_clock::time_point due() const;
     // Says `text` now, unless the notice said its words already.
     void say_now(const std::string& text);
+
+    // The end is under way (notices_give_way, for every notice of a write
+    // outside the end): nothing more is said, and the box goes.
+    void give_way();
 
 private:
     struct State;

@@ -1075,4 +1075,21 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
     return aside;
 }
 
+// After the rename a write's file is under its name, and only the flush of
+// its folder is left: its slot holds a file with a name (a link count), where
+// the end's removal left one it took away with none.
+size_t writes_in_place_unreturned() noexcept {
+    size_t placed = 0;
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used) continue;
+        const SlotLock lock(slot, kEndWaitNs);
+        struct stat st {};
+        if (lock.held() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && ::fstat(slot.fd, &st) == 0 &&
+            st.st_nlink > 0) {
+            placed++;
+        }
+    }
+    return placed;
+}
+
 }  // namespace safe_file

@@ -197,4 +197,10 @@ void on_aside_step_for_tests(std::function<void(AsideStep)> hook);
 // The file's name with a suffix appended ("save.bin" -> "save.bin.bak").
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix);
 
+// How many writes of this process have put their file in place and not yet
+// returned (the flush of its folder is on its way): done, for the end, which
+// gives up on the writes under way at its bound (remove_temps_under_way) and
+// says no such write is given up. Also after remove_temps_under_way.
+size_t writes_in_place_unreturned() noexcept;
+
 }  // namespace safe_file

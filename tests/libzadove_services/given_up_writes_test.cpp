@@ -1,0 +1,166 @@
+// A write the end gives up on at its bound makes no file afterwards: held
+// past the bound and let go while the end's box is up, it puts nothing under
+// its name and leaves no temporary file. One that had put its file in place
+// before the bound, with only the flush of its folder on its way, is done,
+// and the end says nothing of it. Each case in a child of its own; the
+// folder's flush is held here, at the system call.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
+#include "didurarizod/error_handling.h"
+#include "safe_file/safe_file.h"
+#include "zadove_test/child_process.h"
+#include "zadove_test/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace end = didurarizod::error_handling;
+
+// Where the write is held.
+enum class Hold { None, BeforeItsFlush, AfterTheBackupsCopy, TheFolderFlush };
+std::atomic<Hold> hold{Hold::None};
+// The end's box is up: the write goes on.
+std::atomic<bool> let_go{false};
+fs::path folder;
+
+// What the writer's thread came to.
+struct Written {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool ok = false;
+    std::string why;
+};
+Written written;
+
+// Waits for `ready`, 10 s at most: a case that never gets there fails on
+// what the folder then holds.
+template <typename Ready>
+void wait_for(Ready ready) {
+    for (int i = 0; i < 10000 && !ready(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// A write now fails as one after the end's removal of the writes under way
+// does (ECANCELED): the end has given up on them. The folder of the probe
+// is not there, so that before the removal it makes nothing.
+bool writes_given_up() {
+    safe_file::Options unique;
+    unique.temp_name = safe_file::Options::TempName::Unique;
+    return !safe_file::write(folder / "missing" / "probe", std::string_view("x"), unique) && errno == ECANCELED;
+}
+
+bool is_the_folder(int fd) {
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 && fs::path(std::string(target, static_cast<size_t>(n))) == folder;
+}
+
+end::WriteReport finish(std::chrono::steady_clock::time_point until) {
+    std::unique_lock lock(written.mutex);
+    const std::string file = "the test's file " + (folder / "settings.ini").string();
+    const end::Stake stake{"What the test changed"};
+    if (!written.changed.wait_until(lock, until, [] { return written.done; })) {
+        return end::write_report(end::Written::Unfinished, file, {}, stake);
+    }
+    return end::write_report(written.ok ? end::Written::Done : end::Written::Failed, file, written.why, stake);
+}
+
+void begin() {
+    std::thread([] {
+        const bool ok = safe_file::write(folder / "settings.ini", std::string_view("new"));
+        const std::string why = ok ? std::string() : safe_file::why_write_failed(errno);
+        {
+            std::lock_guard lock(written.mutex);
+            written.done = true;
+            written.ok = ok;
+            written.why = why;
+        }
+        written.changed.notify_all();
+    }).detach();
+}
+
+}  // namespace
+
+// The folder's flush, held where a case says so.
+extern "C" int fsync(int fd) {
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    if (hold.load() == Hold::TheFolderFlush && is_the_folder(fd)) {
+        wait_for([] { return let_go.load() || writes_given_up(); });
+    }
+    return real(fd);
+}
+
+namespace {
+
+TEST(End, AWriteGivenUpOnAtTheBoundMakesNoFile) {
+    const struct {
+        const char* name;
+        Hold hold;
+        // What the file holds once the program ended, and its status.
+        const char* holds;
+        int status;
+    } cases[] = {
+        {"held before its flush", Hold::BeforeItsFlush, "old", 1},
+        {"held after the backup's copy", Hold::AfterTheBackupsCopy, "old", 1},
+        {"in place, its folder's flush held", Hold::TheFolderFlush, "new", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zadove::test::TempDir temp;
+        folder = temp.path();
+        zadove::test::write_bytes_file(folder / "settings.ini", {'o', 'l', 'd'});
+        hold = c.hold;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+            end::set_end_write_limit_for_tests(std::chrono::milliseconds(300));
+            end::set_end_write_notice_for_tests(std::chrono::hours(1));
+            const auto held = [] { wait_for([] { return let_go.load(); }); };
+            safe_file::on_sync_for_tests([held](const fs::path&) {
+                if (hold == Hold::BeforeItsFlush) held();
+            });
+            safe_file::on_write_step_for_tests([held](safe_file::WriteStep step, const fs::path&) {
+                if (hold == Hold::AfterTheBackupsCopy && step == safe_file::WriteStep::BackupCopied) held();
+            });
+            end::callbacks_t callbacks{};
+            // The end's box: the write goes on while it is up, and it stays
+            // up until the writer's thread is back.
+            callbacks.message_box = [](const char* text) {
+                std::fprintf(stderr, "box: %s\n", text);
+                let_go = true;
+                std::unique_lock lock(written.mutex);
+                written.changed.wait_for(lock, std::chrono::seconds(10), [] { return written.done; });
+            };
+            end::set_callbacks(callbacks);
+            end::add_end_writer({begin, finish, [] { return std::string("the test's file"); }});
+            end::end(0);
+            return 99;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, c.status) << run.output;
+        const std::vector<uint8_t> bytes = zadove::test::read_bytes_file(folder / "settings.ini");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.holds) << run.output;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.find(".temp") == std::string::npos && name.find(".tmp.") == std::string::npos)
+                << "a temporary file was left: " << name;
+        }
+    }
+}
+
+}  // namespace

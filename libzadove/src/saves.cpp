@@ -260,7 +260,9 @@ bool write_save_file(bool last) {
             const std::string reason = didurarizod::thread_start::lack_of_memory_text();
             return save_write_failed(&path, &reason, last);
         }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        // Not even the words of a lack of memory could be made: those made
+        // beforehand say it. Any other exception is a stop, as it was.
         return save_write_failed(nullptr, nullptr, last);
     }
 }

@@ -270,6 +270,58 @@ TEST(ReadAll, MemoryThatCannotBeHadIsAFailedRead) {
     EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " could not be read (Cannot allocate memory)");
 }
 
+// Through a FUSE mount whose looks answer by the path, a read stops at the
+// size the kernel cached for the file the name held before another program
+// wrote it directly, once or at each read until the size is asked again.
+// The opener reads the file again until a read got all of it and agrees
+// with the one before: what it returns is the whole file, never a cut one
+// (a settings file read key by key would lose its last keys to the
+// defaults). One cut at every read is not taken for whole: it is a read that
+// failed, and the file is kept as it is.
+TEST(ReadFile, AReadCutByAMountIsReadAgainUntilItIsWhole) {
+    const struct {
+        const char* name;
+        int cut;  // reads cut short
+        bool whole;
+    } cases[] = {
+        {"cut once", 1, true},
+        {"cut at two reads, as a cached size cuts them", 2, true},
+        {"cut at every read", safe_file::kMaxWholeReads, false},
+    };
+    const std::string text = "[display]\nscale=2\n[audio]\nvolume=40\n";
+    for (const bool beneath : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (beneath ? ", beneath its folder" : ""));
+            TempDir dir;
+            const fs::path file = dir / "settings.ini";
+            write_text_file(file, text);
+            const int folder = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(folder, 0);
+            safe_file::answer_fstat_by_path_for_tests(true);
+            safe_file::cut_reads_for_tests(c.cut, 12);
+            safe_file::ReadResult read =
+                beneath ? safe_file::read_file_at(folder, "settings.ini", 4096) : read_file(file, 4096);
+            safe_file::cut_reads_for_tests(0, 0);
+            safe_file::answer_fstat_by_path_for_tests(false);
+            ::close(folder);
+            if (c.whole) {
+                EXPECT_EQ(read.status, ReadStatus::Ok) << safe_file::words_for(read);
+                EXPECT_EQ(read.bytes, text);
+                EXPECT_EQ(read.size, text.size());
+                EXPECT_TRUE(read.held.is_at(file));
+                continue;
+            }
+            EXPECT_EQ(read.status, ReadStatus::Failed);
+            EXPECT_EQ(read.error, EAGAIN);
+            EXPECT_TRUE(read.bytes.empty());
+            const safe_file::HandledRead handled = safe_file::handle_read(safe_file::UserFile::Settings, file, read);
+            EXPECT_EQ(handled.action, safe_file::OnRead::Keep) << handled.note;
+            EXPECT_EQ(zadove::test::read_text_file(file), text);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+        }
+    }
+}
+
 TEST(ReadFile, DescribesSizesAsMessagesShowThem) {
     EXPECT_EQ(safe_file::describe_size(1), "1 byte");
     EXPECT_EQ(safe_file::describe_size(300), "300 bytes");

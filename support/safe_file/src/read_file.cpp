@@ -1,22 +1,64 @@
 #include "safe_file/read_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "file_identity.h"
+
 namespace safe_file {
 
 namespace {
+
+// Whether looks at a file answer by its path, as a test has it.
+std::atomic<bool> fstat_by_path{false};
+
+// Reads a test cuts short, as a mount's kernel cuts them at an older file's
+// size: how many more, and where.
+std::atomic<int> cut_reads_left{0};
+std::atomic<uint64_t> cut_reads_at{0};
+
+// Opens a test answers with ENOENT, as a mount does while its rename moves
+// the file: of which file, and how many more.
+struct MissingForTests {
+    std::mutex mutex;
+    std::filesystem::path path;
+    int times = 0;
+};
+
+MissingForTests& missing_for_tests() {
+    static MissingForTests missing;
+    return missing;
+}
+
+bool cut_this_read() {
+    for (int left = cut_reads_left.load(); left > 0;) {
+        if (cut_reads_left.compare_exchange_weak(left, left - 1)) return true;
+    }
+    return false;
+}
+
+bool answered_missing(const std::filesystem::path& path) {
+    MissingForTests& missing = missing_for_tests();
+    std::lock_guard lock(missing.mutex);
+    if (missing.times <= 0 || path != missing.path) return false;
+    missing.times--;
+    return true;
+}
 
 // Set once openat2 was found missing, or by a test.
 std::atomic<bool> kernel_lacks_openat2{false};
@@ -125,12 +167,44 @@ HeldFile::~HeldFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
+bool answers_by_path(int fd) {
+    if (fstat_by_path) return true;
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
+}
+
+bool stands_at(int fd, const char* name, bool follow) {
     struct stat held {
     }, named{};
-    if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
-    const int looked = links == Links::Follow ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named);
-    return looked == 0 && FileId::of(held) == FileId::of(named);
+    if (fd < 0 || ::fstat(fd, &held) != 0) return false;
+    if ((follow ? ::stat(name, &named) : ::lstat(name, &named)) != 0) return false;
+    if (answers_by_path(fd)) return (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
+    return FileId::of(held) == FileId::of(named);
+}
+
+bool read_got_all(int fd, uint64_t got) {
+    if (!answers_by_path(fd)) return true;
+    struct statx now {};
+    return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) == 0 &&
+           (now.stx_mask & STATX_SIZE) != 0 && now.stx_size == got;
+}
+
+void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
+
+void cut_reads_for_tests(int reads, uint64_t size) {
+    cut_reads_at = size;
+    cut_reads_left = reads;
+}
+
+void answer_missing_for_tests(const std::filesystem::path& path, int times) {
+    MissingForTests& missing = missing_for_tests();
+    std::lock_guard lock(missing.mutex);
+    missing.path = path;
+    missing.times = times;
+}
+
+bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
+    return stands_at(fd_, path.c_str(), links == Links::Follow);
 }
 
 namespace {
@@ -167,6 +241,10 @@ void ReadOutcome::mark_failed(int error_number) {
 OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
     OpenFile file;
     file.limit = limit;
+    if (answered_missing(path)) {
+        open_failed(file, ENOENT);
+        return file;
+    }
     // O_NONBLOCK only for the open: a FIFO opens at once and is then refused
     // by its kind; a regular file ignores the flag for its reads.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -243,13 +321,17 @@ bool read_grown(OpenFile& file, Bytes& bytes) {
         return false;
     }
     if (!grow(std::min<uint64_t>(file.size, limit) + 1)) return fail(ENOMEM);
+    const uint64_t cut_at = cut_this_read() ? cut_reads_at.load() : std::numeric_limits<uint64_t>::max();
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
             if (done > limit) break;
             if (!grow(std::min<uint64_t>(limit + 1, uint64_t{done} * 2))) return fail(ENOMEM);
         }
-        const ssize_t n = ::read(file.fd(), reinterpret_cast<char*>(bytes.data()) + done, bytes.size() - done);
+        const size_t room =
+            static_cast<size_t>(std::min<uint64_t>(bytes.size() - done, cut_at - std::min<uint64_t>(cut_at, done)));
+        if (room == 0) break;
+        const ssize_t n = ::read(file.fd(), reinterpret_cast<char*>(bytes.data()) + done, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(errno);
         if (n == 0) break;
@@ -302,20 +384,40 @@ bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
     return true;
 }
 
-ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
-    OpenFile file = open_file(path, limit);
+namespace {
+
+// Through a mount whose looks answer by the path, a read stops at the size
+// the kernel cached for the file the name held before: such a file is read
+// again, through an open of its own, until a read got all of it and the one
+// before agrees. A file rewritten at each of the reads is not taken for whole
+// either: Failed, EAGAIN.
+template <typename Open>
+ReadResult read_whole(const Open& open) {
     ReadResult result;
-    read_all(file, result.bytes);
-    static_cast<ReadOutcome&>(result) = std::move(file);
-    return result;
+    std::string before;
+    for (int read = 0;; read++) {
+        OpenFile file = open();
+        const bool checked = read_all(file, result.bytes) && answers_by_path(file.fd());
+        const bool agreed =
+            !checked || (read_got_all(file.fd(), result.bytes.size()) && read > 0 && before == result.bytes);
+        if (!agreed && read + 1 >= kMaxWholeReads) file.mark_failed(EAGAIN);
+        if (agreed || read + 1 >= kMaxWholeReads) {
+            if (!file) result.bytes.clear();
+            static_cast<ReadOutcome&>(result) = std::move(file);
+            return result;
+        }
+        before.swap(result.bytes);
+    }
+}
+
+}  // namespace
+
+ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
+    return read_whole([&] { return open_file(path, limit); });
 }
 
 ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit) {
-    OpenFile file = open_file_at(dir_fd, relative, limit);
-    ReadResult result;
-    read_all(file, result.bytes);
-    static_cast<ReadOutcome&>(result) = std::move(file);
-    return result;
+    return read_whole([&] { return open_file_at(dir_fd, relative, limit); });
 }
 
 std::string describe_size(uint64_t bytes) {

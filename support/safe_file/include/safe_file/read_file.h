@@ -172,10 +172,35 @@ struct ReadResult : ReadOutcome {
 };
 
 // The whole file through open_file. A file that grows past its limit while
-// it is read is TooLarge, not cut short.
+// it is read is TooLarge, not cut short. Through a mount whose looks answer
+// by the path it is read again until it is whole (kMaxWholeReads); the
+// outcome holds the file of the last read.
 ReadResult read_file(const std::filesystem::path& path, uint64_t limit);
 // The whole file through open_file_at.
 ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit);
+
+// How many times the opener reads a file through a mount whose looks answer
+// by the path (a FUSE file system's) before it takes the reads for a file
+// rewritten at each of them (Failed, EAGAIN): there a read stops at the size
+// the kernel cached for the file the name held before, so the file is read
+// again until a read got the size the file system tells afresh and the read
+// before agrees with it. The backup's copy is read so too.
+inline constexpr int kMaxWholeReads = 8;
+
+// For tests: every look at a held file (the writer's temporary files and
+// backup sources, a file read, a file set aside) as on a FUSE file system
+// that answers fstat for whatever stands under the file's name now, so that
+// any file of its kind there looks like the one held, and a read is checked
+// as one through such a mount (true); or as the file system does (false).
+void answer_fstat_by_path_for_tests(bool by_path);
+// For tests: the next `reads` reads of a whole file (read_all into memory of
+// its own, read_file) stop after `size` bytes, as they do through a FUSE
+// mount whose kernel cached the size of an older file under the name.
+void cut_reads_for_tests(int reads, uint64_t size);
+// For tests: the next `times` opens of `path` (open_file, read_file) find
+// nothing (Missing, ENOENT) though the file stands, as through a FUSE mount
+// whose own rename moves the file meanwhile.
+void answer_missing_for_tests(const std::filesystem::path& path, int times);
 
 // For tests: makes open_beneath take the walk it takes where the kernel has
 // no openat2 (true), or openat2 again (false).

@@ -7,8 +7,6 @@
 // the file the name held before: what a file holds is checked by its bytes.
 #pragma once
 
-#include <cstdint>
-
 namespace safe_file {
 
 // Whether looks at the file `fd` holds answer by its path: a FUSE file
@@ -19,11 +17,5 @@ bool answers_by_path(int fd);
 // file a link there leads to (`follow`). Where looks answer by the path, any
 // file of its kind there passes. Safe in a signal's handler.
 bool stands_at(int fd, const char* name, bool follow);
-
-// Whether a read that got `got` bytes of the file `fd` holds read it whole:
-// true unless looks answer by the path, where it must be the size the file
-// system tells now, asked afresh (which also hands the kernel that size for
-// the next read).
-bool read_got_all(int fd, uint64_t got);
 
 }  // namespace safe_file

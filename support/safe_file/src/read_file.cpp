@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,10 @@ namespace {
 
 // Whether looks at a file answer by its path, as a test has it.
 std::atomic<bool> fstat_by_path{false};
+
+// Whether reads through a mount that answers by the path are direct, as a
+// test has it (without O_DIRECT, which the test's file system may refuse).
+std::atomic<bool> direct_reads_for_tests{false};
 
 // Reads a test cuts short, as a mount's kernel cuts them at an older file's
 // size: how many more, and where.
@@ -182,14 +187,9 @@ bool stands_at(int fd, const char* name, bool follow) {
     return FileId::of(held) == FileId::of(named);
 }
 
-bool read_got_all(int fd, uint64_t got) {
-    if (!answers_by_path(fd)) return true;
-    struct statx now {};
-    return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) == 0 &&
-           (now.stx_mask & STATX_SIZE) != 0 && now.stx_size == got;
-}
-
 void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
+
+void read_directly_for_tests(bool direct) { direct_reads_for_tests = direct; }
 
 void cut_reads_for_tests(int reads, uint64_t size) {
     cut_reads_at = size;
@@ -298,10 +298,28 @@ OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_
 
 namespace {
 
+// How a file is read: from where its descriptor stands, one read after
+// another; or, through a FUSE mount, directly (O_DIRECT) by the file system,
+// each time from `start` and to the end of the file held: there the kernel's
+// page cache stops a read at the size it cached for the file the name held
+// before, and a direct read from past that size finds nothing, while one from
+// before it gets all the file system reads.
+struct HowRead {
+    bool direct = false;
+    off_t start = 0;
+    bool checked = false;  // against the read before: through such a mount
+};
+
+// How many bytes the test's cut lets this read take: one through the
+// kernel's cache.
+uint64_t cut_for_this_read(const HowRead& how) {
+    return !how.direct && cut_this_read() ? cut_reads_at.load() : std::numeric_limits<uint64_t>::max();
+}
+
 // Reads into `bytes`, grown as the file grows up to one byte past its limit,
 // which tells a file that grew past it.
 template <typename Bytes>
-bool read_grown(OpenFile& file, Bytes& bytes) {
+bool read_grown_once(OpenFile& file, Bytes& bytes, const HowRead& how) {
     const uint64_t limit = file.limit;
     const auto fail = [&](int error) {
         file.mark_failed(error);
@@ -321,22 +339,29 @@ bool read_grown(OpenFile& file, Bytes& bytes) {
         return false;
     }
     if (!grow(std::min<uint64_t>(file.size, limit) + 1)) return fail(ENOMEM);
-    const uint64_t cut_at = cut_this_read() ? cut_reads_at.load() : std::numeric_limits<uint64_t>::max();
+    const uint64_t cut_at = cut_for_this_read(how);
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
             if (done > limit) break;
             if (!grow(std::min<uint64_t>(limit + 1, uint64_t{done} * 2))) return fail(ENOMEM);
+            // A direct read reads it all again, from its start, into the room
+            // grown.
+            if (how.direct) done = 0;
         }
         const size_t room =
             static_cast<size_t>(std::min<uint64_t>(bytes.size() - done, cut_at - std::min<uint64_t>(cut_at, done)));
         if (room == 0) break;
-        const ssize_t n = ::read(file.fd(), reinterpret_cast<char*>(bytes.data()) + done, room);
+        char* into = reinterpret_cast<char*>(bytes.data()) + done;
+        const ssize_t n = how.direct ? ::pread(file.fd(), into, room, how.start) : ::read(file.fd(), into, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(errno);
         if (n == 0) break;
         done += static_cast<size_t>(n);
+        // A direct read that left room found the end of the file held.
+        if (how.direct && static_cast<size_t>(n) < room) break;
     }
+    if (how.direct) ::lseek(file.fd(), how.start + static_cast<off_t>(done), SEEK_SET);
     if (done > limit) {
         file.status = ReadStatus::TooLarge;
         file.size = done;
@@ -348,13 +373,9 @@ bool read_grown(OpenFile& file, Bytes& bytes) {
     return true;
 }
 
-}  // namespace
-
-bool read_all(OpenFile& file, std::vector<uint8_t>& out) { return read_grown(file, out); }
-bool read_all(OpenFile& file, std::vector<char>& out) { return read_grown(file, out); }
-bool read_all(OpenFile& file, std::string& out) { return read_grown(file, out); }
-
-bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
+// Into memory the caller owns, with one byte more than the room, which
+// would show a file that grew past it.
+bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const HowRead& how) {
     got = 0;
     if (!file) return false;
     const uint64_t room = std::min<uint64_t>(out.size(), file.limit);
@@ -362,11 +383,33 @@ bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
         file.status = ReadStatus::TooLarge;
         return false;
     }
-    // One byte more than the room would show a file that grew past it.
     uint8_t past = 0;
+    const uint64_t cut_at = cut_for_this_read(how);
+    if (how.direct) {
+        iovec parts[2] = {{out.data(), static_cast<size_t>(std::min(room, cut_at))}, {&past, cut_at > room ? 1u : 0u}};
+        ssize_t n;
+        do {
+            n = ::preadv(file.fd(), parts, 2, how.start);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            file.mark_failed(errno);
+            return false;
+        }
+        ::lseek(file.fd(), how.start + n, SEEK_SET);
+        if (static_cast<uint64_t>(n) > room) {
+            file.status = ReadStatus::TooLarge;
+            file.size = room + 1;
+            return false;
+        }
+        got = static_cast<size_t>(n);
+        file.size = got;
+        return true;
+    }
     for (;;) {
+        if (got >= cut_at) break;
         const bool full = got == room;
-        const ssize_t n = full ? ::read(file.fd(), &past, 1) : ::read(file.fd(), out.data() + got, room - got);
+        const size_t want = static_cast<size_t>(std::min(room, cut_at) - got);
+        const ssize_t n = full ? ::read(file.fd(), &past, 1) : ::read(file.fd(), out.data() + got, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             file.mark_failed(errno);
@@ -384,40 +427,138 @@ bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
     return true;
 }
 
-namespace {
+// The size the file system tells now for the file `fd` holds, asked afresh
+// (which also hands the kernel that size for the next read); false where it
+// tells none.
+bool size_asked_afresh(int fd, uint64_t& size) {
+    struct statx now {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) != 0 ||
+        (now.stx_mask & STATX_SIZE) == 0) {
+        return false;
+    }
+    size = now.stx_size;
+    return true;
+}
+
+// The descriptor set to read directly, on a FUSE file system that takes it:
+// the flags to put back, or -1 where it reads through the kernel's cache.
+int read_directly(int fd) {
+    if (direct_reads_for_tests) return ::fcntl(fd, F_GETFL);
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0 || fs.f_type != FUSE_SUPER_MAGIC) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return -1;
+    return flags;
+}
 
 // Through a mount whose looks answer by the path, a read stops at the size
-// the kernel cached for the file the name held before: such a file is read
-// again, through an open of its own, until a read got all of it and the one
-// before agrees. A file rewritten at each of the reads is not taken for whole
-// either: Failed, EAGAIN.
-template <typename Open>
-ReadResult read_whole(const Open& open) {
-    ReadResult result;
-    std::string before;
-    for (int read = 0;; read++) {
-        OpenFile file = open();
-        const bool checked = read_all(file, result.bytes) && answers_by_path(file.fd());
-        const bool agreed =
-            !checked || (read_got_all(file.fd(), result.bytes.size()) && read > 0 && before == result.bytes);
-        if (!agreed && read + 1 >= kMaxWholeReads) file.mark_failed(EAGAIN);
-        if (agreed || read + 1 >= kMaxWholeReads) {
-            if (!file) result.bytes.clear();
-            static_cast<ReadOutcome&>(result) = std::move(file);
-            return result;
+// the kernel cached for the file the name held before (another program
+// renamed a longer one in beside the mount): the file is read again from
+// where its descriptor stood until the read before agrees, each read direct
+// where the file system takes it, else one that got the size the file
+// system tells when asked afresh (which hands the kernel that size). One
+// rewritten at each read is not taken for whole: Failed, EAGAIN.
+template <typename ReadOnce, typename Agrees>
+bool read_until_whole(OpenFile& file, const ReadOnce& read_once, const Agrees& agrees_with_before) {
+    if (!file || !answers_by_path(file.fd())) return read_once(false, HowRead{});
+    HowRead how{false, std::max<off_t>(::lseek(file.fd(), 0, SEEK_CUR), 0), true};
+    // Also where the kernel cached no size at all: a direct read from it
+    // finds nothing.
+    uint64_t size = 0;
+    size_asked_afresh(file.fd(), size);
+    const int flags = read_directly(file.fd());
+    how.direct = flags >= 0;
+    bool whole = false;
+    for (int read = 0; read < kMaxWholeReads && !whole; read++) {
+        if (read > 0 && !how.direct && ::lseek(file.fd(), how.start, SEEK_SET) < 0) {
+            file.mark_failed(errno);
+            break;
         }
-        before.swap(result.bytes);
+        if (!read_once(read > 0, how)) {
+            // A file system that refuses direct reads after all is read
+            // through the cache.
+            if (!how.direct || file.status != ReadStatus::Failed || file.error != EINVAL) break;
+            ::fcntl(file.fd(), F_SETFL, flags);
+            how.direct = false;
+            file.status = ReadStatus::Ok;
+            file.error = 0;
+            if (!read_once(read > 0, how)) break;
+        }
+        const uint64_t end = static_cast<uint64_t>(how.start) + file.size;
+        whole = (how.direct || (size_asked_afresh(file.fd(), size) && size == end)) && agrees_with_before(read);
+        if (!whole && read + 1 == kMaxWholeReads) file.mark_failed(EAGAIN);
     }
+    if (flags >= 0) ::fcntl(file.fd(), F_SETFL, flags);
+    return whole;
+}
+
+template <typename Bytes>
+bool read_grown(OpenFile& file, Bytes& bytes) {
+    Bytes before;
+    const bool whole = read_until_whole(
+        file,
+        [&](bool again, const HowRead& how) {
+            if (again) before.swap(bytes);
+            return read_grown_once(file, bytes, how);
+        },
+        [&](int read) { return read > 0 && before == bytes; });
+    if (!whole) Bytes().swap(bytes);
+    return whole;
 }
 
 }  // namespace
 
+bool read_all(OpenFile& file, std::vector<uint8_t>& out) { return read_grown(file, out); }
+bool read_all(OpenFile& file, std::vector<char>& out) { return read_grown(file, out); }
+bool read_all(OpenFile& file, std::string& out) { return read_grown(file, out); }
+
+namespace {
+
+// What a read into the caller's memory got, for the next read to agree with
+// (FNV-1a).
+uint64_t digest_of(std::span<const uint8_t> bytes) {
+    uint64_t digest = 14695981039346656037ull;
+    for (const uint8_t byte : bytes) digest = (digest ^ byte) * 1099511628211ull;
+    return digest;
+}
+
+}  // namespace
+
+// Memory the caller owns holds one read at a time: the read before is
+// agreed with by its length and digest.
+bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
+    uint64_t before = 0, now = 0;
+    size_t got_before = 0;
+    const bool whole = read_until_whole(
+        file,
+        [&](bool again, const HowRead& how) {
+            if (again) {
+                before = now;
+                got_before = got;
+            }
+            if (!read_into_once(file, out, got, how)) return false;
+            if (how.checked) now = digest_of(out.first(got));
+            return true;
+        },
+        [&](int read) { return read > 0 && got == got_before && now == before; });
+    if (!whole) got = 0;
+    return whole;
+}
+
 ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {
-    return read_whole([&] { return open_file(path, limit); });
+    OpenFile file = open_file(path, limit);
+    ReadResult result;
+    read_all(file, result.bytes);
+    static_cast<ReadOutcome&>(result) = std::move(file);
+    return result;
 }
 
 ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit) {
-    return read_whole([&] { return open_file_at(dir_fd, relative, limit); });
+    OpenFile file = open_file_at(dir_fd, relative, limit);
+    ReadResult result;
+    read_all(file, result.bytes);
+    static_cast<ReadOutcome&>(result) = std::move(file);
+    return result;
 }
 
 std::string describe_size(uint64_t bytes) {

@@ -641,15 +641,12 @@ bool failed_on_own_file(const TempFile& temp) {
 // user's file: a FIFO swapped in under the name is refused without waiting,
 // and what is copied is the very file the name itself holds, not one a
 // link put there leads to. It is read to its end, then read again through
-// an open of its own, and copied only when the two agree and, through a
-// mount whose looks answer by the path, each got the size the file system
-// tells afresh: there a read stops at the size the kernel cached for the
-// file the name held before, which another writer's rename beside the mount
-// may have made shorter than the file read, and does so at each read until
-// the size is asked again. Another writer may rename its new file in between
-// (then that one is opened again, as the file the name now holds), and a
-// rename through the mount may leave nothing under the name for a moment
-// (then it is opened again too).
+// an open of its own, and copied only when the two agree (through a mount
+// whose looks answer by the path, each read is one the opener found whole:
+// see read_all). Another writer may rename its new file in between (then
+// that one is opened again, as the file the name now holds), and a rename
+// through the mount may leave nothing under the name for a moment (then it
+// is opened again too).
 bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& bytes) {
     int missing = 0;
     const auto found = [&](const OpenFile& file) {
@@ -662,13 +659,19 @@ bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& byte
         if (!found(in)) continue;
         if (!in || !is_plain_file(source)) return false;
         if (!in.held.is_at(source, HeldFile::Links::NotFollowed)) continue;
-        if (!read_all(in, bytes)) return false;
-        if (!read_got_all(in.fd(), bytes.size())) continue;
+        if (!read_all(in, bytes)) {
+            if (in.error == EAGAIN) continue;
+            return false;
+        }
         OpenFile again = open_file(source, kMaxBackupBytes);
         if (!found(again)) continue;
         std::vector<uint8_t> check;
-        if (!again || !read_all(again, check)) return false;
-        if (check != bytes || !read_got_all(again.fd(), check.size())) continue;
+        if (!again) return false;
+        if (!read_all(again, check)) {
+            if (again.error == EAGAIN) continue;
+            return false;
+        }
+        if (check != bytes) continue;
         out.will_hold(bytes);
         return write_all(out.file.fd(), bytes) || failed_on_own_file(out);
     }

@@ -270,6 +270,90 @@ TEST(ReadAll, MemoryThatCannotBeHadIsAFailedRead) {
     EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " could not be read (Cannot allocate memory)");
 }
 
+// Through a FUSE mount whose looks answer by the path, a read stops at the
+// size the kernel cached for the file the name held before another program
+// wrote it directly, once or at each read until the size is asked again.
+// The opener reads the file again (through the cache until a read got the
+// size asked afresh, or directly where the file system takes it, which no
+// cached size cuts) until a read agrees with the one before: what every form
+// of read returns is the whole file, never a cut one (a settings file read
+// key by key would lose its last keys to the defaults). One cut at every
+// read is not taken for whole: it is a read that failed, and the file is
+// kept as it is.
+TEST(ReadFile, AReadCutByAMountIsReadAgainUntilItIsWhole) {
+    const struct {
+        const char* name;
+        int cut;  // reads cut short
+        bool whole;
+    } cases[] = {
+        {"cut once", 1, true},
+        {"cut at two reads, as a cached size cuts them", 2, true},
+        {"cut at every read", safe_file::kMaxWholeReads, false},
+    };
+    enum class Form { ReadFile, ReadFileAt, IntoTheCallersMemory };
+    const struct {
+        const char* name;
+        Form form;
+    } forms[] = {
+        {"read_file", Form::ReadFile},
+        {"read_file_at", Form::ReadFileAt},
+        {"open_file, read_all into the caller's memory", Form::IntoTheCallersMemory},
+    };
+    const std::string text = "[display]\nscale=2\n[audio]\nvolume=40\n";
+    for (const bool direct : {false, true}) {
+        for (const auto& form : forms) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", " + form.name + (direct ? ", read directly" : ""));
+                TempDir dir;
+                const fs::path file = dir / "settings.ini";
+                write_text_file(file, text);
+                const int folder = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                ASSERT_GE(folder, 0);
+                safe_file::answer_fstat_by_path_for_tests(true);
+                safe_file::read_directly_for_tests(direct);
+                safe_file::cut_reads_for_tests(c.cut, 12);
+                safe_file::ReadResult read;
+                switch (form.form) {
+                    case Form::ReadFile:
+                        read = read_file(file, 4096);
+                        break;
+                    case Form::ReadFileAt:
+                        read = safe_file::read_file_at(folder, "settings.ini", 4096);
+                        break;
+                    case Form::IntoTheCallersMemory: {
+                        safe_file::OpenFile opened = safe_file::open_file(file, 4096);
+                        std::vector<uint8_t> memory(4096);
+                        size_t got = 0;
+                        if (safe_file::read_all(opened, memory, got))
+                            read.bytes.assign(memory.begin(), memory.begin() + got);
+                        static_cast<safe_file::ReadOutcome&>(read) = std::move(opened);
+                        break;
+                    }
+                }
+                safe_file::cut_reads_for_tests(0, 0);
+                safe_file::read_directly_for_tests(false);
+                safe_file::answer_fstat_by_path_for_tests(false);
+                ::close(folder);
+                if (c.whole || direct) {
+                    EXPECT_EQ(read.status, ReadStatus::Ok) << safe_file::words_for(read);
+                    EXPECT_EQ(read.bytes, text);
+                    EXPECT_EQ(read.size, text.size());
+                    EXPECT_TRUE(read.held.is_at(file));
+                    continue;
+                }
+                EXPECT_EQ(read.status, ReadStatus::Failed);
+                EXPECT_EQ(read.error, EAGAIN);
+                EXPECT_TRUE(read.bytes.empty());
+                const safe_file::HandledRead handled =
+                    safe_file::handle_read(safe_file::UserFile::Settings, file, read);
+                EXPECT_EQ(handled.action, safe_file::OnRead::Keep) << handled.note;
+                EXPECT_EQ(zadove::test::read_text_file(file), text);
+                EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+            }
+        }
+    }
+}
+
 TEST(ReadFile, DescribesSizesAsMessagesShowThem) {
     EXPECT_EQ(safe_file::describe_size(1), "1 byte");
     EXPECT_EQ(safe_file::describe_size(300), "300 bytes");

@@ -922,6 +922,47 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
     }
 }
 
+// Through a FUSE mount whose looks answer by the path, any file under a name
+// passes a look for the file read. Another program's file renamed under the
+// name between the set-aside's last look and its rename, which the rename
+// then catches, is told from the file read by its bytes and goes back under
+// the name: it is never unlinked as a second name of the file read. Whatever
+// the moment, the file read ends under the aside name and the other's under
+// the name, and nothing else is left.
+TEST(SafeFileSetAside, ThroughAMountThatAnswersByThePathNoOtherFileIsUnlinked) {
+    const struct {
+        const char* name;
+        std::optional<AsideStep> intrude;
+    } cases[] = {
+        {"no other file", std::nullopt},
+        {"after the look that follows the link", AsideStep::LookedAgain},
+        {"after the rename to a name of its own", AsideStep::Renamed},
+    };
+    const std::string kRead = "[display", kOther = "the other program's file";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AsOn as_on(kAbilities[0]);
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        write_text_file(file, kRead);
+        safe_file::answer_fstat_by_path_for_tests(true);
+        safe_file::ReadResult read = safe_file::read_file(file, 64);
+        ASSERT_TRUE(read);
+        read.mark_broken("cannot be parsed (x)");
+        safe_file::on_aside_step_for_tests([&](AsideStep step) {
+            if (step != c.intrude) return;
+            write_text_file(dir / "new", kOther);
+            fs::rename(dir / "new", file);
+        });
+        const safe_file::HandledRead handled = safe_file::handle_read(safe_file::UserFile::Settings, file, read);
+        safe_file::answer_fstat_by_path_for_tests(false);
+        EXPECT_EQ(handled.aside, dir / "settings.ini.unreadable") << handled.note;
+        std::map<fs::path, std::string> expected{{dir / "settings.ini.unreadable", kRead}};
+        if (c.intrude) expected[file] = kOther;
+        EXPECT_EQ(contents_of(dir.path()), expected) << handled.note;
+    }
+}
+
 // What is moved aside is the file that was read: one put under the name
 // since (another writer's new file, between the read that found the file
 // too large and the rename) stays where it is.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,8 @@ struct Seams {
         safe_file::on_sync_for_tests({});
         safe_file::on_write_step_for_tests({});
         safe_file::resume_writes_for_tests();
+        safe_file::cut_reads_for_tests(0, 0);
+        safe_file::answer_missing_for_tests({}, 0);
     }
 };
 
@@ -124,25 +127,39 @@ TEST(WholeFiles, AWriterWhoseFileWasTakenHandsTheOthersBackWhole) {
     }
 }
 
-// The end comes over a write on its own thread (a signal's handler) at each
-// step of it, temporary names fixed or of its own: every temporary file the
-// write made is gone once the removal returns, the write puts nothing in
-// place (ECANCELED), the file and its backup are as they were, and no
-// write after the removal makes a file.
+// The end comes over a write on its own thread (a signal's handler, the
+// crash handler) at each step of it, temporary names fixed or of its own:
+// also before the open that makes a temporary file, in the moment between
+// that open and the write's holding the file, and in the moment a file under
+// the fixed name was moved to a name of its own. Every temporary file the
+// write made is gone once the removal returns (the process ends there), the
+// write puts nothing in place (ECANCELED), goes on to remove what it still
+// makes, the file and its backup are as they were, and no write after the
+// removal makes a file. A backup already in place stays.
 TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
+    using safe_file::WriteStep;
     const struct {
         const char* name;
-        safe_file::WriteStep step;
-        int made;  // which Made: 1 the data's, 2 the backup's
+        WriteStep step;
+        int nth;  // at which time the step comes in the write (the data's file is made first, its backup's second)
         bool sync;
+        bool fixed_only;         // only a file under the fixed name is moved to a name of its own
+        bool backed_up = false;  // the backup is in place by then
     } steps[] = {
-        {"its temporary file just made", safe_file::WriteStep::Made, 1, false},
-        {"in the data's flush", safe_file::WriteStep::Made, 0, true},
-        {"the backup's temporary file just made", safe_file::WriteStep::Made, 2, false},
-        {"the backup copied", safe_file::WriteStep::BackupCopied, 0, false},
+        {"its temporary file just made", WriteStep::Made, 1, false, false},
+        {"in the data's flush", WriteStep::Made, 0, true, false},
+        {"the backup's temporary file just made", WriteStep::Made, 2, false, false},
+        {"the backup copied", WriteStep::BackupCopied, 1, false, false},
+        {"its temporary file about to be opened", WriteStep::Opening, 1, false, false},
+        {"its temporary file just opened", WriteStep::Opened, 1, false, false},
+        {"the backup's temporary file about to be opened", WriteStep::Opening, 2, false, false},
+        {"the backup's temporary file just opened", WriteStep::Opened, 2, false, false},
+        {"the backup's file moved to a name of its own", WriteStep::MovedToOwnName, 1, false, true},
+        {"its file moved to a name of its own", WriteStep::MovedToOwnName, 2, false, true, true},
     };
     for (const auto temp_name : {safe_file::Options::TempName::Fixed, safe_file::Options::TempName::Unique}) {
         for (const auto& step : steps) {
+            if (step.fixed_only && temp_name != safe_file::Options::TempName::Fixed) continue;
             SCOPED_TRACE(std::string(temp_name == safe_file::Options::TempName::Fixed ? "fixed names, "
                                                                                       : "names of their own, ") +
                          step.name);
@@ -158,21 +175,21 @@ TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
                 safe_file::remove_temps_under_way();
                 left = files_in(dir.path());
             };
-            int made = 0;
+            std::map<WriteStep, int> seen;
             if (step.sync) {
                 safe_file::on_sync_for_tests([&](const fs::path&) { end(); });
             } else {
-                safe_file::on_write_step_for_tests([&](safe_file::WriteStep at, const fs::path&) {
-                    if (at == safe_file::WriteStep::Made) made++;
-                    if (at == step.step && (step.step != safe_file::WriteStep::Made || made == step.made)) end();
+                safe_file::on_write_step_for_tests([&](WriteStep at, const fs::path&) {
+                    if (++seen[at] == step.nth && at == step.step) end();
                 });
             }
             errno = 0;
             EXPECT_FALSE(safe_file::write(file, std::string_view("new"), options));
             EXPECT_EQ(errno, ECANCELED);
             EXPECT_EQ(left, 2u) << "a temporary file was left";
+            EXPECT_EQ(files_in(dir.path()), 2u) << "the write left a file it made after the removal";
             EXPECT_EQ(read_text_file(file), "current");
-            EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), "old");
+            EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), step.backed_up ? "current" : "old");
             safe_file::on_sync_for_tests({});
             safe_file::on_write_step_for_tests({});
             // Between the removal and the process's exit.
@@ -180,6 +197,66 @@ TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
             EXPECT_EQ(errno, ECANCELED);
             EXPECT_EQ(files_in(dir.path()), 2u);
         }
+    }
+}
+
+// The file to become the backup, through a FUSE mount whose looks answer by
+// the path beside another program's writes: the mount's own rename leaves
+// nothing under the name for a moment (an open finds nothing though the file
+// stands), and the size the kernel cached for the older file under the name
+// cuts each read until the size is asked again. The writer opens and reads
+// it again: the backup on disk is the whole file; where no open finds it, the
+// write puts nothing in place and says what happened, not a bare errno; the
+// file and its backup are as they were, and the next write mends both.
+TEST(WholeFiles, ABackupsSourceMovedOrCutByAMountIsCopiedWhole) {
+    const struct {
+        const char* name;
+        int missing;  // opens that find nothing
+        int cut;      // reads cut short
+        bool written;
+    } cases[] = {
+        {"not there at one open", 1, 0, true},
+        {"cut at one read", 0, 1, true},
+        {"cut at two reads, as a cached size cuts them", 0, 2, true},
+        {"not there at one open, then cut at two reads", 1, 2, true},
+        {"not there at any open", 1000, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Seams seams(-1, true);
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        const fs::path backup = dir / "mods.json.bak";
+        const std::string current(16271, 'c');
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+        ASSERT_TRUE(safe_file::write(file, current));
+        safe_file::answer_missing_for_tests(file, c.missing);
+        safe_file::cut_reads_for_tests(c.cut, 2376);
+        errno = 0;
+        safe_file::Failure failure = safe_file::Failure::None;
+        const bool written = safe_file::write(file, std::string_view("new"), {}, &failure);
+        const int error = errno;
+        safe_file::answer_missing_for_tests({}, 0);
+        safe_file::cut_reads_for_tests(0, 0);
+        EXPECT_EQ(written, c.written) << safe_file::why_write_failed(error);
+        EXPECT_EQ(files_in(dir.path()), 2u);
+        EXPECT_EQ(read_text_file(backup).size(), (c.written ? current : std::string("old")).size())
+            << "the backup on disk is not whole";
+        if (c.written) {
+            EXPECT_EQ(read_text_file(file), "new");
+            EXPECT_EQ(read_text_file(backup), current);
+            continue;
+        }
+        EXPECT_EQ(failure, safe_file::Failure::Replace);
+        EXPECT_EQ(error, ENOENT);
+        EXPECT_EQ(safe_file::why_write_failed(error),
+                  file.string() +
+                      " was not there each time it was opened to be kept as its backup, though it stands: another "
+                      "program's renames through this folder's file system moved it meanwhile");
+        EXPECT_EQ(read_text_file(file), current);
+        EXPECT_EQ(read_text_file(backup), "old");
+        EXPECT_TRUE(safe_file::write(file, std::string_view("new")));
+        EXPECT_EQ(read_text_file(backup), current);
     }
 }
 

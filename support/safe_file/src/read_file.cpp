@@ -1,22 +1,69 @@
 #include "safe_file/read_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "file_identity.h"
+
 namespace safe_file {
 
 namespace {
+
+// Whether looks at a file answer by its path, as a test has it.
+std::atomic<bool> fstat_by_path{false};
+
+// Whether reads through a mount that answers by the path are direct, as a
+// test has it (without O_DIRECT, which the test's file system may refuse).
+std::atomic<bool> direct_reads_for_tests{false};
+
+// Reads a test cuts short, as a mount's kernel cuts them at an older file's
+// size: how many more, and where.
+std::atomic<int> cut_reads_left{0};
+std::atomic<uint64_t> cut_reads_at{0};
+
+// Opens a test answers with ENOENT, as a mount does while its rename moves
+// the file: of which file, and how many more.
+struct MissingForTests {
+    std::mutex mutex;
+    std::filesystem::path path;
+    int times = 0;
+};
+
+MissingForTests& missing_for_tests() {
+    static MissingForTests missing;
+    return missing;
+}
+
+bool cut_this_read() {
+    for (int left = cut_reads_left.load(); left > 0;) {
+        if (cut_reads_left.compare_exchange_weak(left, left - 1)) return true;
+    }
+    return false;
+}
+
+bool answered_missing(const std::filesystem::path& path) {
+    MissingForTests& missing = missing_for_tests();
+    std::lock_guard lock(missing.mutex);
+    if (missing.times <= 0 || path != missing.path) return false;
+    missing.times--;
+    return true;
+}
 
 // Set once openat2 was found missing, or by a test.
 std::atomic<bool> kernel_lacks_openat2{false};
@@ -125,12 +172,39 @@ HeldFile::~HeldFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
+bool answers_by_path(int fd) {
+    if (fstat_by_path) return true;
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
+}
+
+bool stands_at(int fd, const char* name, bool follow) {
     struct stat held {
     }, named{};
-    if (fd_ < 0 || ::fstat(fd_, &held) != 0) return false;
-    const int looked = links == Links::Follow ? ::stat(path.c_str(), &named) : ::lstat(path.c_str(), &named);
-    return looked == 0 && FileId::of(held) == FileId::of(named);
+    if (fd < 0 || ::fstat(fd, &held) != 0) return false;
+    if ((follow ? ::stat(name, &named) : ::lstat(name, &named)) != 0) return false;
+    if (answers_by_path(fd)) return (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
+    return FileId::of(held) == FileId::of(named);
+}
+
+void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
+
+void read_directly_for_tests(bool direct) { direct_reads_for_tests = direct; }
+
+void cut_reads_for_tests(int reads, uint64_t size) {
+    cut_reads_at = size;
+    cut_reads_left = reads;
+}
+
+void answer_missing_for_tests(const std::filesystem::path& path, int times) {
+    MissingForTests& missing = missing_for_tests();
+    std::lock_guard lock(missing.mutex);
+    missing.path = path;
+    missing.times = times;
+}
+
+bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
+    return stands_at(fd_, path.c_str(), links == Links::Follow);
 }
 
 namespace {
@@ -167,6 +241,10 @@ void ReadOutcome::mark_failed(int error_number) {
 OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
     OpenFile file;
     file.limit = limit;
+    if (answered_missing(path)) {
+        open_failed(file, ENOENT);
+        return file;
+    }
     // O_NONBLOCK only for the open: a FIFO opens at once and is then refused
     // by its kind; a regular file ignores the flag for its reads.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -220,10 +298,28 @@ OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_
 
 namespace {
 
+// How a file is read: from where its descriptor stands, one read after
+// another; or, through a FUSE mount, directly (O_DIRECT) by the file system,
+// each time from `start` and to the end of the file held: there the kernel's
+// page cache stops a read at the size it cached for the file the name held
+// before, and a direct read from past that size finds nothing, while one from
+// before it gets all the file system reads.
+struct HowRead {
+    bool direct = false;
+    off_t start = 0;
+    bool checked = false;  // against the read before: through such a mount
+};
+
+// How many bytes the test's cut lets this read take: one through the
+// kernel's cache.
+uint64_t cut_for_this_read(const HowRead& how) {
+    return !how.direct && cut_this_read() ? cut_reads_at.load() : std::numeric_limits<uint64_t>::max();
+}
+
 // Reads into `bytes`, grown as the file grows up to one byte past its limit,
 // which tells a file that grew past it.
 template <typename Bytes>
-bool read_grown(OpenFile& file, Bytes& bytes) {
+bool read_grown_once(OpenFile& file, Bytes& bytes, const HowRead& how) {
     const uint64_t limit = file.limit;
     const auto fail = [&](int error) {
         file.mark_failed(error);
@@ -243,18 +339,29 @@ bool read_grown(OpenFile& file, Bytes& bytes) {
         return false;
     }
     if (!grow(std::min<uint64_t>(file.size, limit) + 1)) return fail(ENOMEM);
+    const uint64_t cut_at = cut_for_this_read(how);
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
             if (done > limit) break;
             if (!grow(std::min<uint64_t>(limit + 1, uint64_t{done} * 2))) return fail(ENOMEM);
+            // A direct read reads it all again, from its start, into the room
+            // grown.
+            if (how.direct) done = 0;
         }
-        const ssize_t n = ::read(file.fd(), reinterpret_cast<char*>(bytes.data()) + done, bytes.size() - done);
+        const size_t room =
+            static_cast<size_t>(std::min<uint64_t>(bytes.size() - done, cut_at - std::min<uint64_t>(cut_at, done)));
+        if (room == 0) break;
+        char* into = reinterpret_cast<char*>(bytes.data()) + done;
+        const ssize_t n = how.direct ? ::pread(file.fd(), into, room, how.start) : ::read(file.fd(), into, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(errno);
         if (n == 0) break;
         done += static_cast<size_t>(n);
+        // A direct read that left room found the end of the file held.
+        if (how.direct && static_cast<size_t>(n) < room) break;
     }
+    if (how.direct) ::lseek(file.fd(), how.start + static_cast<off_t>(done), SEEK_SET);
     if (done > limit) {
         file.status = ReadStatus::TooLarge;
         file.size = done;
@@ -266,13 +373,9 @@ bool read_grown(OpenFile& file, Bytes& bytes) {
     return true;
 }
 
-}  // namespace
-
-bool read_all(OpenFile& file, std::vector<uint8_t>& out) { return read_grown(file, out); }
-bool read_all(OpenFile& file, std::vector<char>& out) { return read_grown(file, out); }
-bool read_all(OpenFile& file, std::string& out) { return read_grown(file, out); }
-
-bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
+// Into memory the caller owns, with one byte more than the room, which
+// would show a file that grew past it.
+bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const HowRead& how) {
     got = 0;
     if (!file) return false;
     const uint64_t room = std::min<uint64_t>(out.size(), file.limit);
@@ -280,11 +383,33 @@ bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
         file.status = ReadStatus::TooLarge;
         return false;
     }
-    // One byte more than the room would show a file that grew past it.
     uint8_t past = 0;
+    const uint64_t cut_at = cut_for_this_read(how);
+    if (how.direct) {
+        iovec parts[2] = {{out.data(), static_cast<size_t>(std::min(room, cut_at))}, {&past, cut_at > room ? 1u : 0u}};
+        ssize_t n;
+        do {
+            n = ::preadv(file.fd(), parts, 2, how.start);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            file.mark_failed(errno);
+            return false;
+        }
+        ::lseek(file.fd(), how.start + n, SEEK_SET);
+        if (static_cast<uint64_t>(n) > room) {
+            file.status = ReadStatus::TooLarge;
+            file.size = room + 1;
+            return false;
+        }
+        got = static_cast<size_t>(n);
+        file.size = got;
+        return true;
+    }
     for (;;) {
+        if (got >= cut_at) break;
         const bool full = got == room;
-        const ssize_t n = full ? ::read(file.fd(), &past, 1) : ::read(file.fd(), out.data() + got, room - got);
+        const size_t want = static_cast<size_t>(std::min(room, cut_at) - got);
+        const ssize_t n = full ? ::read(file.fd(), &past, 1) : ::read(file.fd(), out.data() + got, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             file.mark_failed(errno);
@@ -300,6 +425,124 @@ bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
     }
     file.size = got;
     return true;
+}
+
+// The size the file system tells now for the file `fd` holds, asked afresh
+// (which also hands the kernel that size for the next read); false where it
+// tells none.
+bool size_asked_afresh(int fd, uint64_t& size) {
+    struct statx now {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) != 0 ||
+        (now.stx_mask & STATX_SIZE) == 0) {
+        return false;
+    }
+    size = now.stx_size;
+    return true;
+}
+
+// The descriptor set to read directly, on a FUSE file system that takes it:
+// the flags to put back, or -1 where it reads through the kernel's cache.
+int read_directly(int fd) {
+    if (direct_reads_for_tests) return ::fcntl(fd, F_GETFL);
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0 || fs.f_type != FUSE_SUPER_MAGIC) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return -1;
+    return flags;
+}
+
+// Through a mount whose looks answer by the path, a read stops at the size
+// the kernel cached for the file the name held before (another program
+// renamed a longer one in beside the mount): the file is read again from
+// where its descriptor stood until the read before agrees, each read direct
+// where the file system takes it, else one that got the size the file
+// system tells when asked afresh (which hands the kernel that size). One
+// rewritten at each read is not taken for whole: Failed, EAGAIN.
+template <typename ReadOnce, typename Agrees>
+bool read_until_whole(OpenFile& file, const ReadOnce& read_once, const Agrees& agrees_with_before) {
+    if (!file || !answers_by_path(file.fd())) return read_once(false, HowRead{});
+    HowRead how{false, std::max<off_t>(::lseek(file.fd(), 0, SEEK_CUR), 0), true};
+    // Also where the kernel cached no size at all: a direct read from it
+    // finds nothing.
+    uint64_t size = 0;
+    size_asked_afresh(file.fd(), size);
+    const int flags = read_directly(file.fd());
+    how.direct = flags >= 0;
+    bool whole = false;
+    for (int read = 0; read < kMaxWholeReads && !whole; read++) {
+        if (read > 0 && !how.direct && ::lseek(file.fd(), how.start, SEEK_SET) < 0) {
+            file.mark_failed(errno);
+            break;
+        }
+        if (!read_once(read > 0, how)) {
+            // A file system that refuses direct reads after all is read
+            // through the cache.
+            if (!how.direct || file.status != ReadStatus::Failed || file.error != EINVAL) break;
+            ::fcntl(file.fd(), F_SETFL, flags);
+            how.direct = false;
+            file.status = ReadStatus::Ok;
+            file.error = 0;
+            if (!read_once(read > 0, how)) break;
+        }
+        const uint64_t end = static_cast<uint64_t>(how.start) + file.size;
+        whole = (how.direct || (size_asked_afresh(file.fd(), size) && size == end)) && agrees_with_before(read);
+        if (!whole && read + 1 == kMaxWholeReads) file.mark_failed(EAGAIN);
+    }
+    if (flags >= 0) ::fcntl(file.fd(), F_SETFL, flags);
+    return whole;
+}
+
+template <typename Bytes>
+bool read_grown(OpenFile& file, Bytes& bytes) {
+    Bytes before;
+    const bool whole = read_until_whole(
+        file,
+        [&](bool again, const HowRead& how) {
+            if (again) before.swap(bytes);
+            return read_grown_once(file, bytes, how);
+        },
+        [&](int read) { return read > 0 && before == bytes; });
+    if (!whole) Bytes().swap(bytes);
+    return whole;
+}
+
+}  // namespace
+
+bool read_all(OpenFile& file, std::vector<uint8_t>& out) { return read_grown(file, out); }
+bool read_all(OpenFile& file, std::vector<char>& out) { return read_grown(file, out); }
+bool read_all(OpenFile& file, std::string& out) { return read_grown(file, out); }
+
+namespace {
+
+// What a read into the caller's memory got, for the next read to agree with
+// (FNV-1a).
+uint64_t digest_of(std::span<const uint8_t> bytes) {
+    uint64_t digest = 14695981039346656037ull;
+    for (const uint8_t byte : bytes) digest = (digest ^ byte) * 1099511628211ull;
+    return digest;
+}
+
+}  // namespace
+
+// Memory the caller owns holds one read at a time: the read before is
+// agreed with by its length and digest.
+bool read_all(OpenFile& file, std::span<uint8_t> out, size_t& got) {
+    uint64_t before = 0, now = 0;
+    size_t got_before = 0;
+    const bool whole = read_until_whole(
+        file,
+        [&](bool again, const HowRead& how) {
+            if (again) {
+                before = now;
+                got_before = got;
+            }
+            if (!read_into_once(file, out, got, how)) return false;
+            if (how.checked) now = digest_of(out.first(got));
+            return true;
+        },
+        [&](int read) { return read > 0 && got == got_before && now == before; });
+    if (!whole) got = 0;
+    return whole;
 }
 
 ReadResult read_file(const std::filesystem::path& path, uint64_t limit) {

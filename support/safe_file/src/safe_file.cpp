@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "file_identity.h"
+
 namespace safe_file {
 namespace fs = std::filesystem;
 
@@ -89,10 +91,6 @@ std::atomic<std::chrono::steady_clock::rep> others_waited_until{0};
 // nothing, else one that fails with that errno.
 std::atomic<int> lock_for_tests{-1};
 
-// Whether a look at a held file answers for what stands under its name now,
-// as a test has it (a FUSE file system's fstat).
-std::atomic<bool> fstat_by_path{false};
-
 // What a lock of a temporary file found.
 enum class Lock {
     Ours,    // this write holds it
@@ -132,20 +130,6 @@ void fail_with(int error, const std::string& words) {
     failure_words.words[length] = '\0';
     failure_words.error = error;
     errno = error;
-}
-
-// Whether the file `fd` holds stands under `name` itself. Where a look at a
-// descriptor answers for whatever stands under its name now (FUSE file
-// systems that answer fstat by the file's path, bindfs among them, beside
-// a direct path to the same folder), this tells nothing but that a file
-// stands there: what it holds is checked too (holds). Safe in a signal's
-// handler.
-bool stands_at(int fd, const char* name) {
-    struct stat held {
-    }, named{};
-    if (fd < 0 || ::lstat(name, &named) != 0) return false;
-    if (fstat_by_path) return S_ISREG(named.st_mode);
-    return ::fstat(fd, &held) == 0 && FileId::of(held) == FileId::of(named);
 }
 
 // How much of the bytes a file must hold: all of them and no more, or a
@@ -193,7 +177,11 @@ struct TempSlot {
     // and the end takes it to remove the file: the two never cross.
     std::atomic<pid_t> locked_by{0};
     // Under the lock:
-    char name[PATH_MAX] = {};  // where the write's file stands; empty: under no name
+    // Where the write's file stands, or where the open under way makes it
+    // (`fd` -1 until it is held); empty: under no name.
+    char name[PATH_MAX] = {};
+    // Where a rename under way moves it (to a name of its own); empty: none.
+    char moving_to[PATH_MAX] = {};
     int fd = -1;
     FileId id;
     pid_t writer = 0;
@@ -253,25 +241,56 @@ private:
     bool locked_ = false;
 };
 
-// Whether the slot's file still stands under its name, whole or being
+// Whether the slot's file still stands under `name`, whole or being
 // written: what stands there is that file and holds a beginning of its data.
 // Safe in a signal's handler.
-bool holds_its_file(const TempSlot& slot) {
-    return slot.name[0] != '\0' && stands_at(slot.fd, slot.name) && holds(slot.name, slot.data, Holds::ABeginning);
+bool holds_its_file(const TempSlot& slot, const char* name) {
+    return name[0] != '\0' && stands_at(slot.fd, name, false) && holds(name, slot.data, Holds::ABeginning);
 }
 
-// Its file removed, as one that is not put in place, where it is still
-// the slot's own and not to stay.
+// The file under `name` removed where it is the one an open under way made
+// before the write held it: what O_EXCL made is an empty regular file that no
+// other writer holds (another's is locked where locks meet, or holds its
+// data; where O_EXCL found one, it made none). An empty one a killed writer
+// left goes too, as at the next write. Safe in a signal's handler.
+void remove_if_just_made(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && lock_alone(fd) != Lock::Held &&
+        stands_at(fd, name, false)) {
+        ::unlink(name);
+    }
+    ::close(fd);
+}
+
+// Its file removed, as one that is not put in place, where it is still the
+// slot's own and not to stay: under its name, or the name a rename under way
+// moves it to, or where the open under way may have made it.
 void remove_file_of(TempSlot& slot) {
-    if (!slot.keep && !slot.taken_over && !slot.ended && holds_its_file(slot)) ::unlink(slot.name);
+    if (!slot.keep && !slot.taken_over) {
+        if (slot.fd < 0) {
+            if (slot.name[0] != '\0') remove_if_just_made(slot.name);
+        } else {
+            if (holds_its_file(slot, slot.name)) ::unlink(slot.name);
+            if (holds_its_file(slot, slot.moving_to)) ::unlink(slot.moving_to);
+        }
+    }
     slot.name[0] = '\0';
+    slot.moving_to[0] = '\0';
 }
 
-// Where the slot's file stands now; the name fits (checked before the step
-// that puts the file there).
+// `name` in one of the slot's names; it fits (checked before the step that
+// puts the file there).
+void copy_name(char (&into)[PATH_MAX], const fs::path& name) {
+    std::memcpy(into, name.c_str(), std::min(name.native().size(), sizeof into - 1) + 1);
+    into[sizeof into - 1] = '\0';
+}
+
+// Where the slot's file stands now, or is about to be made.
 void set_name(TempSlot& slot, const fs::path& name) {
-    std::memcpy(slot.name, name.c_str(), std::min(name.native().size(), sizeof slot.name - 1) + 1);
-    slot.name[sizeof slot.name - 1] = '\0';
+    copy_name(slot.name, name);
+    slot.moving_to[0] = '\0';
 }
 
 // A temporary file of this write's own, made anew and held under an
@@ -331,7 +350,7 @@ bool claim_slot(TempFile& temp) {
         bool free = false;
         if (!slot.used.compare_exchange_strong(free, true)) continue;
         SlotLock lock(slot);
-        slot.name[0] = '\0';
+        slot.name[0] = slot.moving_to[0] = '\0';
         slot.fd = -1;
         slot.id = {};
         slot.writer = ::gettid();
@@ -375,22 +394,35 @@ bool create_locked(const fs::path& name, TempFile& temp) {
         errno = ENAMETOOLONG;
         return false;
     }
+    // The slot knows the name before the open makes the file: an end that
+    // comes over this thread from now on finds it there (remove_file_of).
+    set_name(slot, name);
+    slot.fd = -1;
+    const auto under_no_name = [&](int error) {
+        slot.name[0] = '\0';
+        slot.fd = -1;
+        errno = error;
+        return false;
+    };
+    reached(WriteStep::Opening, name);
     // The mode any new file gets (the umask applies), not mkstemp's 0600.
     HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!file) return false;
-    if (lock_alone(file.fd()) == Lock::Held || !stands_at(file.fd(), name.c_str())) {
-        errno = EEXIST;
-        return false;
+    if (!file) return under_no_name(errno);
+    reached(WriteStep::Opened, name);
+    if (slot.ended) {
+        // The end came over the open: the file it made, empty, is this
+        // write's own (O_EXCL), where the end did not remove it already.
+        if (stands_at(file.fd(), name.c_str(), false) && holds(name.c_str(), {}, Holds::All)) ::unlink(name.c_str());
+        return under_no_name(ECANCELED);
     }
+    slot.fd = file.fd();
+    if (lock_alone(file.fd()) == Lock::Held || !stands_at(file.fd(), name.c_str(), false)) return under_no_name(EEXIST);
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) {
         const int error = errno;
         ::unlink(name.c_str());
-        errno = error;
-        return false;
+        return under_no_name(error);
     }
-    set_name(slot, name);
-    slot.fd = file.fd();
     slot.id = FileId::of(st);
     temp.file = std::move(file);
     reached(WriteStep::Made, name);
@@ -446,16 +478,16 @@ LeftTemp clear_left_temp(const fs::path& name) {
     if (!held) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     // Another file came under the name since the look, which may be a write
     // of this process's: it is looked at again.
-    if (!stands_at(held.fd(), name.c_str())) return LeftTemp::Gone;
+    if (!stands_at(held.fd(), name.c_str(), false)) return LeftTemp::Gone;
     struct stat now {};
     if (::fstat(held.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
-    if (!fstat_by_path && !(FileId::of(now) == FileId::of(st))) return LeftTemp::Gone;
+    if (!answers_by_path(held.fd()) && !(FileId::of(now) == FileId::of(st))) return LeftTemp::Gone;
     if (lock_alone(held.fd()) == Lock::Held) {
-        return stands_at(held.fd(), name.c_str()) ? LeftTemp::Held : LeftTemp::Gone;
+        return stands_at(held.fd(), name.c_str(), false) ? LeftTemp::Held : LeftTemp::Gone;
     }
     // Only the file that was locked goes, not one put under the name since
     // it was opened; no other writer takes a name from a file that is locked.
-    if (stands_at(held.fd(), name.c_str()) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
+    if (stands_at(held.fd(), name.c_str(), false) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
         return LeftTemp::Other;
     }
     return LeftTemp::Gone;
@@ -601,36 +633,71 @@ bool is_plain_file(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool lost_to_another_program(const TempFile& temp);
+
+// A step on the write's own file (a write, a flush, its mode) that failed
+// with ENOENT found it taken: through a mount whose looks answer by the
+// path each of them goes by the file's name, which another program's writer
+// cleared for one a killed writer left (locks that do not meet). False.
+bool failed_on_own_file(const TempFile& temp) {
+    if (errno == ENOENT) lost_to_another_program(temp);
+    return false;
+}
+
 // The file to be backed up goes through the opener like any read of a
 // user's file: a FIFO swapped in under the name is refused without waiting,
 // and what is copied is the very file the name itself holds, not one a
 // link put there leads to. It is read to its end, then read again through
-// an open of its own, and copied only when the two agree: through a FUSE
-// file system a read stops at the size of whatever file stands under the
-// name now, which another writer's rename beside the mount may have made
-// shorter than the file read.
+// an open of its own, and copied only when the two agree (through a mount
+// whose looks answer by the path, each read is one the opener found whole:
+// see read_all). Another writer may rename its new file in between (then
+// that one is opened again, as the file the name now holds), and a rename
+// through the mount may leave nothing under the name for a moment (then it
+// is opened again too).
 bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& bytes) {
-    // Another writer may rename its new file in between: then that one is
-    // opened again, as the file the name now holds.
-    for (int attempt = 0; attempt < 4; attempt++) {
+    int missing = 0;
+    const auto found = [&](const OpenFile& file) {
+        if (file.status != ReadStatus::Missing || file.error != ENOENT) return true;
+        missing++;
+        return false;
+    };
+    for (int attempt = 0; attempt < kMaxWholeReads; attempt++) {
         OpenFile in = open_file(source, kMaxBackupBytes);
+        if (!found(in)) continue;
         if (!in || !is_plain_file(source)) return false;
         if (!in.held.is_at(source, HeldFile::Links::NotFollowed)) continue;
-        if (!read_all(in, bytes)) return false;
+        if (!read_all(in, bytes)) {
+            if (in.error == EAGAIN) continue;
+            return false;
+        }
         OpenFile again = open_file(source, kMaxBackupBytes);
+        if (!found(again)) continue;
         std::vector<uint8_t> check;
-        if (!again || !read_all(again, check)) return false;
+        if (!again) return false;
+        if (!read_all(again, check)) {
+            if (again.error == EAGAIN) continue;
+            return false;
+        }
         if (check != bytes) continue;
         out.will_hold(bytes);
-        return write_all(out.file.fd(), bytes);
+        return write_all(out.file.fd(), bytes) || failed_on_own_file(out);
     }
-    fail_with(EAGAIN, source.string() + " was rewritten each time it was read to be kept as its backup");
+    if (missing == 0) {
+        fail_with(EAGAIN, source.string() + " was rewritten each time it was read to be kept as its backup");
+    } else if (is_plain_file(source)) {
+        fail_with(ENOENT, source.string() +
+                              " was not there each time it was opened to be kept as its backup, though it stands: "
+                              "another program's renames through this folder's file system moved it meanwhile");
+    } else {
+        fail_with(ENOENT, source.string() + " was gone when it was opened to be kept as its backup");
+    }
     return false;
 }
 
 int move_without_replacing(const fs::path& from, const fs::path& to);
 int move_to_free_name(const fs::path& from, const fs::path& to);
-int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix);
+int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix,
+              const std::function<void(const fs::path&)>& before_each = {});
 bool free_name(const fs::path& base, std::string_view infix, fs::path& own);
 
 // A write whose temporary file another program's writer took from under
@@ -656,10 +723,19 @@ bool ended(TempSlot& slot) {
 int move_to_own_name(TempFile& temp, const fs::path& to) {
     fs::path own;
     if (!free_name(to, kUniqueInfix, own)) return errno;
-    SlotLock lock(*temp.slot);
-    if (ended(*temp.slot)) return ECANCELED;
-    if (const int error = take_name(temp.name, own, to, kUniqueInfix); error != 0) return error;
-    set_name(*temp.slot, own);
+    TempSlot& slot = *temp.slot;
+    SlotLock lock(slot);
+    if (ended(slot)) return ECANCELED;
+    // The slot knows each name the file may be moved to before the rename
+    // that moves it: an end that comes over this thread in the move finds the
+    // file under the one or the other.
+    const int error =
+        take_name(temp.name, own, to, kUniqueInfix, [&](const fs::path& next) { copy_name(slot.moving_to, next); });
+    if (error == 0) reached(WriteStep::MovedToOwnName, own);
+    if (ended(slot)) return ECANCELED;
+    slot.moving_to[0] = '\0';
+    if (error != 0) return error;
+    set_name(slot, own);
     temp.name = own;
     temp.fixed = false;
     return 0;
@@ -685,7 +761,7 @@ bool put_in_place(TempFile& temp, const fs::path& to) {
             errno = error;
             return false;
         }
-        if (!stands_at(temp.file.fd(), temp.name.c_str()) || !holds(temp.name.c_str(), slot.data, Holds::All)) {
+        if (!stands_at(temp.file.fd(), temp.name.c_str(), false) || !holds(temp.name.c_str(), slot.data, Holds::All)) {
             // Where it cannot go back, it is a file no one holds under a
             // name of its own, which the next write clears away.
             SlotLock lock(slot);
@@ -694,7 +770,8 @@ bool put_in_place(TempFile& temp, const fs::path& to) {
             temp.name = fixed;
             return lost_to_another_program(temp);
         }
-    } else if (!stands_at(temp.file.fd(), temp.name.c_str()) || !holds(temp.name.c_str(), slot.data, Holds::All)) {
+    } else if (!stands_at(temp.file.fd(), temp.name.c_str(), false) ||
+               !holds(temp.name.c_str(), slot.data, Holds::All)) {
         // Another writer cleared it away for one a killed writer left.
         SlotLock lock(slot);
         slot.name[0] = '\0';
@@ -718,9 +795,11 @@ bool back_up(const fs::path& path, const Options& options) {
     TempFile temp;
     if (!open_temp(backup, options, temp)) return false;
     const int fd = temp.file.fd();
-    if (!copy_into(temp, path, bytes) || !keep_mode(fd, path)) return false;
+    if (!copy_into(temp, path, bytes)) return false;
+    if (!keep_mode(fd, path)) return failed_on_own_file(temp);
     reached(WriteStep::BackupCopied, temp.name);
-    return ::fsync(fd) == 0 && put_in_place(temp, backup);
+    if (::fsync(fd) != 0) return failed_on_own_file(temp);
+    return put_in_place(temp, backup);
 }
 
 // Steps 2 and 3, on a temporary file already flushed. A link under the
@@ -770,8 +849,6 @@ void on_write_step_for_tests(std::function<void(WriteStep, const fs::path&)> hoo
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
 
 void set_lock_for_tests(int error) { lock_for_tests = error; }
-
-void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
 
 void resume_writes_for_tests() { temps_removed = false; }
 
@@ -825,6 +902,7 @@ bool write(const fs::path& path, std::span<const uint8_t> data, const Options& o
     ok = ok && keep_mode(temp.file.fd(), path);
     if (const auto& hook = sync_hook()) hook(path);
     ok = ::fsync(temp.file.fd()) == 0 && ok;
+    if (!ok) failed_on_own_file(temp);
     Failure failed = ok ? Failure::None : Failure::Write;
     if (ok && !replace_with(path, temp, options)) {
         ok = false;
@@ -894,6 +972,46 @@ int link_held(const HeldFile& read, const fs::path& to) {
     return ::linkat(read.fd(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
+// Whether the regular files under `a` and `b` hold the same bytes, read to
+// their ends through opens of their own.
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    const HeldFile first(::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const HeldFile second(::open(b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st_a {
+    }, st_b{};
+    if (!first || !second || ::fstat(first.fd(), &st_a) != 0 || ::fstat(second.fd(), &st_b) != 0 ||
+        !S_ISREG(st_a.st_mode) || !S_ISREG(st_b.st_mode)) {
+        return false;
+    }
+    std::vector<uint8_t> from_a(64 * 1024), from_b(from_a.size());
+    const auto read_some = [](int fd, std::vector<uint8_t>& into) {
+        size_t got = 0;
+        while (got < into.size()) {
+            const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return ssize_t{-1};
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(got);
+    };
+    for (;;) {
+        const ssize_t n = read_some(first.fd(), from_a);
+        if (n < 0 || read_some(second.fd(), from_b) != n) return false;
+        if (std::memcmp(from_a.data(), from_b.data(), static_cast<size_t>(n)) != 0) return false;
+        if (static_cast<size_t>(n) < from_a.size()) return true;
+    }
+}
+
+// Whether the file read stands under both names, one of them a second name
+// of the other's file, which may go. Where looks answer by the path, any
+// file passes the look, and the one that goes must hold the bytes of the
+// one that stays: no name is unlinked whose bytes stand nowhere else.
+bool stands_under_both(const HeldFile& read, const fs::path& stays, const fs::path& goes, HeldFile::Links links) {
+    return read.is_at(stays, links) && read.is_at(goes, links) &&
+           (!answers_by_path(read.fd()) || same_bytes(stays, goes));
+}
+
 // Whether the file held still has a name anywhere.
 bool has_a_name(const HeldFile& read) {
     struct stat st {};
@@ -940,8 +1058,10 @@ bool own_name_for(const fs::path& path, fs::path& own) { return free_name(path, 
 // nothing but the rename comes between the look and it): 0, or errno. There
 // is no unlink of a name only while it holds a given file, so this rename is
 // the one step that can catch another file, and it loses none.
-int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix) {
+int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::string_view infix,
+              const std::function<void(const fs::path&)>& before_each) {
     for (int attempt = 0; attempt < 100; attempt++) {
+        if (before_each) before_each(own);
         int error = move_without_replacing(path, own);
         if (error == EINVAL || error == ENOSYS) error = ::rename(path.c_str(), own.c_str()) == 0 ? 0 : errno;
         if (error != EEXIST) return error;
@@ -1047,7 +1167,7 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
     if (const int error = take_name(path, own, path, kAsideInfix); error != 0) {
         // The name held nothing, or could not be taken: the file read stands
         // under the aside name, or under its name, and not under both.
-        if (!aside.empty() && error != ENOENT && read.is_at(path, links) && read.is_at(aside, links)) {
+        if (!aside.empty() && error != ENOENT && stands_under_both(read, path, aside, links)) {
             ::unlink(aside.c_str());
             aside.clear();
         }
@@ -1056,7 +1176,9 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
         return aside;
     }
     reached(AsideStep::Renamed);
-    if (!read.is_at(own, links)) {
+    // With the file read linked under the aside name, what the rename took
+    // goes once it proves to be the file read; without, it is moved there.
+    if (aside.empty() ? !read.is_at(own, links) : !stands_under_both(read, aside, own, links)) {
         // Another file came under the name between the look and the rename:
         // it goes back where it stood, unless yet another took the name
         // meanwhile. The file read is under the aside name if it was linked

@@ -159,6 +159,11 @@ int open_beneath(int dir_fd, const std::filesystem::path& relative, int flags);
 // with ENOMEM. The outcome is recorded in `file` (its status, error and the
 // size read) and the descriptor stays open, for a caller that still needs
 // it (the file's identity, a load through /proc/self/fd). True when Ok.
+// Through a mount whose looks answer by the path (a FUSE file system's) the
+// file is read again from where the descriptor stood until a read got the
+// size the file system tells when asked afresh, or read directly by the
+// file system (O_DIRECT) where it takes that, and agrees with the read
+// before (kMaxWholeReads).
 bool read_all(OpenFile& file, std::vector<uint8_t>& out);
 bool read_all(OpenFile& file, std::vector<char>& out);
 bool read_all(OpenFile& file, std::string& out);
@@ -176,6 +181,35 @@ struct ReadResult : ReadOutcome {
 ReadResult read_file(const std::filesystem::path& path, uint64_t limit);
 // The whole file through open_file_at.
 ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint64_t limit);
+
+// How many times read_all reads a file through a mount whose looks answer
+// by the path (a FUSE file system's) before it takes the reads for a file
+// rewritten at each of them (Failed, EAGAIN): there a read stops at the size
+// the kernel cached for the file the name held before, so the file is read
+// again until a read got the size the file system tells afresh and the read
+// before agrees with it. The backup's copy is read so too.
+inline constexpr int kMaxWholeReads = 8;
+
+// For tests: every look at a held file (the writer's temporary files and
+// backup sources, a file read, a file set aside) as on a FUSE file system
+// that answers fstat for whatever stands under the file's name now, so that
+// any file of its kind there looks like the one held, and a read is checked
+// as one through such a mount (true); or as the file system does (false).
+void answer_fstat_by_path_for_tests(bool by_path);
+// For tests: the next `reads` reads of a file through the kernel's cache
+// (each of read_all's, and so read_file's, but a direct one) stop after
+// `size` bytes, as they do through a FUSE mount whose kernel cached the size
+// of an older file under the name.
+void cut_reads_for_tests(int reads, uint64_t size);
+// For tests: reads through a mount whose looks answer by the path as on a
+// FUSE file system that takes direct reads (O_DIRECT, from the file's start
+// to the end of the file held), without the flag (true); or as the file
+// system does (false).
+void read_directly_for_tests(bool direct);
+// For tests: the next `times` opens of `path` (open_file, read_file) find
+// nothing (Missing, ENOENT) though the file stands, as through a FUSE mount
+// whose own rename moves the file meanwhile.
+void answer_missing_for_tests(const std::filesystem::path& path, int times);
 
 // For tests: makes open_beneath take the walk it takes where the kernel has
 // no openat2 (true), or openat2 again (false).

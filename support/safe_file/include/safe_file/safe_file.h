@@ -93,7 +93,12 @@ std::vector<std::filesystem::path> waiting_for_others();
 // 10 s", or where another took its own from under it (ENOENT, locks that do
 // not meet) "another program took its temporary file <file>.temp before it
 // was in place: the locks of this folder's file system do not keep two
-// writers apart".
+// writers apart" (also where a write or flush of it through a FUSE mount
+// found it gone), or where the file to be backed up was not found at any
+// open though it stands (ENOENT, a FUSE mount's renames) "<file> was not
+// there each time it was opened to be kept as its backup, though it stands:
+// another program's renames through this folder's file system moved it
+// meanwhile".
 std::string why_write_failed(int error);
 
 // Removes the temporary file of every write of this process still under
@@ -101,10 +106,12 @@ std::string why_write_failed(int error);
 // the run made is left under a temporary name, and no write from now on
 // makes one (a write under way fails, ECANCELED, and puts nothing in
 // place). Safe in a signal's handler, also one come over a write on its own
-// thread: it allocates nothing (the writes are in a table made before the
-// first), and it waits for a write in the middle of a step on its file (a
-// rename) rather than pass it by, for up to 5 s: a step that takes longer is
-// on a file system that no longer answers.
+// thread at any step of it (the table knows a file's name before the open
+// that makes it and before a rename that moves it): it allocates nothing
+// (the writes are in a table made before the first), and it waits for a
+// write in the middle of a step on its file (a rename) rather than pass it
+// by, for up to 5 s: a step that takes longer is on a file system that no
+// longer answers. A write it came over still removes what it makes after.
 void remove_temps_under_way() noexcept;
 
 // For tests: a call just before a write's data is flushed to disk, with the
@@ -119,16 +126,15 @@ void set_other_writer_wait_for_tests(std::chrono::milliseconds wait);
 // whose flock locks nothing (locks that do not meet); -1: the file
 // system's own.
 void set_lock_for_tests(int error);
-// For tests: every look at a held temporary file or backup source as on a
-// FUSE file system that answers fstat for whatever stands under the file's
-// name now, so that any regular file there looks like the one held (true),
-// or as the file system does (false).
-void answer_fstat_by_path_for_tests(bool by_path);
 // Where a write stands, for tests that do what another program or the end
-// would at that moment: Made (a temporary file was made and locked, under
-// the write's own lock: the call may end the process, not write), and
-// BackupCopied (the backup's copy is written, before its flush).
-enum class WriteStep { Made, BackupCopied };
+// would at that moment (the calls come under the write's own lock: a call
+// may end the process, not write): Opening (just before the open that makes
+// a temporary file), Opened (the open made it, before it is locked and
+// proven the write's own), Made (a temporary file was made and locked),
+// BackupCopied (the backup's copy is written, before its flush) and
+// MovedToOwnName (a file under the fixed temporary name was moved to a name
+// of its own, on its way into place).
+enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName };
 // For tests: a call at each step with the temporary file's name; empty:
 // none.
 void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem::path&)> hook);

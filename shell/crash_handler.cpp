@@ -10,9 +10,9 @@
 // message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
 // wait4 system call, safe_file::remove_temps_under_way() and _exit(). A
-// fault on the lost display is the display's loss: it is said, and the
-// program's one end is handed to a thread that can run it, as the end's own
-// signal handler hands it.
+// fault on the lost display is reported, then ends as the display's loss
+// does: the loss is said, and the program's one end is handed to a thread
+// that can run it, as the end's own signal handler hands it.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
@@ -559,15 +559,15 @@ void crash_handler(int sig, siginfo_t* info, void*) {
         end_after_the_crash();
     }
     in_the_handler = true;
-    // The end's signals go to other threads while this one tells the crash,
-    // and one sent to it waits: an end that comes now lets the report finish
-    // (the end's thread waits for it, within a bound) and never runs inside
-    // it, on the thread the end would wait for.
+    // The end's signals go to other threads from now on, and one sent to
+    // this one waits: an end never runs inside the report, nor on the thread
+    // that brings the box up, which the end's thread waits for (within its
+    // bounds).
     sigset_t ends;
     sigemptyset(&ends);
     for (const int signal : end::kEndSignals) sigaddset(&ends, signal);
     sigprocmask(SIG_BLOCK, &ends, nullptr);
-    // Marked before anything else: whatever ends the process from here on
+    // Marked at once, before any wait: whatever ends the process from here on
     // (a close, a signal, the display's loss, at any moment) ends it with
     // status 1, once the report is out and the first crash's box came up,
     // and the end writes nothing the crashed game holds. A crash during the

@@ -2,15 +2,17 @@
 // or stdio locks held by the crashed thread, with text formatted into fixed
 // buffers. The handler calls: write() for the report, backtrace() (its
 // unwinder loaded at install_signal_handlers, not in a handler) and
-// backtrace_symbols_fd(), open(), read() and close() for the memory map,
-// poll() on the display's connection (display_loss::lost), getpid() and the
-// gettid system call, the end's atomics (mark_crashed, wait_for_the_end)
-// and, for the message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
+// backtrace_symbols_fd() (not after a fault inside backtrace(), which
+// sigsetjmp() and siglongjmp() leave), sigprocmask(), open(), read() and
+// close() for the memory map, poll() on the display's connection
+// (display_loss::lost), getpid() and the gettid system call, the end's
+// atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
+// message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
 // wait4 system call, safe_file::remove_temps_under_way() and _exit(). A
-// fault on the lost display is the display's loss: it is said, and the
-// program's one end is handed to a thread that can run it, as the end's own
-// signal handler hands it.
+// fault on the lost display is reported, then ends as the display's loss
+// does: the loss is said, and the program's one end is handed to a thread
+// that can run it, as the end's own signal handler hands it.
 #include "crash_handler.h"
 
 #include <SDL2/SDL.h>
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <setjmp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -81,6 +84,18 @@ std::atomic<long long> crash_box_bound_for_tests_ms{0};
 // kernel's ending it by the signal with nothing said. In the executable's
 // static TLS, read without a call.
 thread_local bool in_the_handler = false;
+// While the handler takes the backtrace: where a fault inside it goes back
+// to, and the signal it met. The unwinder reads the code at each frame's pc
+// (a jump through a damaged pointer leaves one unmapped) and the stack,
+// which may be damaged.
+thread_local sigjmp_buf* backtrace_return = nullptr;
+thread_local volatile sig_atomic_t met_in_the_backtrace = 0;
+
+// The step the handler is at, for a test that makes an end arrive there.
+std::atomic<void (*)(CrashStep)> crash_steps_for_tests{nullptr};
+void step(CrashStep at) {
+    if (void (*const hook)(CrashStep) = crash_steps_for_tests.load()) hook(at);
+}
 
 // Whatever ends the process after a crash: a write under way (the saving
 // thread's, on a slow disk) leaves no temporary file beside the player's.
@@ -297,6 +312,9 @@ void show_crash_box(int sig, const siginfo_t* info) {
     up_argument.dec(up[1]);
     static char program[] = "/proc/self/exe";
     char* argv[] = {program, crash_box_argument, text.c_str(), up_argument.c_str(), nullptr};
+    namespace end = didurarizod::error_handling;
+    end::note_crash_told(end::CrashTold::BoxComing,
+                         std::chrono::milliseconds(crash_box_bound_ms()) + std::chrono::seconds(1));
     const pid_t parent = getpid();
     const pid_t child = _Fork();
     if (child == 0) {
@@ -312,13 +330,21 @@ void show_crash_box(int sig, const siginfo_t* info) {
         _exit(127);
     }
     if (up[1] >= 0) close(up[1]);
-    if (child < 0) return;
+    if (child < 0) {
+        end::note_crash_told(end::CrashTold::NoBox);
+        return;
+    }
+    step(CrashStep::BoxComing);
     if (up[0] >= 0 && !came_up_in_time(up[0])) {
+        end::note_crash_told(end::CrashTold::NoBox);
         kill(child, SIGKILL);
         wait_for_box_process(child);
         Out().str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.\n");
         return;
     }
+    // Or its process ended, or it could not say: an end now ends it with
+    // the program.
+    end::note_crash_told(end::CrashTold::BoxUp);
     // Unknown, as after no answer, where the wait learns nothing (another
     // waiter of the process took its end).
     const int status = wait_for_box_process(child);
@@ -476,30 +502,83 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     _exit(0);
 }
 
+// The frames of the crashed thread, into `frames`, and their count; or the
+// signal a fault inside the unwinder met (`met`), with the frames it found
+// before it, and none after. The unwinder may have held a lock of the
+// loader's then: nothing that takes one (symbol names) follows a fault.
+int take_backtrace(void** frames, int size, int& met) {
+    for (int i = 0; i < size; i++) frames[i] = nullptr;
+    volatile int count = 0;
+    sigjmp_buf back;
+    met_in_the_backtrace = 0;
+    if (sigsetjmp(back, 1) == 0) {
+        backtrace_return = &back;
+        count = backtrace(frames, size);
+    }
+    backtrace_return = nullptr;
+    met = met_in_the_backtrace;
+    return count;
+}
+
+void report_backtrace() {
+    void* frames[64];
+    int met = 0;
+    const int count = take_backtrace(frames, 64, met);
+    if (met == 0) {
+        backtrace_symbols_fd(frames, count, 2);
+        return;
+    }
+    Out out;
+    out.str("[CRASH] The backtrace could not be taken: signal ").dec(met).str(" inside it.\n");
+    for (void* frame : frames) {
+        if (frame == nullptr) break;
+        out.str("[").ptr(frame).str("]\n");
+    }
+}
+
+// How long the first crash's report and the wait on the display's loss may
+// take before its box is on its way, for an end that comes meanwhile: the
+// end's bound of the report (5 s) and more.
+constexpr std::chrono::milliseconds kBeforeTheBox{8000};
+
 }  // namespace
 
 void crash_handler(int sig, siginfo_t* info, void*) {
-    // A fault inside the handler (a damaged stack the unwinder read, say):
-    // said, and the end the first would have given.
+    namespace end = didurarizod::error_handling;
     if (in_the_handler) {
+        // A fault inside the unwinder: the report goes on without the
+        // backtrace.
+        if (sigjmp_buf* const back = backtrace_return) {
+            backtrace_return = nullptr;
+            met_in_the_backtrace = sig;
+            siglongjmp(*back, 1);
+        }
+        // A fault elsewhere inside the handler: said, and the end the first
+        // would have given.
         Out().str("\n[CRASH] Signal ").dec(sig).str(" inside the crash handler: the program ends.\n");
         end_after_the_crash();
     }
     in_the_handler = true;
-    // A crash during the end is a crash all the same: told, and status 1.
-    // What the end wrote before it is on disk; a write it had begun may
-    // finish, and it begins no other.
-    //
-    // A fault while the display's server goes is the loss's, met by a thread
-    // before Xlib's handler ran on any (the Vulkan driver reads a reply the
-    // lost connection never gave): the program ends as the loss ends it,
-    // and this thread waits for it.
-    if (display_loss::lost()) display_loss::end_from_a_signal_handler();
-    // Whatever ends the process from here on ends it with status 1, and the
-    // end writes nothing the crashed game holds. One box, for the first
-    // crash, up until it is closed: a thread crashing after it reports, and
-    // is parked.
-    const bool first = didurarizod::error_handling::mark_crashed();
+    // The end's signals go to other threads from now on, and one sent to
+    // this one waits: an end never runs inside the report, nor on the thread
+    // that brings the box up, which the end's thread waits for (within its
+    // bounds).
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (const int signal : end::kEndSignals) sigaddset(&ends, signal);
+    sigprocmask(SIG_BLOCK, &ends, nullptr);
+    // Marked at once, before any wait: whatever ends the process from here on
+    // (a close, a signal, the display's loss, at any moment) ends it with
+    // status 1, once the report is out and the first crash's box came up,
+    // and the end writes nothing the crashed game holds. A crash during the
+    // end is a crash all the same: what the end wrote before it is on disk;
+    // a write it had begun may finish, and it begins no other. One box, for
+    // the first crash, up until it is closed: a thread crashing after it
+    // reports, and is parked.
+    end::note_crash_told(end::CrashTold::Reporting);
+    const bool first = end::mark_crashed();
+    if (first) end::note_crash_told(end::CrashTold::BoxComing, kBeforeTheBox);
+    step(CrashStep::Begun);
     {
         Out out;
         out.str("\n[CRASH] Signal ").dec(sig);
@@ -521,11 +600,20 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     }
     // After the line above: the report's first words are out whatever the
     // unwinder meets.
-    void* frames[64];
-    const int count = backtrace(frames, 64);
-    backtrace_symbols_fd(frames, count, 2);
+    report_backtrace();
     if (g_rdram != nullptr) report_maps();
-    if (!first) didurarizod::error_handling::wait_for_the_end();
+    end::note_crash_told(end::CrashTold::Reported);
+    step(CrashStep::Reported);
+    // A fault while the display's server goes, met by a thread before
+    // Xlib's handler ran on any (the Vulkan driver reads a reply the lost
+    // connection never gave), or on the display already lost: reported, and
+    // the program ends as the loss ends it, with no box; this thread waits
+    // for it.
+    if (display_loss::lost()) {
+        if (first) end::note_crash_told(end::CrashTold::NoBox);
+        display_loss::end_from_a_signal_handler();
+    }
+    if (!first) end::wait_for_the_end();
     show_crash_box(sig, info);
     end_after_the_crash();
 }
@@ -574,3 +662,5 @@ void install_signal_handlers() {
 void set_crash_box_bound_for_tests(std::chrono::milliseconds bound) {
     crash_box_bound_for_tests_ms.store(bound.count());
 }
+
+void set_crash_steps_for_tests(void (*at)(CrashStep)) { crash_steps_for_tests.store(at); }

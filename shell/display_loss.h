@@ -4,7 +4,8 @@
 // box under threads that are not there at all: either can wait for ever.
 // Here the program says so and takes the one end of the program,
 // didurarizod::error_handling::end, and so does a thread that faults on the
-// lost connection (the Vulkan driver's, which reads replies it never got).
+// lost connection (the Vulkan driver's, which reads replies it never got),
+// once its crash is reported.
 // The one answer to the loss in the process: this file alone sets Xlib's
 // handler, and a handler another library sets (GTK's, at its file dialog's
 // start) is refused.
@@ -38,9 +39,10 @@ void watch();
 bool lost_by_a_box();
 
 // Whether the X server of the watched display has gone, waiting a moment
-// for it to finish going: a fault then is taken for the loss's (a driver
-// that reads a reply the lost connection never gave). False when no display
-// is watched. Safe in a signal handler.
+// for it to finish going: a fault then, reported as any crash, ends as the
+// loss does, with no crash's box (a driver that reads a reply the lost
+// connection never gave). False when no display is watched. Safe in a
+// signal handler.
 bool lost();
 
 // Whether the X server of the watched display has gone, now, without

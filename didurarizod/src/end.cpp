@@ -255,12 +255,12 @@ std::vector<std::string> write() {
 namespace {
 // Zero: kEndBoxAfterASignal.
 std::atomic<std::chrono::milliseconds::rep> box_after_a_signal_for_tests{0};
+}  // namespace
 
 std::chrono::milliseconds end_box_after_a_signal() {
     const auto bound = box_after_a_signal_for_tests.load();
     return bound > 0 ? std::chrono::milliseconds(bound) : kEndBoxAfterASignal;
 }
-}  // namespace
 
 void set_end_box_after_a_signal_for_tests(std::chrono::milliseconds bound) {
     box_after_a_signal_for_tests.store(bound.count());
@@ -349,8 +349,10 @@ void conclude(void (*replace)()) {
 
 // _exit skips the static destructors, which would run under the runtime's
 // threads: what stdio holds goes out first. A write still under way (the
-// end gave up on it) leaves nothing under a temporary name.
+// end gave up on it) leaves nothing under a temporary name. A crash is told
+// first, within its bounds.
 void exit_with(int status) {
+    wait_for_the_crash_to_be_told();
     safe_file::remove_temps_under_way();
     std::fflush(stdout);
     std::fflush(stderr);

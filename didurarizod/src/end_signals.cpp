@@ -89,18 +89,29 @@ std::string wait_on(const WakePipe& pipe, int wait_ms) {
 // After a crash an end begun now writes nothing, and the thread that would
 // run it, or finish the one under way, may be the one that crashed (the
 // signal thread, the end's own), parked in the crash handler under its box:
-// the process ends here then, with status 1. A write the end had begun on a
-// thread that goes on is waited for, as after any answer.
+// the process ends here then, with status 1, once the crash is told (its
+// report out, a box on its way up a moment). A write the end had begun on a
+// thread that goes on is waited for, as after any answer. `signal`: the
+// end's signal that asked, said as the process ends (0: none).
 bool ends_here_after_a_crash() {
     if (!end_state.crashed.load()) return false;
     const pid_t owner = end_state.owner.load();
     return owner == 0 || crashed_on(owner);
 }
-void ask_the_end_from_a_handler(char what) {
-    if (end_state.phase.load() >= EndPhase::Telling || ends_here_after_a_crash()) {
-        safe_file::remove_temps_under_way();
-        _exit(exit_status(end_state.asked_status.load()));
+[[noreturn]] void end_here(int signal) {
+    const bool ending = end_state.phase.load() >= EndPhase::Telling;
+    if (end_state.crashed.load()) end_state.asked_after_a_crash.store(true);
+    wait_for_the_crash_to_be_told();
+    if (signal != 0 && ending) {
+        say_signal_while_ending(signal);
+    } else if (signal != 0) {
+        say_signal_after_a_crash(signal);
     }
+    safe_file::remove_temps_under_way();
+    _exit(exit_status(end_state.asked_status.load()));
+}
+void ask_the_end_from_a_handler(char what, int signal = 0) {
+    if (end_state.phase.load() >= EndPhase::Telling || ends_here_after_a_crash()) end_here(signal);
     if (end_state.owner.load() == 0) {
         post(signal_pipe, what);
     } else {
@@ -117,12 +128,7 @@ volatile sig_atomic_t last_signal = 0;
 void on_end_signal(int signal) {
     const int saved = errno;
     last_signal = signal;
-    if (end_state.phase.load() >= EndPhase::Telling) {
-        say_signal_while_ending(signal);
-    } else if (ends_here_after_a_crash()) {
-        say_signal_after_a_crash(signal);
-    }
-    ask_the_end_from_a_handler(kSignal);
+    ask_the_end_from_a_handler(kSignal, signal);
     errno = saved;
 }
 
@@ -138,6 +144,9 @@ void take_signals() {
                           shell_callbacks().answered != nullptr && !end_state.display_lost.load();
         for (const char byte : wait_on(signal_pipe, look ? kLookEveryMs : -1)) {
             if (byte == kSignal) {
+                // One that came as a thread crashed is the crash's end, as
+                // it is in the handler after it.
+                if (ends_here_after_a_crash()) end_here(last_signal);
                 // One that comes once the end began is its answer, as the
                 // handler's own is then.
                 if (end_state.owner.load() == 0) {
@@ -192,6 +201,7 @@ void end_from_a_signal_handler() {
     mark_run_failed();
     // The end's own thread, or no signal thread: no other is left to run it.
     if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) {
+        wait_for_the_crash_to_be_told();
         safe_file::remove_temps_under_way();
         _exit(exit_status(1));
     }

@@ -1,6 +1,7 @@
 #include "end_state.h"
 
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,65 @@ bool mark_crashed() {
     const bool first = !end_state.crashed.exchange(true);
     look_after_a_crash();
     return first;
+}
+
+namespace {
+
+// The report's bound: its text, the memory map and the wait on the display's
+// loss, from fixed buffers to standard error.
+constexpr long long kCrashReportBoundMs = 5000;
+constexpr long long kLookEveryNs = 10'000'000;
+
+long long now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void pause_a_moment() {
+    const timespec moment{0, kLookEveryNs};
+    nanosleep(&moment, nullptr);
+}
+
+}  // namespace
+
+void note_crash_told(CrashTold step, std::chrono::milliseconds bound) {
+    switch (step) {
+        case CrashTold::Reporting:
+            end_state.crash_report_due_ms.store(now_ms() + kCrashReportBoundMs);
+            end_state.crash_reports.fetch_add(1);
+            break;
+        case CrashTold::Reported:
+            end_state.crash_reports.fetch_sub(1);
+            break;
+        case CrashTold::BoxComing:
+            end_state.crash_box_due_ms.store(now_ms() + bound.count());
+            [[fallthrough]];
+        case CrashTold::BoxUp:
+        case CrashTold::NoBox:
+            end_state.crash_box.store(step);
+            break;
+    }
+}
+
+bool end_asked() { return end_state.phase.load() != EndPhase::Running || end_state.asked_after_a_crash.load(); }
+
+void wait_for_the_crash_to_be_told() {
+    if (!end_state.crashed.load()) return;
+    const bool up_before = end_state.crash_box.load() == CrashTold::BoxUp;
+    while (end_state.crash_reports.load() > 0) {
+        // A report stuck (a crashed thread's lock met): no box follows it.
+        if (now_ms() >= end_state.crash_report_due_ms.load()) return;
+        pause_a_moment();
+    }
+    if (up_before || crashed_on(this_thread_id())) return;
+    while (end_state.crash_box.load() == CrashTold::BoxComing && !end_state.display_lost.load()) {
+        if (now_ms() >= end_state.crash_box_due_ms.load()) return;
+        pause_a_moment();
+    }
+    if (end_state.crash_box.load() != CrashTold::BoxUp) return;
+    const long long given_up = now_ms() + end_box_after_a_signal().count();
+    while (now_ms() < given_up && !end_state.display_lost.load()) pause_a_moment();
 }
 
 bool crashed_on(pid_t thread) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "didurarizod/end.h"
@@ -44,11 +45,20 @@ struct EndState {
     // is not waited for beyond a short bound, as no one may be there to
     // answer it (a logout, a shutdown, a display that no longer answers).
     std::atomic<bool> asked_by_a_signal{false};
+    // The crash reports being written, and when each bound of what the crash
+    // handler tells runs out (CLOCK_MONOTONIC, ms): the reports', and the
+    // first crash's box's while it is on its way (crash_box).
+    std::atomic<int> crash_reports{0};
+    std::atomic<long long> crash_report_due_ms{0}, crash_box_due_ms{0};
+    std::atomic<CrashTold> crash_box{CrashTold::NoBox};
+    // An end's signal came after a crash, which its handler ends.
+    std::atomic<bool> asked_after_a_crash{false};
     // What replaces the program, handed over by an end that answered it.
     std::atomic<void (*)()> handed_replace{nullptr};
 
     static_assert(std::atomic<EndPhase>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
-                  std::atomic<bool>::is_always_lock_free);
+                  std::atomic<bool>::is_always_lock_free && std::atomic<CrashTold>::is_always_lock_free &&
+                  std::atomic<long long>::is_always_lock_free);
 };
 
 // The one end's state.
@@ -59,6 +69,18 @@ pid_t this_thread_id();
 
 // Whether the thread `thread` crashed. Safe in a signal handler.
 bool crashed_on(pid_t thread);
+
+// After a crash, before the process ends: waits for the crash reports being
+// written (within their bound), then, unless the display is lost, for the
+// first crash's box on its way to come up (within its bound), and leaves a
+// box that came up in this wait up for end_box_after_a_signal(). Returns at
+// once without a crash, and for the box on a thread that crashed (the one
+// that brings it). Safe in a signal handler.
+void wait_for_the_crash_to_be_told();
+
+// How long the end's box, or the crash's, stays up unanswered after an end
+// nobody may be there to answer (end.cpp).
+std::chrono::milliseconds end_box_after_a_signal();
 
 // Notes that the calling thread came to the end (as its owner or after it),
 // for the shell's came_to_the_end().

@@ -8,6 +8,13 @@
 // program ends. Given a script (CARTRIDGE_SCRIPT), the driver only
 // brings the program into the state its words name, through the same X
 // server, and the test ends the program.
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <ucontext.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -32,6 +39,8 @@
 
 #include "cartridge.h"
 #include "cartridge_run.h"
+#include "crash_handler.h"
+#include "didurarizod/end.h"
 #include "message_box.h"
 #include "orva_application.h"
 #include "orva_file_dialog.h"
@@ -894,9 +903,66 @@ private:
     float offset_x_ = 0.0f, offset_y_ = 0.0f;
 };
 
+// CARTRIDGE_CRASH_END_AT ("begun", "reported" or "box"): the step of the
+// crash handler an end arrives at. There the handler says so on standard
+// error ("the crash handler waits at its step"), waits for the file
+// CARTRIDGE_CRASH_GATE, which the test makes once it has sent the end (a
+// signal, a close, the display's loss), and goes on once the end has been
+// asked for. Only atomics and system calls: it runs inside the handler.
+CrashStep crash_end_step = CrashStep::Begun;
+const char* crash_gate = nullptr;
+
+void sleep_a_moment() {
+    const timespec moment{0, 10'000'000};
+    nanosleep(&moment, nullptr);
+}
+
+void wait_for_the_end_at(CrashStep step) {
+    if (step != crash_end_step) return;
+    constexpr char kWaits[] = "[TEST] the crash handler waits at its step\n";
+    (void)!write(2, kWaits, sizeof kWaits - 1);
+    struct stat gate {};
+    for (int tries = 0; tries < 12000 && stat(crash_gate, &gate) != 0; tries++) sleep_a_moment();
+    for (int tries = 0; tries < 6000 && !didurarizod::error_handling::end_asked(); tries++) sleep_a_moment();
+}
+
+// CARTRIDGE_BAD_CALL ("0x10", or "no-access": a page that may not be run):
+// SIGUSR2 makes the thread that takes it call that address, as a call
+// through a damaged function pointer does: its return address pushed, its pc
+// the pointer's.
+void* bad_call_target = nullptr;
+void call_the_bad_pointer(int, siginfo_t*, void* context) {
+    greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    registers[REG_RSP] -= 8;
+    *reinterpret_cast<greg_t*>(registers[REG_RSP]) = registers[REG_RIP];
+    registers[REG_RIP] = reinterpret_cast<greg_t>(bad_call_target);
+}
+
+void set_up_crash_tests() {
+    if (const char* at = std::getenv("CARTRIDGE_CRASH_END_AT"); at != nullptr) {
+        const std::string step = at;
+        crash_end_step = step == "box"        ? CrashStep::BoxComing
+                         : step == "reported" ? CrashStep::Reported
+                                              : CrashStep::Begun;
+        crash_gate = std::getenv("CARTRIDGE_CRASH_GATE");
+        if (crash_gate != nullptr) set_crash_steps_for_tests(wait_for_the_end_at);
+    }
+    if (const char* target = std::getenv("CARTRIDGE_BAD_CALL"); target != nullptr) {
+        bad_call_target = std::string(target) == "no-access"
+                              ? mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                              : reinterpret_cast<void*>(std::strtoull(target, nullptr, 16));
+        struct sigaction action {};
+        action.sa_sigaction = call_the_bad_pointer;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGUSR2, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    set_up_crash_tests();
     const char* report_path = std::getenv("CARTRIDGE_REPORT");
     if (std::getenv("TAVIK_DATA_DIR") == nullptr || report_path == nullptr) {
         std::fprintf(stderr, "TAVIK_DATA_DIR and CARTRIDGE_REPORT must name a folder and a file\n");

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -464,6 +465,112 @@ TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
         EXPECT_EQ(said.find("the crash's box never came up"), std::string::npos) << said;
         EXPECT_EQ(said.find("write begun\n") != std::string::npos, c.in_writes) << said;
         EXPECT_EQ(said.find("write finished\n") != std::string::npos, c.in_writes) << said;
+    }
+}
+
+// An end that comes at any step of the crash handler, from its first
+// moment on, is the crash's: the whole report, the crash's box, status 1;
+// never a plain end that writes the game's save, says the signal as if
+// nothing crashed, or ends 0; nor one that cuts the report or the box short.
+// The end is delivered inside the handler, at the step, and the handler goes
+// on once the end has been asked for.
+TEST(CrashHandlerTest, AnEndAtAnyStepOfTheHandlerIsTheCrashs) {
+    namespace end = didurarizod::error_handling;
+    enum class End { Term, Hup, Close };
+    const struct {
+        const char* name;
+        End end;
+    } ends[] = {{"SIGTERM", End::Term}, {"SIGHUP", End::Hup}, {"a close", End::Close}};
+    const struct {
+        const char* name;
+        CrashStep step;
+    } steps[] = {{"its first moment", CrashStep::Begun},
+                 {"after the report", CrashStep::Reported},
+                 {"before the box is up", CrashStep::BoxComing}};
+    for (const auto& e : ends) {
+        for (const auto& at : steps) {
+            SCOPED_TRACE(std::string(e.name) + " at " + at.name);
+            static End which;
+            static CrashStep step;
+            static int close_pipe[2];
+            which = e.end;
+            step = at.step;
+            const zadove::test::ChildRun run = zadove::test::run_in_child(
+                []() -> int {
+                    without_display();
+                    if (pipe(close_pipe) != 0) return 98;
+                    end::end_on_signals();
+                    install_signal_handlers();
+                    g_rdram = nullptr;
+                    end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
+                                         [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                                         [] { return std::string("the test's file"); }});
+                    // The window's close, read on a thread that did not crash.
+                    std::thread([] {
+                        char byte = 0;
+                        if (read(close_pipe[0], &byte, 1) == 1) end::end(0);
+                    }).detach();
+                    set_crash_steps_for_tests([](CrashStep now) {
+                        if (now != step) return;
+                        if (which == End::Close) {
+                            (void)!write(close_pipe[1], "c", 1);
+                        } else {
+                            kill(getpid(), which == End::Term ? SIGTERM : SIGHUP);
+                        }
+                        if (!zadove::test::wait_until([] { return end::end_asked(); })) {
+                            std::fprintf(stderr, "the end was never asked for\n");
+                        }
+                    });
+                    std::thread([] { std::raise(SIGSEGV); }).join();
+                    return 99;
+                },
+                60);
+            ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            EXPECT_EQ(run.exit_code, 1) << run.output;
+            EXPECT_NE(run.output.find("[CRASH] Signal 11 si_code=-6\n"), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find("stopped after a crash (signal 11)."), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("the end was never asked for"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("write begun"), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("): the program ends."), std::string::npos) << run.output;
+            EXPECT_EQ(run.output.find("inside the crash handler"), std::string::npos) << run.output;
+        }
+    }
+}
+
+// A jump through a damaged function pointer, to an unmapped address or a
+// page that may not be run, on a thread of the program: the unwinder faults
+// on the bad pc as the handler takes the backtrace. The report says so, and
+// the crash is told as any other, with its box and status 1.
+TEST(CrashHandlerDeathTest, AJumpToABadAddressIsReportedWithoutItsBacktrace) {
+    const struct {
+        const char* name;
+        bool no_access_page;  // else 0x10
+        const char* address;
+    } cases[] = {{"an unmapped address", false, "0x10"}, {"a page that may not be run", true, "0x[0-9a-f]+"}};
+    for (const auto& c : cases) {
+        static void* target;
+        static bool no_access_page;
+        no_access_page = c.no_access_page;
+        const std::string address = c.address;
+        EXPECT_EXIT(
+            {
+                without_display();
+                install_signal_handlers();
+                g_rdram = nullptr;
+                target = no_access_page ? mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                        : reinterpret_cast<void*>(0x10);
+                if (target == MAP_FAILED) std::_Exit(98);
+                // A call as compiled code makes it, which no sanitizer looks
+                // into.
+                std::thread([] { asm volatile("call *%0" : : "r"(target) : "memory"); }).join();
+            },
+            ::testing::ExitedWithCode(1),
+            std::string("\n\\[CRASH\\] Signal 11 fault_addr=") + address +
+                " si_code=[0-9]+\n"
+                "\\[CRASH\\] The backtrace could not be taken: signal 11 inside it\\.\n"
+                "(.|\n)*stopped after a crash \\(signal 11 at address " +
+                address + "\\)")
+            << c.name;
     }
 }
 

@@ -24,6 +24,21 @@ int exit_status(int status);
 // asks no writer to begin a write: what the crashed game holds may be what
 // the crash damaged. A write the end had begun before may finish.
 bool mark_crashed();
+// What the crash handler has told of a crash so far: its report begun (before
+// mark_crashed, within a bound) and out; the first crash's box on its way (up
+// by `bound`, or given up), up, or none (no display, it could not be shown).
+// Whatever ends the process after a crash on a thread that did not crash
+// waits for the report, within its bound, and for a box on its way to come
+// up, which then stays a short while (kEndBoxAfterASignal) unanswered: the
+// user is told of the crash however soon an end follows it. An end that
+// comes once the box is up ends the program, and the box with it, at once.
+// Safe in a signal handler.
+enum class CrashTold { Reporting, Reported, BoxComing, BoxUp, NoBox };
+void note_crash_told(CrashTold step, std::chrono::milliseconds bound = {});
+// Whether an end was asked for: the end is under way, or an end's signal
+// came after a crash (its handler ends the process once the crash is told).
+// Safe in a signal handler.
+bool end_asked();
 // The display is lost (the shell's answer to its loss, on any thread, also
 // in a signal handler): true for the first caller, which says so. From then
 // on the end shows no box and waits for none.

@@ -54,10 +54,13 @@ int set_blocked_signals(int how, const sigset_t* mask, sigset_t* before) {
     sigset_t asked;
     if (mask != nullptr) {
         asked = how == SIG_UNBLOCK ? *mask : taking_the_crash_signals(*mask);
-        // The C library's threads' own signals (cancellation, set*id),
-        // which its own refuses to block too.
-        sigdelset(&asked, __SIGRTMIN);
-        sigdelset(&asked, __SIGRTMIN + 1);
+        // Nor the C library's own signals (its threads' cancellation and
+        // set*id calls), which its own refuses to block too: cleared bit by
+        // bit, as sigdelset() refuses them.
+        constexpr int kWordBits = 8 * sizeof asked.__val[0];
+        for (const int sig : {__SIGRTMIN, __SIGRTMIN + 1}) {
+            asked.__val[(sig - 1) / kWordBits] &= ~(1UL << ((sig - 1) % kWordBits));
+        }
     }
     // Its result is the error, errno left as it was.
     const int kept_errno = errno;
@@ -66,6 +69,20 @@ int set_blocked_signals(int how, const sigset_t* mask, sigset_t* before) {
     errno = kept_errno;
     return error;
 }
+
+// The first thread's mask is the one its starter had when it executed the
+// program, set by no call here: a launcher's that blocked the crash
+// signals would leave them blocked on every thread made from it. Unblocked
+// before any library's initialisation runs (the executable's preinit
+// array comes first).
+void take_the_crash_signals_from_the_start(int, char**, char**) {
+    sigset_t crash;
+    sigemptyset(&crash);
+    for (const int sig : kCrashSignals) sigaddset(&crash, sig);
+    syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, &crash, nullptr, _NSIG / 8);
+}
+__attribute__((section(".preinit_array"),
+               used)) void (*const first_of_all)(int, char**, char**) = &take_the_crash_signals_from_the_start;
 
 }  // namespace
 

@@ -81,8 +81,8 @@ void take_the_crash_signals_from_the_start(int, char**, char**) {
     for (const int sig : kCrashSignals) sigaddset(&crash, sig);
     syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, &crash, nullptr, _NSIG / 8);
 }
-__attribute__((section(".preinit_array"),
-               used)) void (*const first_of_all)(int, char**, char**) = &take_the_crash_signals_from_the_start;
+using Start = void (*)(int, char**, char**);
+__attribute__((section(".preinit_array"), used)) const Start first_of_all = &take_the_crash_signals_from_the_start;
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 // The functions of the C library and of Xlib that the program replaces for
-// the whole process: pipe(), waitpid() and XSetIOErrorHandler, and nothing
-// else. Every library of the program (SDL, GTK, Mesa, the crash handler's
-// own calls) comes here in their place, as the executable's symbols come
-// first. Each does what the library's own does, and notes or keeps what the
-// shell needs of it that the library keeps to itself.
+// the whole process: pipe(), waitpid(), the setters of a thread's blocked
+// signals (pthread_sigmask(), sigprocmask(), pthread_attr_setsigmask_np())
+// and XSetIOErrorHandler, and nothing else. Every library of the program
+// (SDL, GTK, Mesa, the crash handler's own calls) comes here in their
+// place, as the executable's symbols come first. Each does what the
+// library's own does, and notes or keeps what the shell needs of it that
+// the library keeps to itself.
 //
 // They rely on standing in the executable (shell_core is a static library,
 // linked into every program made with the shell, and message_box.cpp and
@@ -15,13 +17,18 @@
 // crashed thread is that box's, not the crash's.
 #include "replaced_functions.h"
 
+#include <dlfcn.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 
+#include "crash_handler.h"
 #include "x_library.h"
 
 namespace replaced_functions {
@@ -32,6 +39,50 @@ thread_local Noted* noted = nullptr;
 
 // The program's handler of a lost connection once it is in place.
 std::atomic<IoErrorHandler> kept{nullptr};
+
+// `mask` without the crash signals (crash_handler.h): what every mask a
+// thread is given holds of them.
+sigset_t taking_the_crash_signals(const sigset_t& mask) {
+    sigset_t taken = mask;
+    for (const int sig : kCrashSignals) sigdelset(&taken, sig);
+    return taken;
+}
+
+// The C library's pthread_sigmask() with the crash signals left unblocked:
+// 0 or the error, as it returns, and errno as it was.
+int set_blocked_signals(int how, const sigset_t* mask, sigset_t* before) {
+    sigset_t asked;
+    if (mask != nullptr) {
+        asked = how == SIG_UNBLOCK ? *mask : taking_the_crash_signals(*mask);
+        // Nor the C library's own signals (its threads' cancellation and
+        // set*id calls), which its own refuses to block too: cleared bit by
+        // bit, as sigdelset() refuses them.
+        constexpr int kWordBits = 8 * sizeof asked.__val[0];
+        for (const int sig : {__SIGRTMIN, __SIGRTMIN + 1}) {
+            asked.__val[(sig - 1) / kWordBits] &= ~(1UL << ((sig - 1) % kWordBits));
+        }
+    }
+    // Its result is the error, errno left as it was.
+    const int kept_errno = errno;
+    const long result = syscall(SYS_rt_sigprocmask, how, mask != nullptr ? &asked : nullptr, before, _NSIG / 8);
+    const int error = result == 0 ? 0 : errno;
+    errno = kept_errno;
+    return error;
+}
+
+// The first thread's mask is the one its starter had when it executed the
+// program, set by no call here: a launcher's that blocked the crash
+// signals would leave them blocked on every thread made from it. Unblocked
+// before any library's initialisation runs (the executable's preinit
+// array comes first).
+void take_the_crash_signals_from_the_start(int, char**, char**) {
+    sigset_t crash;
+    sigemptyset(&crash);
+    for (const int sig : kCrashSignals) sigaddset(&crash, sig);
+    syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, &crash, nullptr, _NSIG / 8);
+}
+using Start = void (*)(int, char**, char**);
+__attribute__((section(".preinit_array"), used)) const Start first_of_all = &take_the_crash_signals_from_the_start;
 
 }  // namespace
 
@@ -82,6 +133,37 @@ extern "C" pid_t waitpid(pid_t pid, int* status, int options) {
         if (status != nullptr) *status = ended;
     }
     return result;
+}
+
+// A library's thread blocks the crash signals with the rest (Mesa's driver
+// makes its threads with every signal blocked but SIGSEGV and SIGSYS,
+// GLib its own with every one): a fault met there would end the process
+// by the signal, with no report, no box and the save on its way lost, and
+// a crash signal sent there would stay pending. Every mask set leaves the
+// crash signals (crash_handler.h) unblocked, and so the threads made under
+// one take them too; what is reported, returned and set in errno is the C
+// library's. Through the system call, as both may be called in a signal
+// handler.
+extern "C" int pthread_sigmask(int how, const sigset_t* mask, sigset_t* before) {
+    return replaced_functions::set_blocked_signals(how, mask, before);
+}
+
+extern "C" int sigprocmask(int how, const sigset_t* mask, sigset_t* before) {
+    const int error = replaced_functions::set_blocked_signals(how, mask, before);
+    if (error == 0) return 0;
+    errno = error;
+    return -1;
+}
+
+// The mask a thread made with these attributes starts with, set by the C
+// library's own, leaves the crash signals unblocked too.
+extern "C" int pthread_attr_setsigmask_np(pthread_attr_t* attributes, const sigset_t* mask) {
+    using Setter = int (*)(pthread_attr_t*, const sigset_t*);
+    static const auto own = reinterpret_cast<Setter>(dlsym(RTLD_NEXT, "pthread_attr_setsigmask_np"));
+    if (own == nullptr) return ENOSYS;
+    if (mask == nullptr) return own(attributes, nullptr);
+    const sigset_t taken = replaced_functions::taking_the_crash_signals(*mask);
+    return own(attributes, &taken);
 }
 
 // GTK's file dialog, at its start, sets a handler of a lost connection that

@@ -4,9 +4,14 @@
 # (a preloaded fsync). Within a second or two the program says what it is
 # writing, on standard error and in a box; once the disk answers, the copy
 # is in place, the box goes and the game's window comes, which is then
-# closed (the game stops at once on this image: the close answers its box). On a display of its own. $1: the program, $2: x_windows, $3: a
-# folder for this run, $4: the preloaded library.
-program=$1 windows=$2 dir=$3 shim=$4
+# closed (the game stops at once on this image: the close answers its box).
+# With $5 "ended", a SIGTERM comes while the copy is on its way: the end
+# waits for the copy as for any writer, its notice is then the one box that
+# says what becomes of the copy, and once the disk answers the copy is in
+# place, the program ends with status 0 and the game never starts (no
+# console memory is placed). On a display of its own. $1: the program, $2:
+# x_windows, $3: a folder for this run, $4: the preloaded library.
+program=$1 windows=$2 dir=$3 shim=$4 ended=$5
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
 log="$dir/program.log"
@@ -31,6 +36,24 @@ wait_for "no box says what the program writes" box_up
 notice=$(boxes)
 [ -e "$copy" ] && give_up "the copy was in place before the disk answered"
 echo "the box says what is written while the copy is on its way"
+if [ "$ended" = ended ]; then
+    kill -TERM "$pid"
+    finishing="The program is finishing writing the ROM's copy $copy: the disk is slow; it waits up to 30 s for it, and ends once it is written."
+    wait_for "the end never said that it finishes the copy" grep -qxF "$finishing" "$log"
+    # The copy's own box gives way to the end's notice.
+    wait_for "no box says what becomes of the copy" box_up
+    echo "the end's notice is the one box while the copy is on its way"
+    touch "$gate"
+    wait_for -e "the program did not end" ended
+    wait_program_end "the program did not end"
+    kill "$xvfb" 2>/dev/null
+    cat "$log"
+    grep -q "console memory" "$log" && echo "the game started"
+    cmp -s "$copy" "$dir/chosen.z64" && echo "the copy is whole"
+    ls "$copy".tmp.* > /dev/null 2>&1 && echo "a temporary file was left" || echo "no temporary file left"
+    echo "exit=$status"
+    exit 0
+fi
 touch "$gate"
 wait_window game_window "the game's window never came"
 window=$found

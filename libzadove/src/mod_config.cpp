@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <numeric>
 #include <thread>
 
@@ -131,12 +133,18 @@ ConfigValueVariant ModContext::get_mod_config_value(const std::string& mod_id, c
 namespace {
 
 // Adds an item to the batch being gathered; the end item ends the batch.
-void gather(ModConfigQueueItem& item, std::unordered_set<std::string>& dirty_mods, bool& save_mods_json, bool& end) {
+// A mod's id that finds no memory to be kept is `lost`.
+void gather(ModConfigQueueItem& item, std::unordered_set<std::string>& dirty_mods, bool& save_mods_json, bool& end,
+            bool& lost) {
     std::visit(
         [&](auto& payload) {
             using T = std::decay_t<decltype(payload)>;
             if constexpr (std::is_same_v<T, ModConfigQueueSaveMod>) {
-                dirty_mods.insert(std::move(payload.mod_id));
+                try {
+                    dirty_mods.insert(std::move(payload.mod_id));
+                } catch (const std::bad_alloc&) {
+                    lost = true;
+                }
             } else if constexpr (std::is_same_v<T, ModConfigQueueEnd>) {
                 end = true;
             } else {
@@ -153,7 +161,9 @@ void ModContext::dirty_mod_configuration_thread_process() {
     SaveQueue& queue = *mod_configuration_queue;
     for (;;) {
         bool end = false;
-        auto handle = [&](ModConfigQueueItem& item) { gather(item, unwritten_mods, unwritten_mods_json, end); };
+        auto handle = [&](ModConfigQueueItem& item) {
+            gather(item, unwritten_mods, unwritten_mods_json, end, unwritten_lost);
+        };
         ModConfigQueueItem item;
         queue.wait_dequeue(item);
         handle(item);
@@ -176,7 +186,9 @@ didurarizod::error_handling::WriteReport ModContext::write_queued_on_own_thread(
     std::chrono::steady_clock::time_point deadline) {
     bool end = false;
     ModConfigQueueItem item;
-    while (mod_configuration_queue->try_dequeue(item)) gather(item, unwritten_mods, unwritten_mods_json, end);
+    while (mod_configuration_queue->try_dequeue(item)) {
+        gather(item, unwritten_mods, unwritten_mods_json, end, unwritten_lost);
+    }
     // A write the stop cut short left its file unwritten: it is written
     // again here.
     if (!write_batch(&deadline)) {
@@ -235,21 +247,38 @@ std::string failure_text(const std::string& key, const std::string& file, const 
 
 }  // namespace
 
+std::shared_ptr<const ModContext::NoMemoryWords> ModContext::words_without_memory(const std::string& key,
+                                                                                  const std::string& file) {
+    std::string reason = didurarizod::thread_start::lack_of_memory_text();
+    std::string notice = failure_text(key, file, reason, false, false);
+    std::string chosen_notice = failure_text(key, file, reason, false, true);
+    return std::make_shared<const NoMemoryWords>(
+        NoMemoryWords{std::move(reason), std::move(notice), std::move(chosen_notice)});
+}
+
+// Each ask makes the words of a lack of memory, on the thread that asks,
+// which has memory: the writer's thread may find none to make them.
 void ModContext::ask_list_write(bool chosen) {
     // Kept as it could not be read, or no list at all: never written.
     if (mods_config_kept || mods_config_path.empty()) return;
+    // The path is set once, at start-up.
+    std::string file = list_file(mods_config_path);
+    std::shared_ptr<const NoMemoryWords> words = words_without_memory(kListKey, file);
     std::lock_guard lock(file_writes_mutex);
     FileWrites& writes = file_writes[kListKey];
-    // The path is set once, at start-up.
-    writes.file = list_file(mods_config_path);
+    writes.file = std::move(file);
+    writes.no_memory_words = std::move(words);
     writes.asked++;
     if (chosen) writes.chosen = writes.asked;
 }
 
 void ModContext::ask_options_write(const std::string& mod_id, const fs::path& path) {
+    std::string file = options_file(mod_id, path);
+    std::shared_ptr<const NoMemoryWords> words = words_without_memory(mod_id, file);
     std::lock_guard lock(file_writes_mutex);
     FileWrites& writes = file_writes[mod_id];
-    writes.file = options_file(mod_id, path);
+    writes.file = std::move(file);
+    writes.no_memory_words = std::move(words);
     writes.chosen = ++writes.asked;
 }
 
@@ -262,17 +291,23 @@ uint64_t ModContext::writes_asked(const std::string& key) {
 void ModContext::note_write(const std::string& key, const std::string& file, const std::string& failure,
                             uint64_t copied, std::vector<std::string>& told) {
     std::lock_guard lock(file_writes_mutex);
-    FileWrites& writes = file_writes[key];
     if (failure.empty()) {
+        // Nothing made here: a file nobody asked for has no record.
+        const auto found = file_writes.find(key);
+        if (found == file_writes.end()) return;
+        FileWrites& writes = found->second;
         writes.failure.clear();
+        writes.no_memory = false;
         writes.choices_told = false;
         writes.written = std::max(writes.written, copied);
-        if (writes.written >= writes.asked) file_writes.erase(key);
+        if (writes.written >= writes.asked) file_writes.erase(found);
         return;
     }
-    const bool began = writes.failure.empty();
+    FileWrites& writes = file_writes[key];
+    const bool began = writes.failure.empty() && !writes.no_memory;
     writes.file = file;
     writes.failure = failure;
+    writes.no_memory = false;
     // Told when the trouble begins with what it puts at stake: the start's
     // own record is no choice of the player's; told again once a choice is.
     // Whose it is to tell (the end's once it has asked for the last write)
@@ -282,13 +317,60 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
     writes.choices_told = writes.choices_told || chosen;
 }
 
+bool ModContext::note_write_without_memory(const std::string* key) {
+    // Held, not copied: a copy of the words may find no memory either.
+    std::shared_ptr<const std::string> notice;
+    bool worded = true;
+    {
+        std::lock_guard lock(file_writes_mutex);
+        const auto note = [&](FileWrites& writes) {
+            if (writes.no_memory_words == nullptr) {
+                worded = false;
+                return;
+            }
+            const bool began = writes.failure.empty() && !writes.no_memory;
+            writes.failure.clear();
+            writes.no_memory = true;
+            // Told as note_write tells a failure with words of its own; one
+            // notice at most, as a box that no memory is left for is shown
+            // one at a time.
+            const bool chosen = writes.chosen > writes.written;
+            if ((began || (chosen && !writes.choices_told)) && notice == nullptr) {
+                const NoMemoryWords& words = *writes.no_memory_words;
+                notice = std::shared_ptr<const std::string>(writes.no_memory_words,
+                                                            chosen ? &words.chosen_notice : &words.notice);
+            }
+            writes.choices_told = writes.choices_told || chosen;
+        };
+        if (key != nullptr) {
+            const auto found = file_writes.find(*key);
+            if (found == file_writes.end()) return false;
+            note(found->second);
+        } else {
+            for (auto& [each, writes] : file_writes) {
+                if (each != kListKey && writes.written < writes.asked) note(writes);
+            }
+        }
+    }
+    if (notice != nullptr) didurarizod::error_handling::tell_write_trouble(true, *notice);
+    return worded;
+}
+
+void ModContext::fail_without_words() {
+    if (!failed_without_words.exchange(true)) {
+        std::fprintf(stderr, "[Mods] a write of the mods' files failed, and there was no memory to say why\n");
+    }
+    if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
+}
+
 didurarizod::error_handling::WriteReport ModContext::write_report() {
     std::lock_guard lock(file_writes_mutex);
     std::string text;
     for (const auto& [key, writes] : file_writes) {
-        if (writes.failure.empty()) continue;
-        text += (text.empty() ? "" : "\n\n") +
-                failure_text(key, writes.file, writes.failure, true, writes.chosen > writes.written);
+        if (writes.failure.empty() && !writes.no_memory) continue;
+        const std::string& reason = writes.no_memory ? writes.no_memory_words->reason : writes.failure;
+        text +=
+            (text.empty() ? "" : "\n\n") + failure_text(key, writes.file, reason, true, writes.chosen > writes.written);
     }
     if (text.empty() && failed_without_words.load()) {
         text = didurarizod::error_handling::write_failure_text(
@@ -345,26 +427,42 @@ bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until)
     // is said in words that need none.
     try {
         const bool taken = write_unwritten(until);
-        if (taken && unwritten_mods.empty() && !unwritten_mods_json) failed_without_words.store(false);
+        if (taken && unwritten_mods.empty() && !unwritten_mods_json && !unwritten_lost) {
+            failed_without_words.store(false);
+        }
         return taken;
     } catch (...) {
-        if (!failed_without_words.exchange(true)) {
-            std::fprintf(stderr, "[Mods] a write of the mods' files failed, and there was no memory to say why\n");
-        }
-        if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
+        fail_without_words();
         return true;
     }
 }
 
 bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* until) {
     std::vector<std::string> told;
+    if (unwritten_lost) {
+        try {
+            std::lock_guard lock(file_writes_mutex);
+            for (const auto& [key, writes] : file_writes) {
+                if (key != kListKey && writes.written < writes.asked) unwritten_mods.insert(key);
+            }
+            unwritten_lost = false;
+        } catch (const std::bad_alloc&) {
+            // Nothing can be written that is not known: each such file
+            // failed for lack of memory.
+            if (!note_write_without_memory(nullptr)) fail_without_words();
+        }
+    }
+    // A write that finds no memory is told in the words made at its ask,
+    // never in words made here, where there may be none to make them.
     for (auto it = unwritten_mods.begin(); it != unwritten_mods.end();) {
-        const std::string id = *it;
+        // Not a copy, which may find no memory: the set changes only below.
+        const std::string& id = *it;
         fs::path path;
         json document;
         const config::ReleasedJson released(document);
         std::string why;
         bool written = false;
+        bool no_memory = false;
         // Counted before the copy: the copy holds every change counted.
         const uint64_t copied = writes_asked(id);
         try {
@@ -386,14 +484,21 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
             }
             // A mod gone since, or whose file is kept: nothing to write.
             if (path.empty()) {
-                note_write(id, options_file(id, path), {}, copied, told);
+                note_write(id, {}, {}, copied, told);
                 it = unwritten_mods.erase(it);
                 continue;
             }
             written = write_json_file(path, document, config::kMaxConfigFileSize, safe_file::UserFile::ModConfiguration,
                                       &why);
+        } catch (const std::bad_alloc&) {
+            no_memory = true;
         } catch (...) {
             why = didurarizod::error_handling::thrown_text(std::current_exception());
+        }
+        if (no_memory) {
+            if (!note_write_without_memory(&id)) fail_without_words();
+            ++it;
+            continue;
         }
         note_write(id, options_file(id, path), written ? std::string() : why, copied, told);
         it = written ? unwritten_mods.erase(it) : std::next(it);
@@ -405,12 +510,13 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
         fs::path path;
         std::string why;
         bool written = false;
+        bool no_memory = false;
         const uint64_t copied = writes_asked(kListKey);
         try {
             {
                 std::unique_lock data_guard(opened_mods_mutex, std::defer_lock);
                 if (!take(data_guard, until)) return false;
-                if (!mods_config_kept) {
+                if (!mods_config_kept && !mods_config_path.empty()) {
                     enabled = enabled_mods;
                     order.reserve(opened_mods_order.size());
                     for (size_t handle : opened_mods_order) {
@@ -435,14 +541,20 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
                 }
             }
             if (!path.empty()) written = save_mods_config(path, latest, enabled, order, &why);
+        } catch (const std::bad_alloc&) {
+            no_memory = true;
         } catch (...) {
             why = didurarizod::error_handling::thrown_text(std::current_exception());
         }
         // Kept as it could not be read, or no list at all: nothing to write.
-        const bool nothing = path.empty() && why.empty();
-        // The path is set once, at start-up.
-        note_write(kListKey, list_file(mods_config_path), written || nothing ? std::string() : why, copied, told);
-        if (written || nothing) unwritten_mods_json = false;
+        const bool nothing = path.empty() && why.empty() && !no_memory;
+        if (no_memory) {
+            if (!note_write_without_memory(&kListKey)) fail_without_words();
+        } else {
+            // The path is set once, at start-up.
+            note_write(kListKey, list_file(mods_config_path), written || nothing ? std::string() : why, copied, told);
+            if (written || nothing) unwritten_mods_json = false;
+        }
     }
     if (!told.empty()) {
         std::string text;

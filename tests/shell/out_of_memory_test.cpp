@@ -1,6 +1,6 @@
 // The program's threads that may find no memory: the writers of the user's
-// files (the saves', the settings', the renderer's configuration's) and a
-// box's thread. Each is told as a lack of memory in the words of the limit
+// files (the saves', the settings', the renderer's configuration's, the
+// mods') and a box's thread. Each is told as a lack of memory in the words of the limit
 // in force, never as an error nothing handled, and the end after it neither
 // waits for it nor calls the disk slow. Every allocation of this binary goes
 // through the operator new below, which refuses the next one made on the
@@ -12,6 +12,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "didurarizod/end.h"
@@ -29,6 +31,8 @@
 #include "message_box.h"
 #include "orva_configuration_writer.h"
 #include "renderer_context.h"
+#include "zadove/mod_facade.h"
+#include "zadove/mods.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
 #include "zadove_test/child_process.h"
@@ -205,6 +209,47 @@ void show_box(const char* text, void (*)()) {
 
 void message_box(const char* text) { show_box(text, nullptr); }
 
+// The mods' files: "mods.json", and the options of the mods opened from
+// `data`'s mods folder, "alpha" and "beta", both on by default; `data`
+// starts empty, with no list or backup of an earlier run.
+// An object, empty where the file holds none.
+nlohmann::json read_json(const fs::path& file) {
+    nlohmann::json document = nlohmann::json::parse(zadove::test::read_text_file(file), nullptr, false);
+    return document.is_object() ? document : nlohmann::json::object();
+}
+
+void open_two_mods(const fs::path& data) {
+    fs::remove_all(data);
+    for (const char* id : {"alpha", "beta"}) {
+        const fs::path folder = data / "mods" / id;
+        fs::create_directories(folder);
+        zadove::test::write_text_file(
+            folder / "mod.json",
+            std::string(R"({"game_id": "test_game", "id": ")") + id + R"(", "display_name": ")" + id +
+                R"(", "version": "1.0.0", "authors": ["Tester"], "minimum_zadove_version": "0.1.0", )"
+                R"("config_schema": {"options": [)"
+                R"({"id": "volume", "name": "Volume", "type": "Number", "precision": 0, "default": 5}]}})");
+    }
+    zadove::register_config_path(data);
+    zadove::mods::initialize_mods();
+    zadove::mods::context().register_game("test_game");
+    zadove::mods::scan_mods();
+}
+
+// Whether the list holds the mod `id` as on or off.
+bool listed_as(const fs::path& list, const char* id, bool on) {
+    const nlohmann::json document = read_json(list);
+    if (!document.contains("enabled_mods")) return false;
+    const nlohmann::json& enabled = document["enabled_mods"];
+    return (std::find(enabled.begin(), enabled.end(), id) != enabled.end()) == on;
+}
+
+bool alpha_volume_is(const fs::path& data, double volume) {
+    const nlohmann::json document = read_json(data / "mod_config" / "alpha.json");
+    const nlohmann::json storage = document.value("storage", nlohmann::json::object());
+    return storage.is_object() && storage.value("volume", 0.0) == volume;
+}
+
 // A writer of the user's files finds no memory on its thread, at its first
 // write (where a thread-local's destructor would be registered) and at a
 // later one: the write fails in the lack of memory's words and the limit's,
@@ -282,6 +327,29 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
                         .state == Orva::ConfigurationWriter::State::Written;
          },
          [](const fs::path& file) { return fs::exists(file); }},
+        // Round 3 changes a mod's options, not the list: the list is written
+        // with it only where its failed write left it unwritten.
+        {"the mods' writer", "Mod Config Save", dir.path() / "mod_data" / "mods.json",
+         "Failed to write to the mod list ", [](const fs::path& file) { open_two_mods(file.parent_path()); },
+         [&](const fs::path& file, int round) {
+             const int asked = boxes_asked.load();
+             std::function<bool()> written;
+             if (round == 1) {
+                 zadove::mods::set_latest_game_mode_id("first");
+                 written = [&] { return read_json(file).value("latest_game_mode", "") == "first"; };
+             } else if (round == 2) {
+                 zadove::mods::enable_mod("beta", false);
+                 written = [&] { return listed_as(file, "beta", false); };
+             } else {
+                 zadove::mods::set_mod_config_value("alpha", "volume", 7.0);
+                 written = [&] { return alpha_volume_is(file.parent_path(), 7.0); };
+             }
+             zadove::test::wait_until([&] { return written() || boxes_asked.load() > asked; });
+             return written();
+         },
+         [](const fs::path& file) {
+             return zadove::test::wait_until([&] { return listed_as(file, "beta", false); }, std::chrono::seconds(10));
+         }},
     };
     for (const auto& writer : writers) {
         for (const bool later : {false, true}) {

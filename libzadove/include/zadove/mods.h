@@ -657,9 +657,20 @@ private:
     // did), and the writes asked for, counted: the last of them that holds
     // a change of the player's, and the last on disk. Told once when the
     // trouble begins, and by the end.
+    // A lack of memory in the words of the limit in force, and the run's
+    // notice of it, without and with the player's choices at stake: made at
+    // each ask, where memory can be had, for a write that finds none to make
+    // them.
+    struct NoMemoryWords {
+        std::string reason;
+        std::string notice;
+        std::string chosen_notice;
+    };
     struct FileWrites {
         std::string file;
         std::string failure;
+        std::shared_ptr<const NoMemoryWords> no_memory_words;
+        bool no_memory = false;  // the last write found no memory: its reason is no_memory_words'
         uint64_t asked = 0;
         uint64_t chosen = 0;
         uint64_t written = 0;
@@ -667,9 +678,20 @@ private:
     };
     std::map<std::string, FileWrites> file_writes;
     std::mutex file_writes_mutex;
+    // The words made at an ask for the file `key`, named `file`.
+    static std::shared_ptr<const NoMemoryWords> words_without_memory(const std::string& key, const std::string& file);
+    // A write that found no memory, of the file `key`, or (none) of every
+    // mod's options file asked for and not yet on disk: it stays unwritten
+    // and is told in the words its ask made, allocating nothing. False when
+    // a file had none.
+    bool note_write_without_memory(const std::string* key);
     // A write failed where no memory could be had to word it: the files stay
     // unwritten for the next write, and the end tells a lack of memory.
     std::atomic<bool> failed_without_words{false};
+    void fail_without_words();
+    // A mod's file the queue named, which no memory was left to gather: every
+    // options file asked for and not yet on disk is written by the next batch.
+    bool unwritten_lost = false;
     std::filesystem::path mods_config_path;
     std::filesystem::path mod_config_directory;
     std::mutex mod_config_mutex;  // every mod's configuration values

@@ -4,8 +4,10 @@
 #include <vulkan/vulkan_core.h>
 
 #include <mutex>
-#include <system_error>
 #include <thread>
+#include <utility>
+
+#include "didurarizod/thread_start.h"
 
 namespace {
 
@@ -54,15 +56,17 @@ void load(Preload& p) {
 
 void start_vulkan_preload() {
     Preload& p = preload();
-    std::lock_guard lock(p.mutex);
-    if (p.started) return;
-    p.started = true;
-    // Only a head start: without a thread for it the window's own start
-    // opens the drivers.
-    try {
-        p.thread = std::thread([&p] { load(p); });
-    } catch (const std::system_error&) {
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.started) return;
+        p.started = true;
     }
+    // A thread refused here is a limit that the renderer's own threads,
+    // started right after, meet too: it stops the program in the same
+    // words, with no lock held by the end.
+    std::thread thread = didurarizod::thread_start::start_thread("Vulkan preload", [&p] { load(p); });
+    std::lock_guard lock(p.mutex);
+    p.thread = std::move(thread);
 }
 
 void finish_vulkan_preload() {

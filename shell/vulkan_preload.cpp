@@ -61,10 +61,11 @@ void start_vulkan_preload() {
         if (p.started) return;
         p.started = true;
     }
-    // A thread refused here is a limit that the renderer's own threads,
-    // started right after, meet too: it stops the program in the same
-    // words, with no lock held by the end.
-    std::thread thread = didurarizod::thread_start::start_thread("Vulkan preload", [&p] { load(p); });
+    // Only a head start: without a thread for it the window's own start
+    // opens the drivers, and the limit that refused it is met, and named,
+    // by the threads the program needs.
+    std::thread thread = didurarizod::thread_start::start_thread_or_go_on(
+        "Vulkan preload", "the window's start loads the driver itself", [&p] { load(p); });
     std::lock_guard lock(p.mutex);
     p.thread = std::move(thread);
 }

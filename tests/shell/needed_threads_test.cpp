@@ -1,7 +1,8 @@
-// The shell's threads that the program needs, each refused by the limit of
-// threads (RLIMIT_NPROC, in a child held to it): the stop names the thread
-// and the limit, and the status is 1, never an exception nothing handled
-// nor a head start given up without a word.
+// The shell's threads, each refused by the limit of threads (RLIMIT_NPROC,
+// in a child held to it): for one the program needs the stop names the
+// thread and the limit, and the status is 1, never an exception nothing
+// handled; a head start's refusal is said in the same words, and the
+// program goes on without it, never without a word.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,9 +43,19 @@ TEST(NeededThreadsTest, AThreadTheLimitRefusesStopsTheProgramNamingIt) {
         // the opener's process runs.
         rlim_t limit;
         std::function<void()> start;
+        // What follows the refusal's words.
+        std::string then = ".\n\nThe program ends.\n";
     } cases[] = {
         {"ROM read-ahead", 1, [&] { rom_setup::prefetch_stored(dir.path()); }},
-        {"Vulkan preload", 1, [] { start_vulkan_preload(); }},
+        // A head start: the program goes on without it, and says so.
+        {"Vulkan preload", 1,
+         [] {
+             start_vulkan_preload();
+             finish_vulkan_preload();
+             std::fprintf(stderr, "The program goes on.\n");
+             std::_Exit(1);
+         },
+         "; the window's start loads the driver itself.\nThe program goes on.\n"},
         {"folder opener's", 2,
          [&] {
              setenv("PATH", bin.c_str(), 1);
@@ -67,11 +78,10 @@ TEST(NeededThreadsTest, AThreadTheLimitRefusesStopsTheProgramNamingIt) {
             continue;
         }
         EXPECT_EQ(run.exit_code, 1) << run.output;
-        EXPECT_EQ(run.output, std::string("The program could not start its ") + c.thread +
-                                  " thread: the limit of threads in force (RLIMIT_NPROC) is " +
-                                  std::to_string(c.limit) +
-                                  ", which leaves no room for another thread (Resource temporarily unavailable)."
-                                  "\n\nThe program ends.\n");
+        EXPECT_EQ(run.output,
+                  std::string("The program could not start its ") + c.thread +
+                      " thread: the limit of threads in force (RLIMIT_NPROC) is " + std::to_string(c.limit) +
+                      ", which leaves no room for another thread (Resource temporarily unavailable)" + c.then);
     }
     if (!unheld.empty()) GTEST_SKIP() << "the child could not be held to its limit: " << unheld;
 }

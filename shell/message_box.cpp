@@ -581,10 +581,11 @@ Errand run_aside(const std::string& thread_name, std::function<void()> work, Hol
             work();
         } catch (...) {
             // Work that could not get memory (a box's) ends its part here,
-            // said in the words of the limit in force, as if it returned:
-            // nobody waits for it for good.
-            const std::string why = didurarizod::error_handling::thrown_text(std::current_exception());
-            std::fprintf(stderr, "[ZADOVE] %s could not go on (%s)\n", thread_name.c_str(), why.c_str());
+            // as if it returned: nobody waits for it for good. What it was
+            // to show the user is not shown, said as every box not shown is,
+            // in the words of the limit in force.
+            didurarizod::error_handling::say_box_not_shown(
+                didurarizod::error_handling::thrown_text(std::current_exception()));
         }
         // Done before the hold goes: the main thread that sees the game let
         // go sees the errand done too.
@@ -662,9 +663,28 @@ bool no_display() {
     return screenless_driver();
 }
 
+namespace {
+// Whether a box has no screen to go on: SDL's driver has none, or, before
+// SDL's video has started (a stop at the program's start, whose box SDL
+// shows all the same), a driver with none is asked for, or no display is
+// named.
+bool no_screen_for_a_box() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return screenless_driver();
+    const auto named = [](const char* setting) {
+        const char* value = std::getenv(setting);
+        return value != nullptr && *value != '\0';
+    };
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (named("SDL_VIDEODRIVER") && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0)) {
+        return true;
+    }
+    return !named("DISPLAY") && !named("WAYLAND_DISPLAY");
+}
+}  // namespace
+
 int show(uint32_t flags, const char* text, SDL_Window* window) {
     if (concluding()) didurarizod::error_handling::wait_for_the_end();
-    if (screenless_driver()) {
+    if (no_screen_for_a_box()) {
         didurarizod::error_handling::say_box_not_shown("there is no display to show it on");
         return -1;
     }

@@ -51,7 +51,9 @@ uint32_t x_atom(xcb_connection_t* connection, const char* name);
 // to end (one of those signals, a CPU limit aside) was shown: nothing is
 // said of it as a box that could not be. On a video driver with no screen
 // no box is tried: SDL would start a helper program (zenity) that has
-// nowhere to show it either.
+// nowhere to show it either. Before SDL's video has started (a stop at the
+// program's start) SDL shows it on the display the environment names, and
+// none is tried where none is named or a driver with no screen is asked for.
 int show(uint32_t flags, const char* text, SDL_Window* window);
 
 // A box that goes once what it tells is over (the slow disk's, once its

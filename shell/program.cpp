@@ -110,8 +110,8 @@ void show_box_on_its_own(const char* text, void (*closed)()) {
                 const message_box::ShownFor shown(box);
                 show_message_box(text.c_str());
             } catch (...) {
-                const std::string why = didurarizod::error_handling::thrown_text(std::current_exception());
-                std::fprintf(stderr, "[ZADOVE] the message box could not be shown (%s)\n", why.c_str());
+                didurarizod::error_handling::say_box_not_shown(
+                    didurarizod::error_handling::thrown_text(std::current_exception()));
             }
             gone();
             if (closed != nullptr) closed();

@@ -21,8 +21,9 @@ struct GameRun {
 };
 
 // The shell's boxes as the OS layer shows its own through them (the end's,
-// the slow disk's notice): installed before the ROM's setup, whose slow
-// copy is said through them, and again by run_game's runtime.
+// the slow disk's notice): installed at the program's start, before its
+// first thread, so that every stop is told in one, and again by run_game's
+// runtime.
 void install_boxes();
 
 void run_game(GameRun run);

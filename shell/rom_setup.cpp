@@ -12,6 +12,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/thread_start.h"
 #include "display_loss.h"
 #include "file_dialog.h"
 #include "message_box.h"
@@ -267,7 +268,7 @@ zadove::RomRead read_game_rom(const std::filesystem::path& path) {
 void prefetch_stored(const std::filesystem::path& data_folder) {
     if (prefetched.reader.joinable()) prefetched.reader.join();
     prefetched.path = data_folder / kStoredName;
-    prefetched.reader = std::thread([] {
+    prefetched.reader = didurarizod::thread_start::start_thread("ROM read-ahead", [] {
         prefetched.read = zadove::read_rom_ahead(prefetched.path, rom_file::kRomSize);
         judge(prefetched.read);
     });

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "crash_handler.h"
@@ -18,6 +17,7 @@
 #include "didurarizod/end_signals.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "memory_watch.h"
 #include "message_box.h"
 #include "rsp/aspMain.h"
@@ -52,6 +52,12 @@ namespace start_up {
 int run(int argc, char** argv, const Game& game) {
     keep_program_name();
     install_signal_handlers();
+    // The end's boxes, and the slow disk's, are the shell's from the first
+    // thread the program starts on: one that cannot be started (a limit of
+    // threads met at once) is told in a box too, on this thread when no
+    // other can be had for it. Its first copy of the ROM on a slow disk is
+    // said as the end's writes are.
+    install_boxes();
     // Before SDL's start: the end's signals (didurarizod's kEndSignals:
     // SIGTERM, SIGINT, SIGHUP and SIGXCPU) end the program through its one
     // end, whatever holds the main loop or a chooser; SDL's handlers, which
@@ -64,7 +70,9 @@ int run(int argc, char** argv, const Game& game) {
     // cannot get), is told as any other stop.
     didurarizod::error_handling::stop_on_uncaught_exceptions();
     raise_descriptor_limit();
-    if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
+    if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) {
+        didurarizod::thread_start::start_thread("memory watch", memory_watch_thread).detach();
+    }
 
     // The program's id, which the desktop knows its windows by.
     constexpr const char* kProgramId = "taviks-story-zadove";
@@ -121,9 +129,6 @@ int run(int argc, char** argv, const Game& game) {
     run.argv = argv;
     run.data_folder = data;
     run.rsp_callbacks = {get_rsp_microcode};
-    // The end's boxes and the slow disk's are the shell's from the ROM's
-    // setup on: its first copy on a slow disk is said as the end's writes are.
-    install_boxes();
     if (const std::optional<int> status = game.prepare(run, sections)) {
         SDL_Quit();
         return didurarizod::error_handling::exit_status(*status);

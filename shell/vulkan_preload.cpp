@@ -4,8 +4,10 @@
 #include <vulkan/vulkan_core.h>
 
 #include <mutex>
-#include <system_error>
 #include <thread>
+#include <utility>
+
+#include "didurarizod/thread_start.h"
 
 namespace {
 
@@ -54,15 +56,18 @@ void load(Preload& p) {
 
 void start_vulkan_preload() {
     Preload& p = preload();
-    std::lock_guard lock(p.mutex);
-    if (p.started) return;
-    p.started = true;
-    // Only a head start: without a thread for it the window's own start
-    // opens the drivers.
-    try {
-        p.thread = std::thread([&p] { load(p); });
-    } catch (const std::system_error&) {
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.started) return;
+        p.started = true;
     }
+    // Only a head start: without a thread for it the window's own start
+    // opens the drivers, and the limit that refused it is met, and named,
+    // by the threads the program needs.
+    std::thread thread = didurarizod::thread_start::start_thread_or_go_on(
+        "Vulkan preload", "the window's start loads the driver itself", [&p] { load(p); });
+    std::lock_guard lock(p.mutex);
+    p.thread = std::move(thread);
 }
 
 void finish_vulkan_preload() {

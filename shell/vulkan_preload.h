@@ -6,7 +6,9 @@
 // own until the renderer has its device, so they are loaded only once.
 #pragma once
 
-// Starts the loading; once per process, later calls do nothing.
+// Starts the loading on a thread of its own, where one can be had (a
+// refusal is said as a thread's that the program needs, and the program
+// goes on); once per process, later calls do nothing.
 void start_vulkan_preload();
 // Waits for the loading started, if any: before the window is made, which
 // asks for the driver.

@@ -244,16 +244,31 @@ std::string lack_of_memory_text() {
     return limit.empty() ? words : words + ": " + limit;
 }
 
-void cannot_start_thread(const char* what, const std::exception& error) {
+std::string refusal_text(const char* what, const std::exception& error) {
     const std::string started = std::string("The program could not start its ") + what + " thread";
     // No memory for the thread's own record, before its stack is asked for.
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         const std::string space = address_space_limit_text();
-        error_handling::stop((started + " for lack of memory" + (space.empty() ? "" : ": " + space) + ".").c_str());
+        return started + " for lack of memory" + (space.empty() ? "" : ": " + space);
     }
     const std::string limit = thread_refusal_limit(error, "its");
-    const std::string text = started + (limit.empty() ? "" : ": " + limit) + " (" + error.what() + ").";
-    error_handling::stop(text.c_str());
+    return started + (limit.empty() ? "" : ": " + limit) + " (" + error.what() + ")";
+}
+
+void cannot_start_thread(const char* what, const std::exception& error) {
+    error_handling::stop((refusal_text(what, error) + ".").c_str());
+}
+
+void going_on_without_thread(const char* what, const char* instead, const std::exception& error) {
+    // Once the end has begun it alone speaks.
+    if (error_handling::end_phase() != error_handling::EndPhase::Running) return;
+    try {
+        const std::string text = refusal_text(what, error) + "; " + instead + ".";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+    } catch (const std::bad_alloc&) {
+        // No memory for the words: the program goes on all the same.
+    }
 }
 
 }  // namespace didurarizod::thread_start

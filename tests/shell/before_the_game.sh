@@ -2,9 +2,10 @@
 # An end before the game starts, with no display: its words on standard
 # error and status 1, never a crash. $1: the program, $2: a folder for this
 # run, $3: the case:
-#   "rom_setup": an exception nothing catches while the ROM is set up (its
-#     read-ahead thread refused by the library $4, loaded ahead of the C
-#     library, once two threads run) ends as a stop;
+#   "rom_setup": the ROM's read-ahead thread refused while the ROM is set
+#     up (by the library $4, loaded ahead of the C library, once three
+#     threads run: the main thread, the boxes' and the end's signal thread)
+#     ends as a stop that names it;
 #   "data_folder": a data folder whose path cannot be made whole (relative,
 #     in a working folder too deep for the system to name) is one that
 #     cannot be used.
@@ -15,7 +16,7 @@ set -- env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=d
 case $case in
 rom_setup)
     write_image "$dir/data/taviks_revar.z64"
-    set -- "$@" TAVIK_DATA_DIR="$dir/data" THREAD_LIMIT=2 LD_PRELOAD="$shim"
+    set -- "$@" TAVIK_DATA_DIR="$dir/data" THREAD_LIMIT=3 LD_PRELOAD="$shim"
     ;;
 data_folder)
     # Deeper than the 4 KiB a working folder may be named in.

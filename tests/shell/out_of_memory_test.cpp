@@ -30,6 +30,7 @@
 #include "launcher.h"
 #include "message_box.h"
 #include "orva_configuration_writer.h"
+#include "program.h"
 #include "renderer_context.h"
 #include "zadove/mod_facade.h"
 #include "zadove/mods.h"
@@ -123,9 +124,13 @@ size_t count_of(const std::string& text, const std::string& part) {
 // words name it.
 TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWaitsForNothing) {
     zadove::test::TempDir dir;
-    const std::string memory = zadove::test::kSanitized
-                                   ? "Cannot allocate memory)"
-                                   : "Cannot allocate memory: the address-space limit in force (RLIMIT_AS) is ";
+    // Under the sanitizers no limit follows: the words end with what is
+    // around them, the writer's ")" or the box's line.
+    const auto memory = [](const char* end) {
+        return zadove::test::kSanitized
+                   ? std::string("Cannot allocate memory") + end
+                   : std::string("Cannot allocate memory: the address-space limit in force (RLIMIT_AS) is ");
+    };
     const struct {
         const char* name;
         const char* thread;
@@ -157,11 +162,21 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
          [](const fs::path&) {
              const message_box::Errand errand = message_box::run_aside("Message Box", [] {
                  const std::string text(100, 'x');
-                 std::fprintf(stderr, "shown: %zu\n", text.size());
+                 std::fprintf(stderr, "the work went on: %zu\n", text.size());
              });
              while (!errand->load()) std::this_thread::yield();
          },
-         "", "[ZADOVE] Message Box could not go on (", 0},
+         "", "[ZADOVE] the message box could not be shown: ", 0},
+        // The end's own box, through the shell's boxes, on a thread of its
+        // own with no display: its work finds no memory, the end goes on.
+        {"the end's box's thread", "Message Box",
+         [](const fs::path&) {
+             ::unsetenv("DISPLAY");
+             ::unsetenv("WAYLAND_DISPLAY");
+             install_boxes();
+             end::stop("The test stops.");
+         },
+         "", "[ZADOVE] the message box could not be shown: ", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,13 +198,14 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
         EXPECT_EQ(run.exit_code, c.status) << run.output;
         // Said once as it happened, and once more by the end for a file.
-        const std::string said = c.said + (file.empty() ? "" : file.string() + " (") + memory;
+        const std::string said =
+            c.said + (file.empty() ? "" : file.string() + " (") + memory(file.empty() ? "\n" : ")");
         EXPECT_EQ(count_of(run.output, said), file.empty() ? 1u : 2u) << run.output;
         EXPECT_LE(count_of(run.output, "could not write"), 1u) << run.output;
         EXPECT_EQ(run.output.find("nothing handled"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("the disk"), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("shown:"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("the work went on"), std::string::npos) << run.output;
     }
 }
 

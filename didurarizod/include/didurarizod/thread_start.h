@@ -41,6 +41,12 @@ std::string lack_of_memory_text();
 // the program can read said why (thread_refusal_limit's last words).
 bool thread_refused_unexplained();
 
+// The words of a thread's start that `error` refused: "The program could
+// not start its <what> thread", then the limit that left no room for it
+// (thread_refusal_limit's, or the address space's for its record, a lack
+// of memory) and the system's words, with no full stop.
+std::string refusal_text(const char* what, const std::exception& error);
+
 // Starts a thread the program needs; one that cannot be made (no memory
 // for its stack, the limit of threads reached) stops the program with a
 // box that says which, and names the limit that left no room for it (of
@@ -53,6 +59,22 @@ std::thread start_thread(const char* what, F&& body, Args&&... args) {
         return std::thread(std::forward<F>(body), std::forward<Args>(args)...);
     } catch (const std::exception& error) {
         cannot_start_thread(what, error);
+    }
+}
+
+// Starts a thread the program can do without (a head start of work that
+// is done anyway, `instead`: "the window's start loads the driver
+// itself"): one that cannot be made is said on standard error in the words
+// of one the program needs, and how it goes on, while the program runs;
+// the thread returned is then an empty one.
+void going_on_without_thread(const char* what, const char* instead, const std::exception& error);
+template <class F, class... Args>
+std::thread start_thread_or_go_on(const char* what, const char* instead, F&& body, Args&&... args) {
+    try {
+        return std::thread(std::forward<F>(body), std::forward<Args>(args)...);
+    } catch (const std::exception& error) {
+        going_on_without_thread(what, instead, error);
+        return {};
     }
 }
 

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
+#include "kiln/kiln_vulkan.h"
 #include "launcher.h"
 #include "orva_application.h"
 #include "orva_application_window.h"
@@ -20,6 +22,7 @@
 #include "orva_state.h"
 #include "orva_state_window.h"
 #include "overlay.h"
+#include "start_up.h"
 
 namespace {
 
@@ -87,6 +90,16 @@ didurarizod::renderer::SetupResult setup_result_of(int result) {
         default:
             return SetupResult::NoDevice;
     }
+}
+
+// Device memory that the renderer could not have or map for lack of
+// memory draws a wrong picture: the first ends the program, told on screen
+// as every stop is.
+void stop_for_device_memory(const char* text) { didurarizod::error_handling::stop(text); }
+
+// The renderer's failures are said until the end has said its last words.
+bool renderer_may_say() {
+    return didurarizod::error_handling::end_phase() < didurarizod::error_handling::EndPhase::Telling;
 }
 
 uint32_t dump_period() {
@@ -219,6 +232,14 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     : rdram(rdram_), settings_(settings), overlay_(overlay), requests_(requests), dl_dump_every_(dump_period()) {
     setup_result = didurarizod::renderer::SetupResult::Success;
     chosen_api = 2;
+    // The end began before the set-up, or before the window it waited for
+    // was made (none is then): this thread comes to the end with nothing to
+    // say, as nothing the set-up would make or say may follow the end's
+    // words.
+    if (!start_up::step_may_begin("renderer set-up") ||
+        (window == nullptr && didurarizod::error_handling::end_asked())) {
+        didurarizod::error_handling::park_at_the_end();
+    }
     // The program ended before its window opened.
     if (window == nullptr) {
         setup_result = didurarizod::renderer::SetupResult::NoDevice;
@@ -253,10 +274,15 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     // The first frames are shown with the pipelines that are built, the rest
     // built behind them, instead of holding the game.
     app_config.framesWaitForPipelines = false;
+    app_config.stepMayBegin = start_up::step_may_begin;
+    kiln::setFailureWordsAllowed(renderer_may_say);
+    kiln::setMemoryFailureStop(stop_for_device_memory);
 
     add_configuration_writer_to_the_end();
     app = std::make_unique<Orva::Application>(core, app_config);
     const int result = app->setup(0);
+    // Cut short by the end, as above.
+    if (result == Orva::Application::SetupCutShort) didurarizod::error_handling::park_at_the_end();
     if (result != Orva::Application::SetupSuccess) {
         // What failed is the runtime's to word, once, in the stop's box.
         setup_result = setup_result_of(result);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -45,11 +46,20 @@ void raise_descriptor_limit() {
     }
 }
 
+// The game's look at each step, set once before any step runs.
+std::function<void(const char* step)> before_step;
+
 }  // namespace
 
 namespace start_up {
 
+bool step_may_begin(const char* step) {
+    if (before_step) before_step(step);
+    return !didurarizod::error_handling::end_asked();
+}
+
 int run(int argc, char** argv, const Game& game) {
+    before_step = game.before_step;
     keep_program_name();
     install_signal_handlers();
     // The end's boxes, and the slow disk's, are the shell's from the first

@@ -30,7 +30,18 @@ struct Game {
     // and microcode are set. A status in its place ends the program with
     // it (a ROM the user did not give).
     std::function<std::optional<int>(GameRun& run, const zadove::gen::AssembledSections& sections)> prepare{};
+    // For tests (optional): called on the step's own thread just before each
+    // step of the start-up that an end cuts short looks whether the end has
+    // begun (step_may_begin), with its name.
+    std::function<void(const char* step)> before_step{};
 };
+
+// Whether the start-up's step `step` may begin: the game window ("window"),
+// the renderer's set-up ("renderer set-up"), the graphics instance and
+// device ("instance", "device"). Not once the end has begun, whatever began
+// it (a stop or a signal on another thread): nothing is made then, and
+// nothing the step would say follows the end's last words.
+bool step_may_begin(const char* step);
 
 // The start-up, the game, and the status the program ends with.
 int run(int argc, char** argv, const Game& game);

@@ -16,6 +16,7 @@
 #include "launcher.h"
 #include "message_box.h"
 #include "overlay.h"
+#include "start_up.h"
 #include "vulkan_preload.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
@@ -56,6 +57,12 @@ Hotkey hotkey_of(const SDL_Keysym& key) {
     return Hotkey::NotOne;
 }
 
+// The game held or going on again, said only while no end is under way:
+// the end's box holds the game, and nothing follows the end's words.
+void say_paused(bool paused) {
+    if (!didurarizod::error_handling::end_asked()) std::fprintf(stderr, "[game] %s\n", paused ? "Paused" : "Resumed");
+}
+
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
     if (crt < 0.375f) return 0.5f;
@@ -82,14 +89,22 @@ GameWindow::~GameWindow() {
 SDL_Window* GameWindow::wait_created() {
     std::unique_lock lock(created_mutex_);
     // The exit is looked for now and then: the main loop may end before its
-    // first tick.
-    while (window_.load() == nullptr && !didurarizod::exited.load()) {
+    // first tick, and once the end has begun no window is made.
+    while (window_.load() == nullptr && !didurarizod::exited.load() && !didurarizod::error_handling::end_asked()) {
         created_.wait_for(lock, std::chrono::milliseconds(100));
     }
     return window_.load();
 }
 
 SDL_Window* GameWindow::create() {
+    // Once the end has begun (a stop on another thread, a signal) neither the
+    // driver is loaded nor the window made: nothing they would say may
+    // follow the end's words.
+    if (!start_up::step_may_begin("window")) {
+        message_box::window_made(nullptr);
+        created_.notify_all();
+        return nullptr;
+    }
     std::fprintf(stderr, "[ZADOVE] create_window called\n");
     std::fflush(stderr);
     WindowSize size{960, 720};
@@ -107,6 +122,11 @@ SDL_Window* GameWindow::create() {
         const std::string reason = SDL_GetError();
         // The boxes held for the window are shown without it.
         message_box::window_made(nullptr);
+        // The end began while the window was being made: it tells what it
+        // tells, and the refusal is said before its words or not at all.
+        if (didurarizod::error_handling::end_asked()) {
+            didurarizod::error_handling::end(1, "SDL_CreateWindow failed: " + reason);
+        }
         if (message_box::no_display()) {
             // The driver's refusal of Vulkan would blame the wrong thing,
             // and no box can show.
@@ -195,7 +215,7 @@ void GameWindow::update_pause() {
         if (!game_pause::is_paused()) {
             game_pause::set_paused(true);
             audio_.set_paused(true);
-            std::fprintf(stderr, "[game] %s\n", "Paused");
+            say_paused(true);
         }
         return;
     }
@@ -203,7 +223,7 @@ void GameWindow::update_pause() {
     if (v != game_pause::is_paused()) {
         game_pause::set_paused(v);
         audio_.set_paused(v);
-        std::fprintf(stderr, "[game] %s\n", v ? "Paused" : "Resumed");
+        say_paused(v);
     }
 }
 

@@ -4,19 +4,25 @@
 #include "kiln/kiln_vulkan.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kiln {
 
+// A failure's line on standard error, unless the program no longer wants
+// one (setFailureWordsAllowed).
+void sayFailure(const std::string& line);
+
 // Every failing Vulkan or allocator call reports itself the same way.
 inline void reportFailure(const char* function, VkResult result) {
-    fprintf(stderr, "%s failed with error code 0x%X.\n", function, unsigned(result));
+    char line[160];
+    std::snprintf(line, sizeof line, "%s failed with error code 0x%X.", function, unsigned(result));
+    sayFailure(line);
 }
 
 // A call that could not have or map device memory: said as the renderer's
-// lack of memory, with the limit in force that explains it.
-inline void reportMemoryFailure(const char* what, const char* function, VkResult result) {
-    fprintf(stderr, "%s\n", memoryFailureText(what, function, result).c_str());
-}
+// lack of memory, with the limit in force that explains it, and a lack of
+// memory stops the program where it says so (setMemoryFailureStop).
+void reportMemoryFailure(const char* what, const char* function, VkResult result);
 
 VkImageLayout toVk(RenderTextureLayout layout);
 VkShaderStageFlags toVkShaderStages(uint32_t stageFlags);

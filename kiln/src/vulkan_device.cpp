@@ -79,8 +79,8 @@ VulkanInterface::VulkanInterface(SDL_Window* window) {
     }
     const std::vector<std::string> missing = findMissingExtensions(required, available);
     if (!missing.empty()) {
-        for (const std::string& name : missing) fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
-        fprintf(stderr, "Unable to create instance. Required extensions are missing.\n");
+        for (const std::string& name : missing) sayFailure("Missing required extension: " + name + ".");
+        sayFailure("Unable to create instance. Required extensions are missing.");
         return;
     }
     std::vector<std::string> requiredSorted(required.begin(), required.end());
@@ -203,7 +203,7 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
         return;
     }
     if (deviceCount == 0) {
-        fprintf(stderr, "Unable to find devices that support Vulkan.\n");
+        sayFailure("Unable to find devices that support Vulkan.");
         return;
     }
     std::vector<DeviceCandidate> candidates;
@@ -214,7 +214,7 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     }
     const int chosen = chooseDevice(candidates, preferredDeviceName);
     if (chosen < 0) {
-        fprintf(stderr, "Unable to find a device with the required features.\n");
+        sayFailure("Unable to find a device with the required features.");
         return;
     }
     physicalDevice = devices[size_t(chosen)];
@@ -234,8 +234,8 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     for (const auto& extension : extensionProperties) available.emplace_back(extension.extensionName);
     const std::vector<std::string> missing = findMissingExtensions(RequiredDeviceExtensions, available);
     if (!missing.empty()) {
-        for (const std::string& name : missing) fprintf(stderr, "Missing required extension: %s.\n", name.c_str());
-        fprintf(stderr, "Unable to create device. Required extensions are missing.\n");
+        for (const std::string& name : missing) sayFailure("Missing required extension: " + name + ".");
+        sayFailure("Unable to create device. Required extensions are missing.");
         return;
     }
     std::unordered_set<std::string> found;

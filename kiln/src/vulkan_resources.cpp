@@ -11,17 +11,46 @@ namespace kiln {
 
 namespace {
 std::atomic<MemoryLimitWords> memoryLimitWords{nullptr};
+std::atomic<MemoryFailureStop> memoryFailureStop{nullptr};
+std::atomic<FailureWordsAllowed> failureWordsAllowed{nullptr};
+// The first lack of memory has been handed to the stop: what follows it
+// (other buffers, other threads, the next frame's maps) is the same lack.
+std::atomic<bool> memoryFailureStopped{false};
+
+bool lackOfMemory(VkResult result) {
+    return result == VK_ERROR_OUT_OF_HOST_MEMORY || result == VK_ERROR_OUT_OF_DEVICE_MEMORY ||
+           result == VK_ERROR_MEMORY_MAP_FAILED;
 }
+}  // namespace
 
 void setMemoryLimitWords(MemoryLimitWords words) { memoryLimitWords.store(words); }
+
+void setMemoryFailureStop(MemoryFailureStop stop) {
+    memoryFailureStop.store(stop);
+    memoryFailureStopped.store(false);
+}
+
+void setFailureWordsAllowed(FailureWordsAllowed allowed) { failureWordsAllowed.store(allowed); }
+
+void sayFailure(const std::string& line) {
+    const FailureWordsAllowed allowed = failureWordsAllowed.load();
+    if (allowed == nullptr || allowed()) fprintf(stderr, "%s\n", line.c_str());
+}
+
+void reportMemoryFailure(const char* what, const char* function, VkResult result) {
+    const std::string text = memoryFailureText(what, function, result);
+    const MemoryFailureStop stop = memoryFailureStop.load();
+    if (stop == nullptr || !lackOfMemory(result)) {
+        sayFailure(text);
+        return;
+    }
+    if (!memoryFailureStopped.exchange(true)) stop(text.c_str());
+}
 
 std::string memoryFailureText(const char* what, const char* function, VkResult result) {
     char code[64];
     std::snprintf(code, sizeof code, "%s failed with error code 0x%X", function, unsigned(result));
-    if (result != VK_ERROR_OUT_OF_HOST_MEMORY && result != VK_ERROR_OUT_OF_DEVICE_MEMORY &&
-        result != VK_ERROR_MEMORY_MAP_FAILED) {
-        return std::string(code) + ".";
-    }
+    if (!lackOfMemory(result)) return std::string(code) + ".";
     const MemoryLimitWords words = memoryLimitWords.load();
     const std::string limit = words != nullptr ? words() : std::string();
     return std::string("The renderer could not ") + what + " for lack of memory" + (limit.empty() ? "" : ": " + limit) +
@@ -93,8 +122,9 @@ VulkanBuffer::~VulkanBuffer() {
 void* VulkanBuffer::map(uint32_t, const RenderRange*) {
     // Said here as well as at creation: the caller that maps is the one
     // that must give up, and may be far from where the buffer was made.
+    // Once a lack of memory stopped the program, its stop tells it.
     if (allocation == nullptr) {
-        fprintf(stderr, "Failed to map a buffer that has no memory.\n");
+        if (!memoryFailureStopped.load()) sayFailure("Failed to map a buffer that has no memory.");
         return nullptr;
     }
     void* data = nullptr;

@@ -84,6 +84,8 @@ std::string memory_refusal(int error) {
 
 void game_start_thread(SDL_Window* window, uint8_t* rdram) {
     didurarizod::set_native_thread_name("Game Start Thread");
+    // No renderer nor game is set up once the end has begun.
+    if (didurarizod::error_handling::end_asked()) return;
     didurarizod::preinit(rdram, window);
     zadove_context context;
     std::memset(static_cast<void*>(&context), 0, sizeof(context));
@@ -110,6 +112,9 @@ void wait_for_game_started(uint8_t* rdram, zadove_context* context) {
     using didurarizod::GameStatus;
     didurarizod::game_status.wait(static_cast<int32_t>(GameStatus::None));
     if (didurarizod::game_status.load() != static_cast<int32_t>(GameStatus::Running)) return;
+    // Once the end has begun (a stop or a signal on another thread) no game
+    // starts: nothing it would do or say may follow the end's words.
+    if (didurarizod::error_handling::end_asked()) return;
 
     const std::u8string game_id = current_game_id();
     // Without the verified image nothing can start. The stored file is left
@@ -137,6 +142,9 @@ void wait_for_game_started(uint8_t* rdram, zadove_context* context) {
     if (!game->mod_game_id.empty()) load_game_mods(*game, rdram, mod_ram_used);
     init_heap(rdram, kModRamStart + mod_ram_used);
 
+    // The same after the ROM's read and the mods' load: the saving thread
+    // and the game start only if no end began meanwhile.
+    if (didurarizod::error_handling::end_asked()) return;
     set_save_type(game->save_type);
     didurarizod::init_saving(rdram);
 

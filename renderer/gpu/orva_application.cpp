@@ -110,11 +110,16 @@ int Application::setup(uint32_t threadId) {
 
     graphicsAPI = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
     kiln::RenderDeviceFailure interfaceFailure = kiln::RenderDeviceFailure::NONE;
+    const auto mayBegin = [this](const char* step) { return !appConfig.stepMayBegin || appConfig.stepMayBegin(step); };
     if (device == nullptr) {
         switch (graphicsAPI) {
             case API::Vulkan:
+                if (!mayBegin("instance")) return SetupCutShort;
                 renderInterface = kiln::CreateVulkanInterface(appWindow->sdlWindow, &interfaceFailure);
-                if (renderInterface != nullptr) device = renderInterface->createDevice("");
+                if (renderInterface != nullptr) {
+                    if (!mayBegin("device")) return SetupCutShort;
+                    device = renderInterface->createDevice("");
+                }
                 break;
             default:
                 // D3D12 and Metal are not built for this platform.

@@ -48,6 +48,13 @@ struct ApplicationConfiguration {
     // frames are shown with what is built while the rest is built behind
     // them. Frames written back into RDRAM wait either way.
     bool framesWaitForPipelines = true;
+    // Asked before each step of the set-up that makes something of the
+    // driver's (the instance, the device) with the step's name ("instance",
+    // "device"):
+    // false, and the set-up gives up there (SetupCutShort), saying nothing.
+    // A host that is ending wants nothing made, nor said, after its end's
+    // words. Null: every step goes on.
+    std::function<bool(const char* step)> stepMayBegin;
 };
 
 using RenderHookInit = void (*)(kiln::RenderInterface* renderInterface, kiln::RenderDevice* device);
@@ -113,6 +120,8 @@ struct Application : ApplicationWindow::Listener {
         // The instance, the device list or the device chosen could not be
         // made for lack of memory, as the driver said.
         SetupNoMemory = 5,
+        // A step was not begun: the host said no (stepMayBegin).
+        SetupCutShort = 6,
     };
 
     Core core;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace kiln::test {
 namespace {
@@ -276,6 +277,46 @@ TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
         std::memset(mapped, 0x5A, 256);
         buffer->unmap();
     }
+    kiln::setMemoryLimitWords(nullptr);
+    vulkanDevice()->allocator = own;
+    gpu_alloc::destroyAllocator(failing);
+}
+
+std::vector<std::string> stopsAsked;
+void recordStop(const char* text) { stopsAsked.emplace_back(text); }
+
+// Where the program stops for a lack of device memory, the first refused map
+// is handed to its stop, in the limit's words, once: the maps that follow,
+// of the same buffer and of another, give no pointer and say nothing, on
+// standard error or to the stop.
+TEST_F(GpuAllocTest, TheFirstRefusedMapStopsOnceAndTheRestSayNothing) {
+    gpu_alloc::AllocatorCreateInfo info =
+        kiln::allocatorCreateInfo(vulkanDevice()->renderInterface->instance, vulkanDevice()->physicalDevice,
+                                  vulkanDevice()->vk, device->getCapabilities().bufferDeviceAddress);
+    info.functions.mapMemory = driverMapMemory;
+    gpu_alloc::Allocator* failing = nullptr;
+    ASSERT_EQ(gpu_alloc::createAllocator(info, &failing), VK_SUCCESS);
+    gpu_alloc::Allocator* const own = vulkanDevice()->allocator;
+    vulkanDevice()->allocator = failing;
+    kiln::setMemoryLimitWords(eightGiB);
+    stopsAsked.clear();
+    kiln::setMemoryFailureStop(recordStop);
+    {
+        auto first = device->createBuffer(RenderBufferDesc::UploadBuffer(256));
+        auto second = device->createBuffer(RenderBufferDesc::UploadBuffer(256));
+        driverMap = DriverMap::MapFailedAsSuccess;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(first->map(), nullptr);
+        EXPECT_EQ(first->map(), nullptr);
+        EXPECT_EQ(second->map(), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        driverMap = DriverMap::Maps;
+    }
+    EXPECT_EQ(stopsAsked, std::vector<std::string>{
+                              "The renderer could not map its device memory for lack of memory: the address-space "
+                              "limit in force (RLIMIT_AS) is 8 GiB (gpu_alloc::mapMemory failed with error code "
+                              "0xFFFFFFFB)."});
+    kiln::setMemoryFailureStop(nullptr);
     kiln::setMemoryLimitWords(nullptr);
     vulkanDevice()->allocator = own;
     gpu_alloc::destroyAllocator(failing);

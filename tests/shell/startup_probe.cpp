@@ -10,7 +10,9 @@
 // game writes its save once the renderer is ready, and with
 // STARTUP_PROBE_STOP too its code stops right after;
 // STARTUP_PROBE_STORED_ROM changes the stored copy after it was read (see
-// main).
+// main). STARTUP_PROBE_END_AT names a step of the start-up
+// (start_up::step_may_begin's) at which a stop on another thread begins
+// the end, once the game was asked to start, before the step looks.
 #include <imgui.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -34,6 +36,7 @@
 #include "../cartridge/cartridge.h"
 #include "../cartridge/cartridge_run.h"
 #include "didurarizod/end.h"
+#include "didurarizod/runtime_state.h"
 #include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
@@ -223,6 +226,7 @@ void write_memory(std::ofstream& out, const uint8_t* rdram) {
 // The game's entry: the clock first, before anything else it does.
 extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     const int64_t entry_ns = now_ns();
+    if (std::getenv("STARTUP_PROBE_END_AT") != nullptr) std::fprintf(stderr, "[probe] the game's entry\n");
     const char* run_ms = std::getenv("STARTUP_PROBE_RUN_MS");
     if (std::getenv("STARTUP_PROBE_SAVE") != nullptr) {
         // Once the window is up, so that whatever the save's writing shows
@@ -305,6 +309,42 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     cart_boot(rdram, ctx);
 }
 
+// The renderer's set-up thread, once it asked for its step.
+std::atomic<std::thread::id> set_up_thread{};
+
+// At the step STARTUP_PROBE_END_AT names: once the game was asked to start
+// (what its thread says of that is said then), a stop on another thread
+// begins the end, which the step then finds begun. What became of the
+// renderer's set-up then (it came to the end, or it was set up) is written
+// to the report's ".end" file, for the test to wait for. Each wait within a
+// bound a loaded machine keeps.
+void end_at_the_step(const char* step) {
+    if (std::strcmp(step, "renderer set-up") == 0) set_up_thread.store(std::this_thread::get_id());
+    const char* at = std::getenv("STARTUP_PROBE_END_AT");
+    if (at == nullptr || std::strcmp(at, step) != 0) return;
+    const auto wait_until = [](auto done) {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!done() && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    wait_until([] { return didurarizod::game_status.load() != int32_t(didurarizod::GameStatus::None); });
+    std::thread([wait_until] {
+        const bool settled = wait_until([] {
+            const std::thread::id set_up = set_up_thread.load();
+            return running_renderer() != nullptr ||
+                   (set_up != std::thread::id() && didurarizod::error_handling::came_to_the_end(set_up));
+        });
+        std::ofstream(report_path + ".end") << (!settled                        ? "the set-up went on\n"
+                                                : running_renderer() != nullptr ? "the renderer was set up\n"
+                                                                                : "the set-up came to the end\n");
+    }).detach();
+    std::fprintf(stderr, "[probe] the end begins before the %s\n", step);
+    std::thread([] { didurarizod::error_handling::stop("The start-up probe stopped."); }).detach();
+    wait_until([] { return didurarizod::error_handling::end_asked(); });
+}
+
 int main(int argc, char** argv) {
     main_ns = now_ns();
     ImGui::SetAllocatorFunctions(gui_alloc, gui_free);
@@ -344,5 +384,8 @@ int main(int argc, char** argv) {
         return std::nullopt;
     };
     return start_up::run(argc, argv,
-                         {.section_numbers = 1, .sdl_started = [] { sdl_ns = now_ns(); }, .prepare = prepare});
+                         {.section_numbers = 1,
+                          .sdl_started = [] { sdl_ns = now_ns(); },
+                          .prepare = prepare,
+                          .before_step = end_at_the_step});
 }

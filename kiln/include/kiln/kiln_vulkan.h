@@ -33,6 +33,20 @@ void setMemoryLimitWords(MemoryLimitWords words);
 // memory says on standard error; `what` names the step ("map its device
 // memory"). A result that is no lack of memory keeps the plain report.
 std::string memoryFailureText(const char* what, const char* function, VkResult result);
+// What the program does with device memory that could not be had or mapped
+// for lack of memory: it ends (a stop, told on screen), as a device that
+// finds no memory left draws a wrong picture. Called with
+// memoryFailureText's words, once, on the thread that met the first such
+// failure; a later one says nothing, as the first one's stop tells it. Null
+// (the default): each is said on standard error, and the caller goes on
+// without the memory.
+using MemoryFailureStop = void (*)(const char* text);
+void setMemoryFailureStop(MemoryFailureStop stop);
+// Whether the backend may still say a failure on standard error: the
+// program's end, once it has said its last words, wants nothing after them.
+// Null (the default): always.
+using FailureWordsAllowed = bool (*)();
+void setFailureWordsAllowed(FailureWordsAllowed allowed);
 
 extern const std::unordered_set<std::string> RequiredInstanceExtensions;
 extern const std::unordered_set<std::string> OptionalInstanceExtensions;

@@ -29,7 +29,7 @@ named() { grep -F -- "$path" "$log" | grep -qv "\] \(ROM path\|config_path\) = "
 
 # The message naming the file (unless it is never read) and the line `past`
 # have come.
-progressed() { { [ "$read" -eq 0 ] || named; } && grep -qF -- "$past" "$log"; }
+progressed() { { [ "$read" -eq 0 ] || named; } && grep -qF -e "$past" -e "${past_or:-$past}" "$log"; }
 
 for kind in fifo folder zero loop; do
     data="$work/$kind/data" home="$work/$kind/home"
@@ -60,7 +60,7 @@ for kind in fifo folder zero loop; do
     esac
 
     HOME="$home" XDG_CONFIG_HOME="$home/.config" TAVIK_DATA_DIR="$data" SDL_AUDIODRIVER=dummy \
-        "$program" > "$log" 2>&1 &
+        STARTUP_PROBE_REPORT="$work/$kind/report.txt" "$program" > "$log" 2>&1 &
     pid=$!
     if [ "$file" = taviks_revar.z64 ]; then
         past="waiting for the ROM to be chosen"
@@ -69,7 +69,11 @@ for kind in fifo folder zero loop; do
         # itself may stop early on an image of zeros.
         past="[ZADOVE] create_window called"
     else
+        # The renderer set up; or the game's stop on the image of zeros,
+        # which comes after every reader of the data folder, and once the
+        # end has begun nothing else is set up.
         past="[display] resolution="
+        past_or="The program ends."
     fi
     # Up to the bound, or the program's end, whichever comes first.
     waited=0

@@ -15,7 +15,7 @@ namespace safe_file {
 namespace {
 
 // Why the last write on this thread failed, where errno alone does not tell
-// it: another program held its temporary file past the wait (EBUSY), or
+// it: another program kept its temporary file locked past the wait (EBUSY), or
 // took it before it was in place (ENOENT). Kept in place, with nothing to
 // destroy: a thread_local that has a destructor registers it at its first
 // use on a thread, which allocates, and a writer with no memory left must

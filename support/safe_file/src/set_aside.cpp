@@ -1,3 +1,5 @@
+// The set-aside of a file that cannot be used (see safe_file.h): set_aside()
+// first, then the steps it takes, in the order it takes them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 
 namespace safe_file {
 namespace fs = std::filesystem;
+
 namespace {
 
 // Why a set-aside moved nothing, when the file under the name is not, or
@@ -44,93 +47,17 @@ void reached(AsideStep step) {
     if (aside_step_hook) aside_step_hook(step);
 }
 
-// Whether the regular files under `a` and `b` hold the same bytes, read to
-// their ends through opens of their own.
-bool same_bytes(const fs::path& a, const fs::path& b) {
-    const HeldFile first(::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    const HeldFile second(::open(b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat st_a {
-    }, st_b{};
-    if (!first || !second || ::fstat(first.fd(), &st_a) != 0 || ::fstat(second.fd(), &st_b) != 0 ||
-        !S_ISREG(st_a.st_mode) || !S_ISREG(st_b.st_mode)) {
-        return false;
-    }
-    std::vector<uint8_t> from_a(64 * 1024), from_b(from_a.size());
-    const auto read_some = [](int fd, std::vector<uint8_t>& into) {
-        size_t got = 0;
-        while (got < into.size()) {
-            const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return ssize_t{-1};
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        return static_cast<ssize_t>(got);
-    };
-    for (;;) {
-        const ssize_t n = read_some(first.fd(), from_a);
-        if (n < 0 || read_some(second.fd(), from_b) != n) return false;
-        if (std::memcmp(from_a.data(), from_b.data(), static_cast<size_t>(n)) != 0) return false;
-        if (static_cast<size_t>(n) < from_a.size()) return true;
-    }
-}
-
-// Whether the file read stands under both names, one of them a second name
-// of the other's file, which may go. Where looks answer by the path, any
-// file passes the look, and the one that goes must hold the bytes of the
-// one that stays: no name is unlinked whose bytes stand nowhere else.
-bool stands_under_both(const HeldFile& read, const fs::path& stays, const fs::path& goes, HeldFile::Links links) {
-    return read.is_at(stays, links) && read.is_at(goes, links) &&
-           (!answers_by_path(read.fd()) || same_bytes(stays, goes));
-}
-
-// Whether the file held still has a name anywhere.
-bool has_a_name(const HeldFile& read) {
-    struct stat st {};
-    return ::fstat(read.fd(), &st) == 0 && st.st_nlink > 0;
-}
-
-fs::path aside_name(const fs::path& path, int n) {
-    std::string suffix(kAsideSuffix);
-    if (n > 0) suffix += "." + std::to_string(n);
-    return with_suffix(path, suffix);
-}
-
+// A free name beside the file for the moment it is taken: "<file>.aside.XXXXXX".
 constexpr std::string_view kAsideInfix = ".aside.";
 
-// The file read, linked under the first free aside name by its descriptor:
-// that name, or empty with why not in `error` (EEXIST: every name taken).
-fs::path link_aside(const fs::path& path, const HeldFile& read, int& error) {
-    error = EEXIST;
-    for (int n = 0; n < kMaxAsideNames && error == EEXIST; n++) {
-        const fs::path aside = aside_name(path, n);
-        error = link_held_file(read, aside);
-        if (error == 0) return aside;
-    }
-    return {};
-}
-
-// Where the file has no hard link, or a link under the name leads to it:
-// the file under its own name moves to the first free aside name; with every
-// one taken, or no move that replaces nothing, it goes back under its name,
-// or stays under its own where it cannot.
-fs::path move_aside(const fs::path& path, const fs::path& own, std::error_code& ec) {
-    int error = EEXIST;
-    for (int n = 0; n < kMaxAsideNames && error == EEXIST; n++) {
-        const fs::path aside = aside_name(path, n);
-        error = move_to_free_name(own, aside);
-        if (error != 0) continue;
-        reached(AsideStep::Linked);
-        sync_folder_of(path);
-        return aside;
-    }
-    sync_folder_of(path);
-    if (move_to_free_name(own, path) == 0) {
-        ec.assign(error, std::generic_category());
-        return {};
-    }
-    return own;
-}
+// The steps of a set-aside, in the order set_aside takes them, each defined
+// below in that order.
+fs::path link_aside(const fs::path& path, const HeldFile& read, int& error);
+fs::path aside_name(const fs::path& path, int n);
+bool has_a_name(const HeldFile& read);
+bool stands_under_both(const HeldFile& read, const fs::path& stays, const fs::path& goes, HeldFile::Links links);
+bool same_bytes(const fs::path& a, const fs::path& b);
+fs::path move_aside(const fs::path& path, const fs::path& own, std::error_code& ec);
 
 }  // namespace
 
@@ -220,5 +147,95 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
     sync_folder_of(path);
     return aside;
 }
+
+namespace {
+
+// The file read, linked under the first free aside name by its descriptor:
+// that name, or empty with why not in `error` (EEXIST: every name taken).
+fs::path link_aside(const fs::path& path, const HeldFile& read, int& error) {
+    error = EEXIST;
+    for (int n = 0; n < kMaxAsideNames && error == EEXIST; n++) {
+        const fs::path aside = aside_name(path, n);
+        error = link_held_file(read, aside);
+        if (error == 0) return aside;
+    }
+    return {};
+}
+
+fs::path aside_name(const fs::path& path, int n) {
+    std::string suffix(kAsideSuffix);
+    if (n > 0) suffix += "." + std::to_string(n);
+    return with_suffix(path, suffix);
+}
+
+// Whether the file held still has a name anywhere.
+bool has_a_name(const HeldFile& read) {
+    struct stat st {};
+    return ::fstat(read.fd(), &st) == 0 && st.st_nlink > 0;
+}
+
+// Whether the file read stands under both names, one of them a second name
+// of the other's file, which may go. Where looks answer by the path, any
+// file passes the look, and the one that goes must hold the bytes of the
+// one that stays: no name is unlinked whose bytes stand nowhere else.
+bool stands_under_both(const HeldFile& read, const fs::path& stays, const fs::path& goes, HeldFile::Links links) {
+    return read.is_at(stays, links) && read.is_at(goes, links) &&
+           (!answers_by_path(read.fd()) || same_bytes(stays, goes));
+}
+
+// Whether the regular files under `a` and `b` hold the same bytes, read to
+// their ends through opens of their own.
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    const HeldFile first(::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const HeldFile second(::open(b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st_a {
+    }, st_b{};
+    if (!first || !second || ::fstat(first.fd(), &st_a) != 0 || ::fstat(second.fd(), &st_b) != 0 ||
+        !S_ISREG(st_a.st_mode) || !S_ISREG(st_b.st_mode)) {
+        return false;
+    }
+    std::vector<uint8_t> from_a(64 * 1024), from_b(from_a.size());
+    const auto read_some = [](int fd, std::vector<uint8_t>& into) {
+        size_t got = 0;
+        while (got < into.size()) {
+            const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return ssize_t{-1};
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(got);
+    };
+    for (;;) {
+        const ssize_t n = read_some(first.fd(), from_a);
+        if (n < 0 || read_some(second.fd(), from_b) != n) return false;
+        if (std::memcmp(from_a.data(), from_b.data(), static_cast<size_t>(n)) != 0) return false;
+        if (static_cast<size_t>(n) < from_a.size()) return true;
+    }
+}
+
+// Where the file has no hard link, or a link under the name leads to it:
+// the file under its own name moves to the first free aside name; with every
+// one taken, or no move that replaces nothing, it goes back under its name,
+// or stays under its own where it cannot.
+fs::path move_aside(const fs::path& path, const fs::path& own, std::error_code& ec) {
+    int error = EEXIST;
+    for (int n = 0; n < kMaxAsideNames && error == EEXIST; n++) {
+        const fs::path aside = aside_name(path, n);
+        error = move_to_free_name(own, aside);
+        if (error != 0) continue;
+        reached(AsideStep::Linked);
+        sync_folder_of(path);
+        return aside;
+    }
+    sync_folder_of(path);
+    if (move_to_free_name(own, path) == 0) {
+        ec.assign(error, std::generic_category());
+        return {};
+    }
+    return own;
+}
+
+}  // namespace
 
 }  // namespace safe_file

@@ -146,7 +146,7 @@ int64_t monotonic_ns() {
 // Thread ids stay below 2^22 (the kernel's PID_MAX_LIMIT), clear of this bit.
 constexpr uint32_t kWaitedFor = 0x8000'0000u;
 
-pid_t holder_of(uint32_t word) { return static_cast<pid_t>(word & ~kWaitedFor); }
+pid_t owner_of(uint32_t word) { return static_cast<pid_t>(word & ~kWaitedFor); }
 
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
 
@@ -184,7 +184,7 @@ public:
         const pid_t me = ::gettid();
         const auto mine = static_cast<uint32_t>(me);
         uint32_t seen = slot_.lock.load();
-        if (holder_of(seen) == me) return;
+        if (owner_of(seen) == me) return;
         const int64_t until = bound_ns > 0 ? monotonic_ns() + bound_ns : 0;
         seen = 0;
         if (slot_.lock.compare_exchange_strong(seen, mine)) {
@@ -211,7 +211,7 @@ public:
         if (locked_ && (slot_.lock.exchange(0) & kWaitedFor) != 0) wake_one(slot_.lock);
     }
     // Whether the slot is this thread's now (false: the bound passed).
-    bool owns() const { return locked_ || holder_of(slot_.lock.load()) == ::gettid(); }
+    bool owns() const { return locked_ || owner_of(slot_.lock.load()) == ::gettid(); }
 
 private:
     TempSlot& slot_;
@@ -620,9 +620,9 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
             const auto waited =
                 std::max(std::chrono::seconds(1),
                          std::chrono::round<std::chrono::seconds>(std::chrono::steady_clock::now() - started));
-            const char* holder =
+            const char* whose =
                 left == LeftTemp::AnotherProgramsWrite ? "another program" : "another write of this program's";
-            fail_with(EBUSY, std::string(holder) + " holds " + name.string() +
+            fail_with(EBUSY, std::string(whose) + " holds " + name.string() +
                                  ", its own write of the file, and did not finish it within " +
                                  std::to_string(waited.count()) + " s");
             return false;

@@ -24,6 +24,7 @@
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 

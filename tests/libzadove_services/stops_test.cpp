@@ -28,6 +28,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/thread_start.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove/mod_facade.h"
 #include "zadove/overlays.h"
 #include "zadove/saves.h"

@@ -15,6 +15,7 @@
 #include "didurarizod/error_handling.h"
 #include "mods_test_util.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove_test/host_threads.h"
 #include "zadove/mods.h"
 

@@ -15,6 +15,7 @@
 
 #include "mods_test_util.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove/mods.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/sanitizers.h"

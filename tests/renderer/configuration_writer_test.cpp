@@ -14,6 +14,7 @@
 
 #include "orva_configuration_writer.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove_test/files.h"
 
 namespace {

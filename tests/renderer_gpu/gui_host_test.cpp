@@ -18,6 +18,7 @@
 
 #include "orva_gui_host.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove_test/files.h"
 #include "zadove_test/gpu_fixture.h"
 

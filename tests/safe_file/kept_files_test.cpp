@@ -14,6 +14,7 @@
 #include "launcher.h"
 #include "orva_configuration.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove/config.h"
 #include "zadove_test/files.h"
 #include "zadove_test/settings_written.h"

@@ -12,6 +12,7 @@
 
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/sanitizers.h"

@@ -26,6 +26,7 @@
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove_test/child_process.h"
 #include "folder_files.h"
 #include "zadove_test/files.h"
@@ -474,6 +475,76 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     EXPECT_TRUE(safe_file::waiting_for_others().empty());
     EXPECT_EQ(read_text_file(file), "mine");
     EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "theirs");
+    EXPECT_EQ(files_in(dir.path()), 2u);
+}
+
+// What the system call a thread of this process is in tells (Linux's
+// /proc/<pid>/task/<tid>/syscall): its number and arguments, "running", or
+// empty where the thread is gone.
+std::vector<std::string> syscall_of(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// A writer that finds another thread's write in a step on its temporary
+// file (a flush to a slow disk can keep it there for seconds) waits for that
+// step asleep in the kernel, not running on a core, and writes once it is
+// over: the file is its, and the backup the other's.
+TEST(SafeFileTest, AWriterWaitingForAnotherThreadsStepSleeps) {
+    TempDir dir;
+    const fs::path file = dir / "mods.json";
+    ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false, released = false;
+    std::atomic<bool> held{false};
+    // The first write's step, under its own lock, lasts until the test ends
+    // it.
+    safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+        if (step != safe_file::WriteStep::Made || held.exchange(true)) return;
+        std::unique_lock lock(mutex);
+        reached = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
+    });
+    bool first_written = false, second_written = false;
+    std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
+    }
+    std::atomic<pid_t> second_tid{0};
+    std::thread second([&] {
+        second_tid = ::gettid();
+        second_written = safe_file::write(file, std::string_view("second"));
+    });
+    // Asleep on a futex (202) with FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG
+    // (0x89), the way no allocator's lock waits.
+    const auto asleep = [&] {
+        const std::vector<std::string> words = second_tid != 0 ? syscall_of(second_tid) : std::vector<std::string>{};
+        return words.size() >= 4 && words[0] == "202" && words[2] == "0x89";
+    };
+    bool slept = false;
+    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !(slept = asleep()) && std::chrono::steady_clock::now() < bound;) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(slept) << "the waiting writer never slept";
+    EXPECT_EQ(read_text_file(file), "old");
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    first.join();
+    second.join();
+    safe_file::on_write_step_for_tests({});
+    EXPECT_TRUE(first_written);
+    EXPECT_TRUE(second_written);
+    EXPECT_EQ(read_text_file(file), "second");
+    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "first");
     EXPECT_EQ(files_in(dir.path()), 2u);
 }
 

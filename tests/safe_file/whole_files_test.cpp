@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "folder_files.h"
 #include "zadove_test/files.h"
 

@@ -24,6 +24,7 @@
 #include "rom_file.h"
 #include "rom_setup.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/rom_orders.h"

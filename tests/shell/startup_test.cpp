@@ -17,6 +17,7 @@
 #include "didurarizod/threads.h"
 #include "memory_watch.h"
 #include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
 #include "shell.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"

@@ -20,13 +20,11 @@
 #include <vector>
 
 #include "file_identity.h"
+#include "safe_file/test_seams.h"
 
 namespace safe_file {
 
 namespace {
-
-// Whether looks at a file answer by its path, as a test has it.
-std::atomic<bool> fstat_by_path{false};
 
 // Whether reads through a mount that answers by the path are direct, as a
 // test has it (without O_DIRECT, which the test's file system may refuse).
@@ -50,19 +48,48 @@ MissingForTests& missing_for_tests() {
     return missing;
 }
 
-bool cut_this_read() {
+// Takes one of the cut reads a test asked for: false where none is left.
+bool take_cut_read() {
     for (int left = cut_reads_left.load(); left > 0;) {
         if (cut_reads_left.compare_exchange_weak(left, left - 1)) return true;
     }
     return false;
 }
 
-bool answered_missing(const std::filesystem::path& path) {
+// Takes one of the opens a test answers with ENOENT, where it asked for
+// `path`'s: false where none is left.
+bool take_missing_answer(const std::filesystem::path& path) {
     MissingForTests& missing = missing_for_tests();
     std::lock_guard lock(missing.mutex);
     if (missing.times <= 0 || path != missing.path) return false;
     missing.times--;
     return true;
+}
+
+// open(2) of a file to be read, or what a test's mount answers.
+int open_to_read(const std::filesystem::path& path, int flags) {
+    if (take_missing_answer(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(path.c_str(), flags);
+}
+
+// read(2) through the kernel's cache, or what a test's mount answers: where
+// the kernel cached the size of an older file under the name, a read stops
+// there, and one from there finds the end of the file (a cut read of the
+// test's is over).
+ssize_t read_through_cache(int fd, void* into, size_t room) {
+    if (cut_reads_left.load() > 0) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        const uint64_t cut = cut_reads_at.load();
+        if (at >= 0 && static_cast<uint64_t>(at) >= cut) {
+            if (take_cut_read()) return 0;
+        } else if (at >= 0) {
+            room = static_cast<size_t>(std::min<uint64_t>(room, cut - static_cast<uint64_t>(at)));
+        }
+    }
+    return ::read(fd, into, room);
 }
 
 // Set once openat2 was found missing, or by a test.
@@ -172,23 +199,6 @@ HeldFile::~HeldFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool answers_by_path(int fd) {
-    if (fstat_by_path) return true;
-    struct statfs fs {};
-    return ::fstatfs(fd, &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
-}
-
-bool stands_at(int fd, const char* name, bool follow) {
-    struct stat held {
-    }, named{};
-    if (fd < 0 || ::fstat(fd, &held) != 0) return false;
-    if ((follow ? ::stat(name, &named) : ::lstat(name, &named)) != 0) return false;
-    if (answers_by_path(fd)) return (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
-    return FileId::of(held) == FileId::of(named);
-}
-
-void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
-
 void read_directly_for_tests(bool direct) { direct_reads_for_tests = direct; }
 
 void cut_reads_for_tests(int reads, uint64_t size) {
@@ -201,10 +211,6 @@ void answer_missing_for_tests(const std::filesystem::path& path, int times) {
     std::lock_guard lock(missing.mutex);
     missing.path = path;
     missing.times = times;
-}
-
-bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
-    return stands_at(fd_, path.c_str(), links == Links::Follow);
 }
 
 namespace {
@@ -241,13 +247,9 @@ void ReadOutcome::mark_failed(int error_number) {
 OpenFile open_file(const std::filesystem::path& path, uint64_t limit) {
     OpenFile file;
     file.limit = limit;
-    if (answered_missing(path)) {
-        open_failed(file, ENOENT);
-        return file;
-    }
     // O_NONBLOCK only for the open: a FIFO opens at once and is then refused
     // by its kind; a regular file ignores the flag for its reads.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = open_to_read(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         open_failed(file, errno);
         return file;
@@ -310,12 +312,6 @@ struct HowRead {
     bool checked = false;  // against the read before: through such a mount
 };
 
-// How many bytes the test's cut lets this read take: one through the
-// kernel's cache.
-uint64_t cut_for_this_read(const HowRead& how) {
-    return !how.direct && cut_this_read() ? cut_reads_at.load() : std::numeric_limits<uint64_t>::max();
-}
-
 // Reads into `bytes`, grown as the file grows up to one byte past its limit,
 // which tells a file that grew past it.
 template <typename Bytes>
@@ -339,7 +335,6 @@ bool read_grown_once(OpenFile& file, Bytes& bytes, const HowRead& how) {
         return false;
     }
     if (!grow(std::min<uint64_t>(file.size, limit) + 1)) return fail(ENOMEM);
-    const uint64_t cut_at = cut_for_this_read(how);
     size_t done = 0;
     for (;;) {
         if (done == bytes.size()) {
@@ -349,11 +344,10 @@ bool read_grown_once(OpenFile& file, Bytes& bytes, const HowRead& how) {
             // grown.
             if (how.direct) done = 0;
         }
-        const size_t room =
-            static_cast<size_t>(std::min<uint64_t>(bytes.size() - done, cut_at - std::min<uint64_t>(cut_at, done)));
-        if (room == 0) break;
+        const size_t room = bytes.size() - done;
         char* into = reinterpret_cast<char*>(bytes.data()) + done;
-        const ssize_t n = how.direct ? ::pread(file.fd(), into, room, how.start) : ::read(file.fd(), into, room);
+        const ssize_t n =
+            how.direct ? ::pread(file.fd(), into, room, how.start) : read_through_cache(file.fd(), into, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(errno);
         if (n == 0) break;
@@ -384,9 +378,8 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
         return false;
     }
     uint8_t past = 0;
-    const uint64_t cut_at = cut_for_this_read(how);
     if (how.direct) {
-        iovec parts[2] = {{out.data(), static_cast<size_t>(std::min(room, cut_at))}, {&past, cut_at > room ? 1u : 0u}};
+        iovec parts[2] = {{out.data(), static_cast<size_t>(room)}, {&past, 1}};
         ssize_t n;
         do {
             n = ::preadv(file.fd(), parts, 2, how.start);
@@ -406,10 +399,9 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
         return true;
     }
     for (;;) {
-        if (got >= cut_at) break;
         const bool full = got == room;
-        const size_t want = static_cast<size_t>(std::min(room, cut_at) - got);
-        const ssize_t n = full ? ::read(file.fd(), &past, 1) : ::read(file.fd(), out.data() + got, want);
+        const ssize_t n = full ? read_through_cache(file.fd(), &past, 1)
+                               : read_through_cache(file.fd(), out.data() + got, static_cast<size_t>(room - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             file.mark_failed(errno);
@@ -427,10 +419,10 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
     return true;
 }
 
-// The size the file system tells now for the file `fd` holds, asked afresh
-// (which also hands the kernel that size for the next read); false where it
-// tells none.
-bool size_asked_afresh(int fd, uint64_t& size) {
+// Asks the file system afresh for the size of the file `fd` holds, which
+// also hands the kernel that size for the next read: false where it tells
+// none.
+bool ask_size_afresh(int fd, uint64_t& size) {
     struct statx now {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) != 0 ||
         (now.stx_mask & STATX_SIZE) == 0) {
@@ -465,7 +457,7 @@ bool read_until_whole(OpenFile& file, const ReadOnce& read_once, const Agrees& a
     // Also where the kernel cached no size at all: a direct read from it
     // finds nothing.
     uint64_t size = 0;
-    size_asked_afresh(file.fd(), size);
+    ask_size_afresh(file.fd(), size);
     const int flags = read_directly(file.fd());
     how.direct = flags >= 0;
     bool whole = false;
@@ -485,7 +477,7 @@ bool read_until_whole(OpenFile& file, const ReadOnce& read_once, const Agrees& a
             if (!read_once(read > 0, how)) break;
         }
         const uint64_t end = static_cast<uint64_t>(how.start) + file.size;
-        whole = (how.direct || (size_asked_afresh(file.fd(), size) && size == end)) && agrees_with_before(read);
+        whole = (how.direct || (ask_size_afresh(file.fd(), size) && size == end)) && agrees_with_before(read);
         if (!whole && read + 1 == kMaxWholeReads) file.mark_failed(EAGAIN);
     }
     if (flags >= 0) ::fcntl(file.fd(), F_SETFL, flags);

@@ -190,31 +190,6 @@ ReadResult read_file_at(int dir_fd, const std::filesystem::path& relative, uint6
 // before agrees with it. The backup's copy is read so too.
 inline constexpr int kMaxWholeReads = 8;
 
-// For tests: every look at a held file (the writer's temporary files and
-// backup sources, a file read, a file set aside) as on a FUSE file system
-// that answers fstat for whatever stands under the file's name now, so that
-// any file of its kind there looks like the one held, and a read is checked
-// as one through such a mount (true); or as the file system does (false).
-void answer_fstat_by_path_for_tests(bool by_path);
-// For tests: the next `reads` reads of a file through the kernel's cache
-// (each of read_all's, and so read_file's, but a direct one) stop after
-// `size` bytes, as they do through a FUSE mount whose kernel cached the size
-// of an older file under the name.
-void cut_reads_for_tests(int reads, uint64_t size);
-// For tests: reads through a mount whose looks answer by the path as on a
-// FUSE file system that takes direct reads (O_DIRECT, from the file's start
-// to the end of the file held), without the flag (true); or as the file
-// system does (false).
-void read_directly_for_tests(bool direct);
-// For tests: the next `times` opens of `path` (open_file, read_file) find
-// nothing (Missing, ENOENT) though the file stands, as through a FUSE mount
-// whose own rename moves the file meanwhile.
-void answer_missing_for_tests(const std::filesystem::path& path, int times);
-
-// For tests: makes open_beneath take the walk it takes where the kernel has
-// no openat2 (true), or openat2 again (false).
-void use_name_walk_for_tests(bool walk);
-
 // "1 MiB", "512 KiB", "300 bytes": a limit as a message shows it.
 std::string describe_size(uint64_t bytes);
 

@@ -12,14 +12,14 @@
 // opened), and a link under the file's own name is replaced by the file, its
 // target neither written nor copied into the backup.
 // Writers of one file beside each other (two programs on one data folder,
-// two threads) never take each other's temporary file: each holds its own
-// under an exclusive lock (flock) from before its first byte until it is
-// renamed into place, or removed. A temporary file that no one holds was
-// left by a writer that was killed, and goes at the next write.
+// two threads) never take each other's temporary file: each locks its own
+// exclusively (flock) from before its first byte until it is renamed into
+// place, or removed. A temporary file that no writer locks was left by a
+// writer that was killed, and goes at the next write.
 // A file system that takes no lock (flock fails for any reason but another
-// holder: ENOLCK, EOPNOTSUPP, ENOSYS) takes every write as it did before
-// locks. Where locks do not meet (each machine's own on NFS, FUSE and a
-// direct path to one folder), a writer may take another's file for a killed
+// holder: ENOLCK, EOPNOTSUPP, ENOSYS) takes every write unlocked. Where
+// locks do not meet (each machine's own on NFS, FUSE and a direct path to
+// one folder), a writer may take another's file for a killed
 // writer's; what is put in place is still only the file its writer wrote or
 // copied: before a temporary file goes into place (a fixed name's file from
 // a name of its own), what stands there is checked for the file made (where
@@ -114,34 +114,6 @@ std::string why_write_failed(int error);
 // longer answers. A write it came over still removes what it makes after.
 void remove_temps_under_way() noexcept;
 
-// For tests: a call just before a write's data is flushed to disk, with the
-// file's name, on the writing thread (a slow disk, a stop in a write); empty:
-// none.
-void on_sync_for_tests(std::function<void(const std::filesystem::path&)> hook);
-// For tests: another bound of the wait for another writer (zero:
-// kOtherWriterWait).
-void set_other_writer_wait_for_tests(std::chrono::milliseconds wait);
-// For tests: every lock of a temporary file as on a file system whose flock
-// fails with `error` (ENOLCK, EOPNOTSUPP, ENOSYS), or, with 0, as on one
-// whose flock locks nothing (locks that do not meet); -1: the file
-// system's own.
-void set_lock_for_tests(int error);
-// Where a write stands, for tests that do what another program or the end
-// would at that moment (the calls come under the write's own lock: a call
-// may end the process, not write): Opening (just before the open that makes
-// a temporary file), Opened (the open made it, before it is locked and
-// proven the write's own), Made (a temporary file was made and locked),
-// BackupCopied (the backup's copy is written, before its flush) and
-// MovedToOwnName (a file under the fixed temporary name was moved to a name
-// of its own, on its way into place).
-enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName };
-// For tests: a call at each step with the temporary file's name; empty:
-// none.
-void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem::path&)> hook);
-// For tests: writes go on after remove_temps_under_way, as they do before
-// it.
-void resume_writes_for_tests();
-
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);
 bool write(const std::filesystem::path& path, std::string_view text, const Options& options = {},
@@ -183,22 +155,6 @@ inline constexpr int kMaxAsideNames = 1000;
 // returned without an error.
 std::filesystem::path set_aside(const std::filesystem::path& path, const HeldFile& read, std::error_code& ec,
                                 std::filesystem::path& stray);
-
-// Where a set-aside stands, for tests that put another file under the name
-// at each step: Looked (the name was checked), Linked (the file read is under
-// the aside name: before its name is taken where it has hard links, after
-// that where it has none), LookedAgain (after the link, the name still holds
-// it), Renamed (the name was taken: what stood under it is under a name of
-// its own), Checked (that is the file read) and Caught (that is another
-// file, which is about to go back under the name).
-enum class AsideStep { Looked, Linked, LookedAgain, Renamed, Checked, Caught };
-// For tests: set_aside as on a file system whose rename refuses
-// RENAME_NOREPLACE with EINVAL (true), or as the file system does (false);
-// as on one that refuses hard links with EPERM (true: FAT, some FUSE ones),
-// or as the file system does; and a call at each step (empty: none).
-void refuse_rename_noreplace_for_tests(bool refuse);
-void refuse_hard_links_for_tests(bool refuse);
-void on_aside_step_for_tests(std::function<void(AsideStep)> hook);
 
 // The file's name with a suffix appended ("save.bin" -> "save.bin.bak").
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix);

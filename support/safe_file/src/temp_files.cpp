@@ -1,0 +1,706 @@
+#include "temp_files.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/futex.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "failure_words.h"
+#include "file_identity.h"
+#include "names.h"
+
+namespace safe_file {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The locks as a test has them: -1 the file system's, 0 one that locks
+// nothing, else one that fails with that errno.
+std::atomic<int> lock_for_tests{-1};
+
+// flock(LOCK_EX | LOCK_NB), or what a test's file system answers.
+int lock_exclusively(int fd) {
+    const int seam = lock_for_tests.load();
+    if (seam == 0) return 0;
+    if (seam > 0) {
+        errno = seam;
+        return -1;
+    }
+    return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// What a lock of a temporary file found.
+enum class Lock {
+    Ours,    // this write has it
+    Others,  // another writer has it (EWOULDBLOCK)
+    NoLock,  // the file system takes none (ENOLCK from NFS without its lock
+             // manager, EOPNOTSUPP, ENOSYS, ...): no lock, and never
+             // another program's; the write goes on unlocked
+};
+
+Lock lock_alone(int fd) {
+    if (lock_exclusively(fd) == 0) return Lock::Ours;
+    return errno == EWOULDBLOCK ? Lock::Others : Lock::NoLock;
+}
+
+// How much of the bytes a file must hold: all of them and no more, or a
+// beginning of them (a file still being written).
+enum class Data { All, ABeginning };
+
+// Whether the regular file under `name` holds `data` (its length and its
+// bytes), read to its end through an open of its own. Allocates nothing:
+// safe in a signal's handler.
+bool has_data(const char* name, std::span<const uint8_t> data, Data how) {
+    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    size_t at = 0;
+    uint8_t buffer[4096];
+    while (same) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0;
+            break;
+        }
+        const auto got = static_cast<size_t>(n);
+        same = got <= data.size() - at && std::memcmp(buffer, data.data() + at, got) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same && (how == Data::ABeginning || at == data.size());
+}
+
+// The table of writes under way.
+
+// Made before any write (static storage, nothing allocated), so that the end
+// can go through it from a signal's handler. Whose a file is, among this
+// process's threads, is told by this table and not by the flock: where flock
+// is made of record locks (NFS) it does not tell the threads of one process
+// apart, and another thread's open and close of the file would let go of it.
+constexpr size_t kMaxWritesAtOnce = 64;
+
+}  // namespace
+
+struct TempSlot {
+    std::atomic<bool> used{false};
+    // The slot's lock word (SlotLock): the id of the thread that has it, with
+    // kWaitedFor set while another thread may sleep on it; 0 when free. A
+    // writer has it over every step that makes, moves or removes its file,
+    // and the end takes it to remove the file: the two never cross.
+    std::atomic<uint32_t> lock{0};
+    // Under the lock:
+    // Where the write's file stands, or where the open under way makes it
+    // (`fd` -1 until the write has it open); empty: under no name.
+    char name[PATH_MAX] = {};
+    // Where a rename under way moves it (to a name of its own); empty: none.
+    char moving_to[PATH_MAX] = {};
+    int fd = -1;
+    FileId id;
+    pid_t writer = 0;
+    std::span<const uint8_t> data;  // what the file is to hold (its beginning while it is written)
+    // A whole file kept as the newest version, which the next write replaces.
+    bool keep = false;
+    // A write of the same file from inside this one took it over (see
+    // take_over_if_own).
+    bool taken_over = false;
+    // The end removed the file or found it gone: the write puts nothing in
+    // place.
+    bool ended = false;
+};
+
+namespace {
+
+TempSlot temp_slots[kMaxWritesAtOnce];
+
+// Set once the end removed the temporary files: no write makes another.
+std::atomic<bool> temps_removed{false};
+
+// How long the end waits for a writer to finish the step it is in (a
+// rename, an unlink) before it goes on without its file: a step that
+// takes longer is on a file system that no longer answers, where the end's
+// own unlink would hang too.
+constexpr int64_t kEndWaitNs = 5'000'000'000;
+
+int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Thread ids stay below 2^22 (the kernel's PID_MAX_LIMIT), clear of this bit.
+constexpr uint32_t kWaitedFor = 0x8000'0000u;
+
+pid_t owner_of(uint32_t word) { return static_cast<pid_t>(word & ~kWaitedFor); }
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+uint32_t* futex_word(std::atomic<uint32_t>& word) { return reinterpret_cast<uint32_t*>(&word); }
+
+// Sleeps while `word` is `seen`, up to `until_ns` on the monotonic clock (0:
+// no bound): false once the bound has passed.
+bool sleep_while(std::atomic<uint32_t>& word, uint32_t seen, int64_t until_ns) {
+    timespec until{};
+    if (until_ns != 0) {
+        if (monotonic_ns() >= until_ns) return false;
+        until.tv_sec = static_cast<time_t>(until_ns / 1'000'000'000);
+        until.tv_nsec = static_cast<long>(until_ns % 1'000'000'000);
+    }
+    // Woken, interrupted or the word changed: the caller looks again.
+    const long slept = ::syscall(SYS_futex, futex_word(word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen,
+                                 until_ns != 0 ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
+    return !(slept != 0 && errno == ETIMEDOUT);
+}
+
+void wake_one(std::atomic<uint32_t>& word) {
+    ::syscall(SYS_futex, futex_word(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr, nullptr, 0);
+}
+
+// Has a slot's lock while it lives. The thread that has it already (a
+// signal's handler come over a step of its write, a test's call in one)
+// goes on under that hold. A thread that waits sleeps in the kernel (a
+// futex), where a slow disk keeps a writer in its step for seconds; the
+// futex's calls are system calls, safe in a signal's handler, and its word
+// is the process's own, so a fork leaves the child a copy as it leaves the
+// rest of the table.
+class SlotLock {
+public:
+    explicit SlotLock(TempSlot& slot, int64_t bound_ns = 0) : slot_(slot) {
+        const pid_t me = ::gettid();
+        const auto mine = static_cast<uint32_t>(me);
+        uint32_t seen = slot_.lock.load();
+        if (owner_of(seen) == me) return;
+        const int64_t until = bound_ns > 0 ? monotonic_ns() + bound_ns : 0;
+        seen = 0;
+        if (slot_.lock.compare_exchange_strong(seen, mine)) {
+            locked_ = true;
+            return;
+        }
+        // The word is marked before this thread sleeps, so that the release
+        // wakes it; one woken takes it marked, as others may sleep on it
+        // still.
+        for (;;) {
+            if (seen == 0) {
+                if (slot_.lock.compare_exchange_weak(seen, mine | kWaitedFor)) break;
+                continue;
+            }
+            if ((seen & kWaitedFor) == 0 && !slot_.lock.compare_exchange_weak(seen, seen | kWaitedFor)) continue;
+            if (!sleep_while(slot_.lock, seen | kWaitedFor, until)) return;
+            seen = slot_.lock.load();
+        }
+        locked_ = true;
+    }
+    SlotLock(const SlotLock&) = delete;
+    SlotLock& operator=(const SlotLock&) = delete;
+    ~SlotLock() {
+        if (locked_ && (slot_.lock.exchange(0) & kWaitedFor) != 0) wake_one(slot_.lock);
+    }
+    // Whether the slot is this thread's now (false: the bound passed).
+    bool owns() const { return locked_ || owner_of(slot_.lock.load()) == ::gettid(); }
+
+private:
+    TempSlot& slot_;
+    bool locked_ = false;
+};
+
+// Whether the slot's file still stands under `name`, whole or being
+// written: what stands there is that file and holds a beginning of its data.
+// Safe in a signal's handler.
+bool has_its_file(const TempSlot& slot, const char* name) {
+    return name[0] != '\0' && stands_at(slot.fd, name, false) && has_data(name, slot.data, Data::ABeginning);
+}
+
+// Removes the file under `name` where it is the one an open under way made
+// before the write had it open: what O_EXCL made is an empty regular file
+// that no other writer locks (another's is locked where locks meet, or holds
+// its data; where O_EXCL found one, it made none). An empty one a killed
+// writer left goes too, as at the next write. Safe in a signal's handler.
+void remove_if_just_made(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && lock_alone(fd) != Lock::Others &&
+        stands_at(fd, name, false)) {
+        ::unlink(name);
+    }
+    ::close(fd);
+}
+
+// Removes its file, as one that is not put in place, where it is still the
+// slot's own and not to stay: under its name, or the name a rename under way
+// moves it to, or where the open under way may have made it.
+void remove_file_of(TempSlot& slot) {
+    if (!slot.keep && !slot.taken_over) {
+        if (slot.fd < 0) {
+            if (slot.name[0] != '\0') remove_if_just_made(slot.name);
+        } else {
+            if (has_its_file(slot, slot.name)) ::unlink(slot.name);
+            if (has_its_file(slot, slot.moving_to)) ::unlink(slot.moving_to);
+        }
+    }
+    slot.name[0] = '\0';
+    slot.moving_to[0] = '\0';
+}
+
+// `name` in one of the slot's names; it fits (checked before the step that
+// puts the file there).
+void copy_name(char (&into)[PATH_MAX], const fs::path& name) {
+    std::memcpy(into, name.c_str(), std::min(name.native().size(), sizeof into - 1) + 1);
+    into[sizeof into - 1] = '\0';
+}
+
+// Where the slot's file stands now, or is about to be made.
+void set_name(TempSlot& slot, const fs::path& name) {
+    copy_name(slot.name, name);
+    slot.moving_to[0] = '\0';
+}
+
+// Claims a slot of the table for `temp`, cleared: false (errno) where every
+// slot is in use.
+bool claim_slot(TempFile& temp) {
+    if (temp.slot != nullptr) return true;
+    for (TempSlot& slot : temp_slots) {
+        bool free = false;
+        if (!slot.used.compare_exchange_strong(free, true)) continue;
+        SlotLock lock(slot);
+        slot.name[0] = slot.moving_to[0] = '\0';
+        slot.fd = -1;
+        slot.id = {};
+        slot.writer = ::gettid();
+        slot.data = {};
+        slot.keep = slot.taken_over = slot.ended = false;
+        temp.slot = &slot;
+        return true;
+    }
+    fail_with(ENFILE, "more than " + std::to_string(kMaxWritesAtOnce) + " writes of this program's are under way");
+    return false;
+}
+
+std::function<void(WriteStep, const fs::path&)>& write_step_hook() {
+    static std::function<void(WriteStep, const fs::path&)> hook;
+    return hook;
+}
+
+// Cancels the slot's write where the end took its file: true, errno
+// ECANCELED. Under the slot's lock.
+bool cancel_if_ended(TempSlot& slot) {
+    if (!slot.ended) return false;
+    errno = ECANCELED;
+    return true;
+}
+
+}  // namespace
+
+void reached(WriteStep step, const fs::path& name) {
+    if (const auto& hook = write_step_hook()) hook(step, name);
+}
+
+// The write's file.
+
+TempFile::~TempFile() {
+    if (slot == nullptr) return;
+    // errno tells what failed, not what the clean-up after it did.
+    const int error = errno;
+    {
+        SlotLock lock(*slot);
+        remove_file_of(*slot);
+        slot->fd = -1;
+    }
+    file = HeldFile();
+    slot->used = false;
+    errno = error;
+}
+
+void TempFile::will_hold(std::span<const uint8_t> data) {
+    SlotLock lock(*slot);
+    slot->data = data;
+}
+
+void TempFile::set_keep(bool keep) {
+    SlotLock lock(*slot);
+    slot->keep = keep;
+}
+
+bool TempFile::taken_over() const {
+    SlotLock lock(*slot);
+    return slot->taken_over;
+}
+
+bool TempFile::cancel_if_ended() {
+    SlotLock lock(*slot);
+    return safe_file::cancel_if_ended(*slot);
+}
+
+bool TempFile::is_whole_under_name() const {
+    return stands_at(file.fd(), name.c_str(), false) && has_data(name.c_str(), slot->data, Data::All);
+}
+
+void TempFile::forget_name() {
+    SlotLock lock(*slot);
+    slot->name[0] = '\0';
+}
+
+// A name the system took fits the slot.
+int TempFile::move_to_own_name(const fs::path& to) {
+    fs::path own;
+    if (!find_free_name(to, kUniqueInfix, own)) return errno;
+    SlotLock lock(*slot);
+    if (safe_file::cancel_if_ended(*slot)) return ECANCELED;
+    // The slot knows each name the file may be moved to before the rename
+    // that moves it: an end that comes over this thread in the move finds the
+    // file under the one or the other.
+    const int error =
+        take_name(name, own, to, kUniqueInfix, [&](const fs::path& next) { copy_name(slot->moving_to, next); });
+    if (error == 0) reached(WriteStep::MovedToOwnName, own);
+    if (safe_file::cancel_if_ended(*slot)) return ECANCELED;
+    slot->moving_to[0] = '\0';
+    if (error != 0) return error;
+    set_name(*slot, own);
+    name = own;
+    fixed = false;
+    return 0;
+}
+
+// Where it cannot go back, it is a file no writer locks under a name of its
+// own, which the next write clears away.
+void TempFile::move_back_to(const fs::path& fixed_name) {
+    SlotLock lock(*slot);
+    move_to_free_name(name, fixed_name);
+    slot->name[0] = '\0';
+    name = fixed_name;
+}
+
+bool TempFile::rename_into_place(const fs::path& to) {
+    SlotLock lock(*slot);
+    if (safe_file::cancel_if_ended(*slot)) return false;
+    if (::rename(name.c_str(), to.c_str()) != 0) return false;
+    slot->name[0] = '\0';
+    return true;
+}
+
+namespace {
+
+// Makes `name` anew and locks it where the file system locks: true, with
+// `temp` having it open; false with errno (EEXIST: the name is taken, or
+// another writer's clean-up took the file in the moment before the lock, and
+// removes it; ECANCELED: the process is ending).
+bool create_locked(const fs::path& name, TempFile& temp) {
+    // What may fail to allocate comes before the file is made: a file this
+    // write made is always one it removes.
+    temp.name = name;
+    if (!claim_slot(temp)) return false;
+    TempSlot& slot = *temp.slot;
+    // Made and entered at once: no other thread of this process finds the
+    // file before it is entered as this write's, and the end finds every
+    // file made before it.
+    SlotLock lock(slot);
+    if (temps_removed || slot.ended) {
+        errno = ECANCELED;
+        return false;
+    }
+    if (name.native().size() >= sizeof slot.name) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    // The slot knows the name before the open makes the file: an end that
+    // comes over this thread from now on finds it there (remove_file_of).
+    set_name(slot, name);
+    slot.fd = -1;
+    const auto under_no_name = [&](int error) {
+        slot.name[0] = '\0';
+        slot.fd = -1;
+        errno = error;
+        return false;
+    };
+    reached(WriteStep::Opening, name);
+    // The mode any new file gets (the umask applies), not mkstemp's 0600.
+    HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file) return under_no_name(errno);
+    reached(WriteStep::Opened, name);
+    if (slot.ended) {
+        // The end came over the open: the file it made, empty, is this
+        // write's own (O_EXCL), where the end did not remove it already.
+        if (stands_at(file.fd(), name.c_str(), false) && has_data(name.c_str(), {}, Data::All)) {
+            ::unlink(name.c_str());
+        }
+        return under_no_name(ECANCELED);
+    }
+    slot.fd = file.fd();
+    if (lock_alone(file.fd()) == Lock::Others || !stands_at(file.fd(), name.c_str(), false)) {
+        return under_no_name(EEXIST);
+    }
+    struct stat st {};
+    if (::fstat(file.fd(), &st) != 0) {
+        const int error = errno;
+        ::unlink(name.c_str());
+        return under_no_name(error);
+    }
+    slot.id = FileId::of(st);
+    temp.file = std::move(file);
+    reached(WriteStep::Made, name);
+    return true;
+}
+
+// Which write of this process has the file a look found.
+enum class WriteHere { None, ThisThread, AnotherThread };
+
+// Takes over the temporary file `st` where a write on this thread has it: it
+// was reached from inside that write (a stop in it, whose end writes the
+// file again), which cannot go on before this one ends, so this one takes
+// its file over, to go as one a killed writer left would. Which write has
+// it.
+WriteHere take_over_if_own(const struct stat& st) {
+    const pid_t me = ::gettid();
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used) continue;
+        SlotLock lock(slot);
+        if (slot.name[0] == '\0' || !(slot.id == FileId::of(st))) continue;
+        if (slot.writer != me) return WriteHere::AnotherThread;
+        slot.taken_over = true;
+        return WriteHere::ThisThread;
+    }
+    return WriteHere::None;
+}
+
+// What stood under a temporary file's name when a writer looked.
+enum class LeftTemp {
+    Gone,                  // nothing, or a file no writer locked, which went
+    AnotherProgramsWrite,  // the file of a writer at work in another program
+    AnotherThreadsWrite,   // the file of a writer at work on another thread of this one
+    Other,                 // no regular file (a link, a FIFO, a folder, one that cannot be opened)
+};
+
+// Clears a temporary file that was left: one no writer locks, or one a write
+// on this thread has and cannot go back to (see take_over_if_own).
+LeftTemp clear_left_temp(const fs::path& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+    if (!S_ISREG(st.st_mode)) return LeftTemp::Other;
+    // This process's own are told apart without being opened. No other
+    // writer takes a name from a file that is locked, so the name still has
+    // it.
+    switch (take_over_if_own(st)) {
+        case WriteHere::AnotherThread:
+            return LeftTemp::AnotherThreadsWrite;
+        case WriteHere::ThisThread:
+            return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+        case WriteHere::None:
+            break;
+    }
+    const HeldFile left(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!left) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+    // Another file came under the name since the look, which may be a write
+    // of this process's: it is looked at again.
+    if (!stands_at(left.fd(), name.c_str(), false)) return LeftTemp::Gone;
+    struct stat now {};
+    if (::fstat(left.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
+    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Gone;
+    if (lock_alone(left.fd()) == Lock::Others) {
+        return stands_at(left.fd(), name.c_str(), false) ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
+    }
+    // Only the file that was locked goes, not one put under the name since
+    // it was opened; no other writer takes a name from a file that is locked.
+    if (stands_at(left.fd(), name.c_str(), false) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
+        return LeftTemp::Other;
+    }
+    return LeftTemp::Gone;
+}
+
+// "<target>.tmp.XXXXXX".
+bool open_unique_temp(const fs::path& target, TempFile& temp) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        fs::path name;
+        if (!make_random_name(target, kUniqueInfix, name)) return false;
+        if (create_locked(name, temp)) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// How long a write waits for another writer, set by a test; zero:
+// kOtherWriterWait.
+std::atomic<int64_t> other_writer_wait_ms{0};
+
+std::chrono::milliseconds other_writer_wait() {
+    const int64_t ms = other_writer_wait_ms;
+    return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::milliseconds(kOtherWriterWait);
+}
+
+// The moment past which no wait for another writer goes on (the end's), as
+// the steady clock's count; zero: none.
+std::atomic<std::chrono::steady_clock::rep> others_waited_until{0};
+
+// The files whose write in this process waits for another program's
+// temporary file now, for the end's words.
+struct Waits {
+    std::mutex mutex;
+    std::vector<fs::path> files;
+};
+
+Waits& waits() {
+    // Never destroyed: the end reads it while the process ends.
+    static auto* list = new Waits;
+    return *list;
+}
+
+// `file` among the waits while it lives.
+class Waiting {
+public:
+    explicit Waiting(const fs::path& file) : file_(file) {}
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+    ~Waiting() {
+        if (!listed_) return;
+        std::lock_guard lock(waits().mutex);
+        std::vector<fs::path>& files = waits().files;
+        if (const auto at = std::find(files.begin(), files.end(), file_); at != files.end()) files.erase(at);
+    }
+    void list() {
+        if (listed_) return;
+        std::lock_guard lock(waits().mutex);
+        waits().files.push_back(file_);
+        listed_ = true;
+    }
+
+private:
+    const fs::path& file_;
+    bool listed_ = false;
+};
+
+// Whether a wait for another writer that would end at `deadline` is over
+// at `now`: kOtherWriterWait after it began, or at the end's bound, also
+// one set while it waits.
+bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::time_point deadline) {
+    const auto until = others_waited_until.load();
+    return now >= deadline || (until != 0 && now.time_since_epoch().count() >= until);
+}
+
+// "<target><suffix>", which every writer of the file uses: a file a killed
+// writer left there goes, and so does what is no file (a link put there is
+// removed, never opened, so the data cannot go through it to a file outside
+// the folder; a folder is not removed, and the write fails). A file another
+// writer locks is its own: this write waits for it to be put in place, up
+// to kOtherWriterWait or the end's bound, then fails (EBUSY, in words that
+// say another program has it) and leaves it.
+bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& temp) {
+    const fs::path name = with_suffix(target, suffix);
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + other_writer_wait();
+    Waiting waiting(target);
+    std::chrono::milliseconds pause{1};
+    for (;;) {
+        if (create_locked(name, temp)) {
+            temp.fixed = true;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+        const LeftTemp left = clear_left_temp(name);
+        if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
+        const bool another_write = left == LeftTemp::AnotherProgramsWrite || left == LeftTemp::AnotherThreadsWrite;
+        if (wait_is_over(std::chrono::steady_clock::now(), deadline)) {
+            if (!another_write) {
+                errno = EBUSY;
+                return false;
+            }
+            const auto waited =
+                std::max(std::chrono::seconds(1),
+                         std::chrono::round<std::chrono::seconds>(std::chrono::steady_clock::now() - started));
+            const char* whose =
+                left == LeftTemp::AnotherProgramsWrite ? "another program" : "another write of this program's";
+            fail_with(EBUSY, std::string(whose) + " holds " + name.string() +
+                                 ", its own write of the file, and did not finish it within " +
+                                 std::to_string(waited.count()) + " s");
+            return false;
+        }
+        if (another_write) {
+            if (left == LeftTemp::AnotherProgramsWrite) waiting.list();
+            // Its write is a flush to disk or two away.
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(4));
+        }
+    }
+}
+
+}  // namespace
+
+void remove_stale_temps(const fs::path& path) {
+    const std::string base = path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path candidate = it->path();
+        if (is_unique_temp_of(candidate.filename().string(), base)) clear_left_temp(candidate);
+    }
+}
+
+bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {
+    if (options.temp_name == Options::TempName::Unique) return open_unique_temp(target, temp);
+    return open_fixed_temp(target, options.temp_suffix, temp);
+}
+
+void remove_temps_under_way() noexcept {
+    const int error = errno;
+    // No write makes a file after this one; one making its file now is
+    // waited for below, as is one moving it.
+    temps_removed = true;
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used) continue;
+        const SlotLock lock(slot, kEndWaitNs);
+        if (!lock.owns()) continue;
+        remove_file_of(slot);
+        slot.ended = true;
+    }
+    errno = error;
+}
+
+// After the rename a write's file is under its name, and only the flush of
+// its folder is left: its slot has a file with a name (a link count), where
+// the end's removal left one it took away with none.
+size_t writes_in_place_unreturned() noexcept {
+    size_t placed = 0;
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used) continue;
+        const SlotLock lock(slot, kEndWaitNs);
+        struct stat st {};
+        if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && ::fstat(slot.fd, &st) == 0 &&
+            st.st_nlink > 0) {
+            placed++;
+        }
+    }
+    return placed;
+}
+
+void wait_for_others_until(std::chrono::steady_clock::time_point until) {
+    others_waited_until = until.time_since_epoch().count();
+}
+
+std::vector<fs::path> waiting_for_others() {
+    std::lock_guard lock(waits().mutex);
+    return waits().files;
+}
+
+void on_write_step_for_tests(std::function<void(WriteStep, const fs::path&)> hook) {
+    write_step_hook() = std::move(hook);
+}
+
+void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
+
+void set_lock_for_tests(int error) { lock_for_tests = error; }
+
+void resume_writes_for_tests() { temps_removed = false; }
+
+}  // namespace safe_file

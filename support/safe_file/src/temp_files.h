@@ -1,0 +1,75 @@
+// The temporary files of this process's writes under way: how a write makes
+// its own, finds or clears what others left under its name, and moves it on
+// its way into place, each step entered in a table the end goes through
+// (remove_temps_under_way) so that nothing the run made is left behind.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "safe_file/read_file.h"
+#include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
+
+namespace safe_file {
+
+struct TempSlot;
+
+// A temporary file of this write's own, made anew and locked exclusively
+// (flock) from before anything is written into it until it is renamed into
+// place. One that is not put in place goes while still locked, unless it is
+// to stay (set_keep): so a file under a temporary name that no writer locks
+// was left by a writer that was killed (or one kept whole), and only such a
+// file is ever taken by another writer. The kernel lets go of the lock
+// however the writer ends.
+struct TempFile {
+    HeldFile file;
+    std::filesystem::path name;
+    // Under the name every writer of the file uses, "<file>.temp".
+    bool fixed = false;
+    TempSlot* slot = nullptr;
+
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();
+
+    // What the file is to hold, for the checks of it.
+    void will_hold(std::span<const uint8_t> data);
+    // Whether a whole file stays, as the newest version, when the write puts
+    // it nowhere.
+    void set_keep(bool keep);
+    // Whether a write of the same file from inside this one took it over.
+    bool taken_over() const;
+    // Cancels the write where the end took its file: true, errno ECANCELED.
+    bool cancel_if_ended();
+    // Whether what stands under `name` is the file made and holds what it is
+    // to hold, its length and its bytes.
+    bool is_whole_under_name() const;
+    // The file is under no name of the write's any more (another took it).
+    void forget_name();
+    // Moves the file from under the fixed name to a name of its own
+    // ("<to>.tmp.XXXXXX"), where no other writer puts a file: 0, or errno
+    // (ENOENT: the name holds nothing; ECANCELED: the end took it).
+    int move_to_own_name(const std::filesystem::path& to);
+    // Moves what stands under the name of its own back to `fixed`, where
+    // nothing stands there, and takes that name again.
+    void move_back_to(const std::filesystem::path& fixed);
+    // Renames the file to `to`: false with errno (ECANCELED: the end took
+    // it).
+    bool rename_into_place(const std::filesystem::path& to);
+};
+
+// Removes the uniquely named temporary files of `path` that killed writers
+// left; those of writers still at work stay.
+void remove_stale_temps(const std::filesystem::path& path);
+
+// Opens the temporary file for `target` for writing: false with errno (and
+// the words of why_write_failed where errno alone does not tell).
+bool open_temp(const std::filesystem::path& target, const Options& options, TempFile& temp);
+
+// Calls the test's hook at `step` of a write.
+void reached(WriteStep step, const std::filesystem::path& name);
+
+}  // namespace safe_file

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "launcher.h"

@@ -195,7 +195,7 @@ struct FileBehindEnd {
     static void add_to_the_end() {
         file.writes().on_trouble(trouble, words);
         static end_writer_handle handle;
-        add_end_writer(handle, {[] {}, finish, writing});
+        add_end_writer(handle, {.begin = [] {}, .finish = finish, .writing = writing});
     }
 };
 

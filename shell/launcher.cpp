@@ -1,11 +1,9 @@
 #include "launcher.h"
 
 #include <SDL2/SDL.h>
-#include <pthread.h>
 #include <strings.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
@@ -22,8 +20,7 @@
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
-#include "didurarizod/end_words.h"
-#include "didurarizod/end_writers.h"
+#include "didurarizod/write_behind.h"
 
 namespace {
 
@@ -235,45 +232,25 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
 // end waits for the last, and tells how it went.
 namespace {
 
-std::string settings_file(const std::filesystem::path& path) { return "the settings file " + path.string(); }
-
-std::string settings_trouble_words(const std::filesystem::path& path, const std::string& reason) {
-    return didurarizod::error_handling::write_failure_text(
-        settings_file(path), reason, false,
-        "the settings changed are not kept until a write reaches the file: each change tries again", {});
-}
-
-void tell_settings_trouble(const std::filesystem::path& path, const std::string& reason) {
-    std::fprintf(stderr, "[settings] could not write %s (%s)\n", path.c_str(), reason.c_str());
-    didurarizod::error_handling::tell_write_trouble(true, settings_trouble_words(path, reason));
-}
-
-// Never destroyed: the end may read it while the process ends. A child
-// forked since has neither its parent's thread nor the state of its locks:
-// it starts from none.
-std::atomic<didurarizod::error_handling::WriteBehind*>& current_settings_writes() {
-    static const auto made = [] {
-        return new didurarizod::error_handling::WriteBehind("Settings Save", "settings", tell_settings_trouble,
-                                                            settings_trouble_words);
-    };
-    static std::atomic<didurarizod::error_handling::WriteBehind*> writes{[] {
-        pthread_atfork(nullptr, nullptr, [] { current_settings_writes().store(made()); });
-        return made();
-    }()};
-    return writes;
-}
-
-didurarizod::error_handling::WriteReport finish_settings_writes(std::chrono::steady_clock::time_point deadline) {
-    const didurarizod::error_handling::WriteBehind::Outcome outcome = settings_writes().finish(deadline);
-    return didurarizod::error_handling::write_report(outcome.written, settings_file(settings_writes().path()),
-                                                     outcome.reason, {"The settings changed in this run", true});
-}
-
-std::string settings_writing() { return settings_file(settings_writes().path()); }
+// Told as the user's whatever wrote it: the file holds what they set.
+constexpr didurarizod::error_handling::FileBehind kSettingsFile{
+    settings_writes,
+    "the settings file ",
+    "the settings changed are not kept until a write reaches the file: each change tries again",
+    {"The settings changed in this run", true},
+    {"The settings changed in this run", true},
+    "[settings]",
+};
+using SettingsEnd = didurarizod::error_handling::FileBehindEnd<kSettingsFile>;
 
 }  // namespace
 
-didurarizod::error_handling::WriteBehind& settings_writes() { return *current_settings_writes().load(); }
+didurarizod::error_handling::WriteBehind& settings_writes() {
+    // Never destroyed: the end may read it while the process ends.
+    static auto* writes = new didurarizod::error_handling::WriteBehind("Settings Save", "settings",
+                                                                       SettingsEnd::trouble, SettingsEnd::words);
+    return *writes;
+}
 
 bool settings_write_failed() { return settings_writes().failed(); }
 
@@ -284,8 +261,7 @@ void Settings::load() {
     // Every file the run changes is on disk before a status 0: the end
     // waits for the settings' last write and tells it if it failed.
     settings_writes().set_path(path);
-    static didurarizod::error_handling::end_writer_handle settings_writer;
-    didurarizod::error_handling::add_end_writer(settings_writer, {[] {}, finish_settings_writes, settings_writing});
+    SettingsEnd::add_to_the_end();
 }
 
 void Settings::apply_overrides() {

@@ -32,45 +32,25 @@ constexpr size_t kRdramSize = 0x800000;
 
 void check_no_interrupts() {}
 
-// The end's writer of the renderer's configuration: its thread writes each
-// change at once, so there is nothing to begin; the end waits for the last.
-void begin_configuration_write() {}
-
-std::string configuration_file(const std::filesystem::path& path) {
-    return "the renderer's configuration file " + path.string();
+// The renderer's configuration file as the run and the end tell it. What
+// the program wrote by itself (the defaults at a first start) is no change
+// of the user's that could be lost.
+didurarizod::error_handling::WriteBehind& configuration_writes() {
+    return Orva::ConfigurationWriter::shared().writes();
 }
 
-std::string configuration_writing() { return configuration_file(Orva::ConfigurationWriter::shared().path()); }
-
-std::string configuration_trouble_words(const std::filesystem::path& path, const std::string& reason) {
-    return didurarizod::error_handling::write_failure_text(
-        configuration_file(path), reason, false,
-        "what is changed in it is not kept until a write reaches the file: each change tries again", {});
-}
-
-void tell_configuration_trouble(const std::filesystem::path& path, const std::string& reason) {
-    didurarizod::error_handling::tell_write_trouble(true, configuration_trouble_words(path, reason));
-}
-
-didurarizod::error_handling::WriteReport finish_configuration_write(std::chrono::steady_clock::time_point deadline) {
-    using didurarizod::error_handling::Written;
-    const Orva::ConfigurationWriter::Outcome outcome = Orva::ConfigurationWriter::shared().finish(deadline);
-    // What the program wrote by itself (the defaults at a first start) is
-    // no change of the user's that could be lost.
-    const didurarizod::error_handling::Stake stake{outcome.usersChange ? "What was changed in it in this run" : ""};
-    const Written written = outcome.state == Orva::ConfigurationWriter::State::Written  ? Written::Done
-                            : outcome.state == Orva::ConfigurationWriter::State::Failed ? Written::Failed
-                                                                                        : Written::Unfinished;
-    return didurarizod::error_handling::write_report(written, configuration_writing(), outcome.reason, stake);
-}
+constexpr didurarizod::error_handling::FileBehind kConfigurationFile{
+    configuration_writes,
+    "the renderer's configuration file ",
+    "what is changed in it is not kept until a write reaches the file: each change tries again",
+    {"What was changed in it in this run"},
+    {},
+};
 
 }  // namespace
 
 void add_configuration_writer_to_the_end() {
-    Orva::ConfigurationWriter::shared().onTrouble(tell_configuration_trouble, configuration_trouble_words);
-    static didurarizod::error_handling::end_writer_handle configuration_writer;
-    didurarizod::error_handling::add_end_writer(
-        configuration_writer, {begin_configuration_write, finish_configuration_write, configuration_writing});
+    didurarizod::error_handling::FileBehindEnd<kConfigurationFile>::add_to_the_end();
 }
 
 namespace {

@@ -1,19 +1,77 @@
 #include "didurarizod/write_behind.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "didurarizod/end.h"
-#include "didurarizod/end_words.h"
 #include "didurarizod/thread_start.h"
 
 namespace didurarizod::error_handling {
 
+bool writer_thread_writes(std::thread::id thread) { return thread != std::thread::id() && !came_to_the_end(thread); }
+
+namespace {
+
+// The write-behinds of the process, for a child forked from it: their list
+// is locked across the fork, so that the child finds it whole.
+struct WriteBehinds {
+    std::mutex mutex;
+    std::vector<WriteBehind*> all;
+};
+WriteBehinds& write_behinds() {
+    // Never destroyed: a write-behind that is never destroyed stays on it.
+    static auto* made = [] {
+        pthread_atfork([] { write_behinds().mutex.lock(); }, [] { write_behinds().mutex.unlock(); },
+                       [] {
+                           for (WriteBehind* writes : write_behinds().all) writes->start_anew();
+                           write_behinds().mutex.unlock();
+                       });
+        return new WriteBehinds;
+    }();
+    return *made;
+}
+
+}  // namespace
+
 WriteBehind::WriteBehind(const char* thread, const char* what, Trouble trouble, Words words)
-    : thread_name_(thread), what_(what), trouble_(trouble), words_(words) {}
+    : thread_name_(thread), what_(what), trouble_(trouble), words_(words) {
+    std::lock_guard lock(write_behinds().mutex);
+    write_behinds().all.push_back(this);
+}
+
+WriteBehind::~WriteBehind() {
+    std::lock_guard lock(write_behinds().mutex);
+    std::erase(write_behinds().all, this);
+}
+
+// The child's one thread runs this before anything else: the parent's locks
+// are made anew, not taken, and what its threads held is let go.
+void WriteBehind::start_anew() {
+    new (&mutex_) std::mutex;
+    new (&changed_) std::condition_variable;
+    new (&start_mutex_) std::mutex;
+    started_ = false;
+    thread_ = {};
+    gone_ = false;
+    path_.clear();
+    pending_path_.clear();
+    pending_write_ = nullptr;
+    pending_ = false;
+    writing_path_.clear();
+    writing_write_ = nullptr;
+    writing_ = false;
+    telling_ = false;
+    failure_.clear();
+    no_memory_reason_.clear();
+    no_memory_words_.clear();
+    handed_over_ = 0;
+    users_at_ = 0;
+    written_at_ = 0;
+    next_is_users_ = false;
+}
 
 void WriteBehind::on_trouble(Trouble told, Words words) {
     std::lock_guard lock(mutex_);
@@ -46,13 +104,12 @@ void WriteBehind::hand_over(const std::filesystem::path& path, Write write) {
     // Started once the write is handed over: one that cannot be made stops
     // the program, whose end writes it on its own thread.
     std::lock_guard start(start_mutex_);
-    if (thread_process_ == getpid()) return;
+    if (started_) return;
     std::thread thread = thread_start::start_thread(what_, [this] { run(); });
+    started_ = true;
     {
         std::lock_guard lock(mutex_);
         thread_ = thread.get_id();
-        thread_process_ = getpid();
-        gone_ = false;
     }
     thread.detach();
 }
@@ -150,12 +207,12 @@ void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const st
     } catch (...) {
     }
     std::fprintf(stderr, "[ZADOVE] a write of the %s failed, and there was no memory to say why\n", what_);
-    if (!end_tells_write_failures()) mark_run_failed();
+    tell_write_trouble(false, {});
 }
 
-// Started in this process, and neither ended its part nor came to the end,
-// where it is parked for good.
-bool WriteBehind::writer_runs() const { return thread_process_ == getpid() && !gone_ && !came_to_the_end(thread_); }
+// Its thread was started and still writes: it neither ended its part nor
+// came to the end.
+bool WriteBehind::writer_runs() const { return !gone_ && writer_thread_writes(thread_); }
 
 // Once the end asks for the writes it waits for no failure's word, which
 // may be in a box: the end tells the failure itself.
@@ -210,5 +267,30 @@ void WriteBehind::set_path(const std::filesystem::path& path) {
     std::lock_guard lock(mutex_);
     path_ = path;
 }
+
+std::string file_behind_text(const FileBehind& file, const std::filesystem::path& path) {
+    return file.named + path.string();
+}
+
+std::string file_behind_trouble_words(const FileBehind& file, const std::filesystem::path& path,
+                                      const std::string& reason) {
+    return write_failure_text(file_behind_text(file, path), reason, false, file.kept, {});
+}
+
+void tell_file_behind_trouble(const FileBehind& file, const std::filesystem::path& path, const std::string& reason) {
+    if (file.log != nullptr) {
+        std::fprintf(stderr, "%s could not write %s (%s)\n", file.log, path.c_str(), reason.c_str());
+    }
+    tell_write_trouble(true, file_behind_trouble_words(file, path, reason));
+}
+
+WriteReport finish_file_behind(const FileBehind& file, std::chrono::steady_clock::time_point deadline) {
+    WriteBehind& writes = file.writes();
+    const WriteBehind::Outcome outcome = writes.finish(deadline);
+    return write_report(outcome.written, file_behind_text(file, writes.path()), outcome.reason,
+                        outcome.users_change ? file.users : file.own);
+}
+
+std::string file_behind_writing(const FileBehind& file) { return file_behind_text(file, file.writes().path()); }
 
 }  // namespace didurarizod::error_handling

@@ -31,6 +31,7 @@
 #include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/thread_start.h"
+#include "didurarizod/write_behind.h"
 #include "zadove/stored_file.h"
 
 namespace fs = std::filesystem;
@@ -196,9 +197,10 @@ bool save_write_failed(const fs::path* path, const std::string* reason, bool las
         ctx.last_failure_no_memory = !worded;
     }
     if (last_write) {
-        // No game goes on after it: where it is not the end's to tell
-        // (joined, or flushed, with no end to come), the status says it.
-        if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
+        // No game goes on after it, and no notice: where it is not the
+        // end's to tell (joined, or flushed, with no end to come), the
+        // status says it.
+        didurarizod::error_handling::tell_write_trouble(false, {});
         return false;
     }
     const bool begins = !ctx.write_trouble.exchange(true);
@@ -452,10 +454,11 @@ error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_po
     using error_handling::Written;
     SaveContext& ctx = save_context();
     if (!ctx.saving_thread.joinable()) return {};
-    if (on_saving_thread(ctx)) {
-        // The end met on the saving thread itself (a stop in its write):
-        // nobody else would answer the handshake, so it writes here, and
-        // again what a write cut short had not yet put on disk.
+    // The end met on the saving thread itself (a stop in its write), or the
+    // thread no longer writes (it came to the end): nobody would answer the
+    // handshake, so it writes here, and again what a write cut short had
+    // not yet put on disk.
+    if (on_saving_thread(ctx) || !error_handling::writer_thread_writes(ctx.saving_thread.get_id())) {
         ctx.write_semaphore.try_wait_all();
         if (ctx.unsaved()) write_save_file(true);
     } else if (!ctx.swap_file_ready_semaphore.wait_until(deadline)) {

@@ -28,14 +28,11 @@ void ConfigurationWriter::write(const std::filesystem::path& path, const UserCon
 void ConfigurationWriter::userChanged() { behind.user_changed(); }
 
 ConfigurationWriter::Outcome ConfigurationWriter::finish(std::chrono::steady_clock::time_point deadline) {
-    using didurarizod::error_handling::Written;
-    const didurarizod::error_handling::WriteBehind::Outcome outcome = behind.finish(deadline);
-    const State state = outcome.written == Written::Done     ? State::Written
-                        : outcome.written == Written::Failed ? State::Failed
-                                                             : State::Unfinished;
-    return {state, outcome.reason, outcome.users_change};
+    return behind.finish(deadline);
 }
 
 std::filesystem::path ConfigurationWriter::path() const { return behind.path(); }
+
+didurarizod::error_handling::WriteBehind& ConfigurationWriter::writes() { return behind; }
 
 }  // namespace Orva

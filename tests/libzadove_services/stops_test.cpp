@@ -319,6 +319,9 @@ enum class Disk {
     NeverDone,    // the flush never returns
     Gone,         // the save folder went: the write fails
     StopInWrite,  // the first write stops the program on the saving thread
+    // The first write is under way when the end begins on another thread,
+    // and stops the program then: the saving thread comes to the end too.
+    StopInWriteOnceTheEndBegan,
     // The first write is under way when the end begins, and fails then
     // (the save folder goes): the end's, never the run's notice.
     FailsOnceTheEndBegan,
@@ -372,6 +375,14 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
          true,
          {stopped},
          stopped},
+        {"a saving thread that comes to the end in its write is not waited for: the end writes the save",
+         Disk::StopInWriteOnceTheEndBegan,
+         0,
+         1,
+         true,
+         {stopped},
+         "",
+         {in_time}},
         {"a write under way when the end begins that fails is the end's to tell",
          Disk::FailsOnceTheEndBegan,
          0,
@@ -403,6 +414,9 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             end::stop_on_uncaught_exceptions();
             end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
             if (c.disk == Disk::NeverDone) end::set_end_write_limit_for_tests(std::chrono::milliseconds(1500));
+            // Well within the child's alarm, for a wait that would run to it.
+            if (c.disk == Disk::StopInWriteOnceTheEndBegan)
+                end::set_end_write_limit_for_tests(std::chrono::seconds(10));
             if (c.disk == Disk::FailsBeforeTheSavesAreAsked) {
                 static fs::path folder;
                 static const std::vector<uint8_t>* image;
@@ -441,6 +455,10 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                 if (disk == Disk::NeverDone) hold_for_good();
                 if (disk == Disk::StopInWrite && writes.fetch_add(1) == 0)
                     throw std::runtime_error("the write stopped");
+                if (disk == Disk::StopInWriteOnceTheEndBegan && !in_write.exchange(true)) {
+                    while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
+                    throw std::runtime_error("the write stopped");
+                }
             });
             if (c.disk == Disk::Gone) {
                 fs::remove_all(dir.path() / "saves");
@@ -453,7 +471,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             // The stop comes from the saving thread's own pass.
             if (c.disk == Disk::StopInWrite) hold_for_good();
             slow.store(c.disk == Disk::Slow);
-            if (c.disk == Disk::FailsOnceTheEndBegan) {
+            if (c.disk == Disk::FailsOnceTheEndBegan || c.disk == Disk::StopInWriteOnceTheEndBegan) {
                 while (!in_write.load()) std::this_thread::yield();
             }
             end::end(c.status);

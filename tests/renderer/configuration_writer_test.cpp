@@ -15,12 +15,13 @@
 #include "orva_configuration_writer.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 
 namespace {
 
+using didurarizod::error_handling::Written;
 using Orva::ConfigurationWriter;
-using State = ConfigurationWriter::State;
 using zadove::test::TempDir;
 
 std::mutex toldMutex;
@@ -69,25 +70,25 @@ TEST_F(ConfigurationWriterTest, AFailedWriteIsToldWhenTheTroubleBeginsAndNotWhil
         const char* step;
         bool usersChange;  // userChanged() before the write
         bool toWritable;
-        State state;
+        Written written;
         bool users;  // what did not reach the file holds the user's change
         std::vector<std::string> told;
     } steps[] = {
-        {"the program's own write fails: told at once", false, false, State::Failed, false, {trouble}},
-        {"it fails again: not told again", false, false, State::Failed, false, {trouble}},
-        {"a change of the user's fails too: the trouble lasts", true, false, State::Failed, true, {trouble}},
-        {"one reaches the file: the user's change with it", false, true, State::Written, false, {trouble}},
-        {"a failure after it is a new trouble", false, false, State::Failed, false, {trouble, trouble}},
+        {"the program's own write fails: told at once", false, false, Written::Failed, false, {trouble}},
+        {"it fails again: not told again", false, false, Written::Failed, false, {trouble}},
+        {"a change of the user's fails too: the trouble lasts", true, false, Written::Failed, true, {trouble}},
+        {"one reaches the file: the user's change with it", false, true, Written::Done, false, {trouble}},
+        {"a failure after it is a new trouble", false, false, Written::Failed, false, {trouble, trouble}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
         if (step.usersChange) writer.userChanged();
         writer.write(step.toWritable ? writable : unwritable, config);
         const ConfigurationWriter::Outcome outcome = finished();
-        EXPECT_EQ(outcome.state, step.state);
-        if (step.state == State::Failed) {
+        EXPECT_EQ(outcome.written, step.written);
+        if (step.written == Written::Failed) {
             EXPECT_EQ(outcome.reason, "Not a directory");
-            EXPECT_EQ(outcome.usersChange, step.users);
+            EXPECT_EQ(outcome.users_change, step.users);
         }
         // Told before the write counts as done: nothing comes later.
         EXPECT_EQ(toldSoFar(), step.told);
@@ -111,12 +112,37 @@ TEST_F(ConfigurationWriterTest, AnUnfinishedWriteSaysWhetherItHoldsTheUsersChang
         writer.write(writable, config);
         const ConfigurationWriter::Outcome outcome =
             writer.finish(std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
-        EXPECT_EQ(outcome.state, State::Unfinished);
-        EXPECT_EQ(outcome.usersChange, users);
+        EXPECT_EQ(outcome.written, Written::Unfinished);
+        EXPECT_EQ(outcome.users_change, users);
         held.store(false);
-        EXPECT_EQ(finished().state, State::Written);
+        EXPECT_EQ(finished().written, Written::Done);
     }
     EXPECT_TRUE(toldSoFar().empty());
+}
+
+// A child forked from the process has none of its parent's threads, and
+// its locks as they stood: there the writer starts from none, as one made
+// in the child would. A trouble the parent's writes are in begins anew in
+// the child, which names no file before it hands one over.
+TEST_F(ConfigurationWriterTest, AForkedChildStartsFromNone) {
+    zadove::test::write_text_file(dir / "taken", "a file where the folder would be");
+    ConfigurationWriter& writer = ConfigurationWriter::shared();
+    writer.write(unwritable, config);
+    ASSERT_EQ(finished().written, Written::Failed);
+    ASSERT_EQ(toldSoFar().size(), 1u);
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        if (!writer.path().empty()) return 2;
+        writer.write(unwritable, config);
+        if (finished().written != Written::Failed) return 3;
+        return toldSoFar().size() == 2 ? 0 : 4;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    // The parent's writer goes on as it was: the trouble lasts.
+    EXPECT_EQ(writer.path(), unwritable);
+    writer.write(unwritable, config);
+    EXPECT_EQ(finished().written, Written::Failed);
+    EXPECT_EQ(toldSoFar().size(), 1u);
 }
 
 }  // namespace

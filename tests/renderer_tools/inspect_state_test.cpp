@@ -420,9 +420,11 @@ TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy)
     EXPECT_FALSE(state->configurationSaveRequested);
     // Written on the writer's thread, as the end waits for it.
     const auto written = [] {
-        return ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)).state;
+        return ConfigurationWriter::shared()
+            .finish(std::chrono::steady_clock::now() + std::chrono::seconds(30))
+            .written;
     };
-    ASSERT_EQ(written(), ConfigurationWriter::State::Written);
+    ASSERT_EQ(written(), didurarizod::error_handling::Written::Done);
     UserConfiguration saved;
     ASSERT_EQ(ConfigurationJSON::load(file, saved), ConfigurationJSON::LoadResult::Loaded);
     EXPECT_EQ(saved.filtering, UserConfiguration::Filtering::Nearest);
@@ -430,7 +432,7 @@ TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy)
     // Saved once: a later list writes nothing more.
     std::filesystem::remove(file);
     app->processDisplayLists(rdram.data(), 0, 0, false);
-    ASSERT_EQ(written(), ConfigurationWriter::State::Written);
+    ASSERT_EQ(written(), didurarizod::error_handling::Written::Done);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 

@@ -340,7 +340,7 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
              Orva::ConfigurationWriter::shared().write(file, config);
              return Orva::ConfigurationWriter::shared()
                         .finish(std::chrono::steady_clock::now() + std::chrono::seconds(20))
-                        .state == Orva::ConfigurationWriter::State::Written;
+                        .written == didurarizod::error_handling::Written::Done;
          },
          [](const fs::path& file) { return fs::exists(file); }},
         // Round 3 changes a mod's options, not the list: the list is written

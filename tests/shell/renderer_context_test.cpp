@@ -170,8 +170,8 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     context->update_screen();
     // The configuration written at set-up, on its own thread.
     EXPECT_EQ(
-        Orva::ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)).state,
-        Orva::ConfigurationWriter::State::Written);
+        Orva::ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)).written,
+        didurarizod::error_handling::Written::Done);
     EXPECT_TRUE(std::filesystem::exists(home / ".taviks_revar_zadove" / "orva.json") ||
                 std::filesystem::exists(home / ".config" / ".taviks_revar_zadove" / "orva.json"));
 }
@@ -486,9 +486,9 @@ TEST(RendererContextEndTest, AConfigurationThatCannotBeWrittenIsToldAtOnceAndByT
                 const auto written = [] {
                     return Orva::ConfigurationWriter::shared()
                         .finish(std::chrono::steady_clock::now() + std::chrono::seconds(30))
-                        .state;
+                        .written;
                 };
-                if (written() != Orva::ConfigurationWriter::State::Failed) return 3;
+                if (written() != didurarizod::error_handling::Written::Failed) return 3;
                 if (c.userChange) {
                     // As the developer tools hand a change over: saved with
                     // the next task's list.
@@ -505,7 +505,7 @@ TEST(RendererContextEndTest, AConfigurationThatCannotBeWrittenIsToldAtOnceAndByT
                     task.data_ptr = 0x80001000;
                     context.send_dl(&task);
                     if (app->state->configurationSaveRequested) return 4;
-                    if (written() != Orva::ConfigurationWriter::State::Failed) return 5;
+                    if (written() != didurarizod::error_handling::Written::Failed) return 5;
                 }
                 didurarizod::error_handling::end(0);
             },

@@ -5,8 +5,6 @@
 // (didurarizod/src/write_behind.cpp).
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -17,9 +15,18 @@
 #include <string>
 #include <thread>
 
+#include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 
 namespace didurarizod::error_handling {
+
+// Whether a writer's `thread` still writes: it was started, and did not
+// come to the end, where it is parked for good. The one rule of every wait
+// for a writer's thread (the write-behinds', the saves'), looked at as each
+// wait begins (the end asks its writers again every tick): one that no
+// longer writes is not waited for, and what it was to write is written
+// where it is waited for.
+bool writer_thread_writes(std::thread::id thread);
 
 class WriteBehind {
 public:
@@ -40,8 +47,15 @@ public:
     using Words = std::string (*)(const std::filesystem::path& path, const std::string& reason);
 
     // `thread` names the writer's thread for the system ("Settings Save"),
-    // `what` for the stop when it cannot be made ("settings").
+    // `what` for the stop when it cannot be made ("settings"). A child
+    // forked from the process has none of its parent's threads, and its
+    // locks as they stood, held maybe by one of those: there the
+    // write-behind starts from none, as one made in the child would, told
+    // of its trouble as before.
     WriteBehind(const char* thread, const char* what, Trouble trouble = nullptr, Words words = nullptr);
+    ~WriteBehind();
+    WriteBehind(const WriteBehind&) = delete;
+    WriteBehind& operator=(const WriteBehind&) = delete;
     void on_trouble(Trouble told, Words words = nullptr);
 
     // The file at `path` is to hold what `write` writes; a write under way
@@ -66,8 +80,9 @@ public:
     // failure that began, or until `deadline`; once the end asks for the
     // writes, never for that word (it may be in a box). Where the writer's
     // thread does not write (it is this one, as when the program ends
-    // there; it never started in this process, or came to the end) it
-    // writes what is left there and then, again a write cut short.
+    // there; it never started in this process, or no longer writes:
+    // writer_thread_writes) it writes what is left there and then, again a
+    // write cut short.
     Outcome finish(std::chrono::steady_clock::time_point deadline);
     // The same wait, for as long as it takes with no deadline: whether the
     // last write reached the file (false too when the wait ran out).
@@ -78,6 +93,9 @@ public:
     // any); empty before either.
     std::filesystem::path path() const;
     void set_path(const std::filesystem::path& path);
+
+    // For a child forked from the process: see the constructor.
+    void start_anew();
 
 private:
     void run();
@@ -93,12 +111,11 @@ private:
     const char* const what_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    // The writer's thread and the process it runs in, started under a lock
-    // of its own: one that cannot be made stops the program, whose end
-    // takes the lock above.
+    // The writer's thread, started under a lock of its own: one that cannot
+    // be made stops the program, whose end takes the lock above.
     std::mutex start_mutex_;
+    bool started_ = false;
     std::thread::id thread_;
-    pid_t thread_process_ = 0;
     // Its thread ended its part: the writes go on where they are waited for.
     bool gone_ = false;
     std::filesystem::path path_;
@@ -126,6 +143,60 @@ private:
     uint64_t users_at_ = 0;
     uint64_t written_at_ = 0;
     bool next_is_users_ = false;
+};
+
+// One of the user's files written behind, as the run and the end name it.
+struct FileBehind {
+    // Its write-behind, never destroyed.
+    WriteBehind& (*writes)();
+    // Names it before its path, as write_failure_text's `file` ("the
+    // settings file ").
+    const char* named;
+    // What is not kept while its writes fail (write_failure_text's `kept`).
+    const char* kept;
+    // What is at stake when a write did not reach the file: where what did
+    // not holds a change of the user's (WriteBehind::user_changed), and
+    // where it holds only what the program wrote by itself.
+    Stake users;
+    Stake own;
+    // Begins the line on standard error of a write that failed ("[settings]");
+    // none where null.
+    const char* log = nullptr;
+};
+
+// The words and the telling of a write of `file` that failed during the
+// run, its outcome for the end and the line of the slow disk: the one glue
+// of a write-behind and the end.
+std::string file_behind_text(const FileBehind& file, const std::filesystem::path& path);
+std::string file_behind_trouble_words(const FileBehind& file, const std::filesystem::path& path,
+                                      const std::string& reason);
+void tell_file_behind_trouble(const FileBehind& file, const std::filesystem::path& path, const std::string& reason);
+WriteReport finish_file_behind(const FileBehind& file, std::chrono::steady_clock::time_point deadline);
+std::string file_behind_writing(const FileBehind& file);
+
+// The glue's functions as the function pointers that a write-behind
+// (Trouble, Words) and the end (end_writer_t) take: one set for each file
+// written behind.
+template <const FileBehind& file>
+struct FileBehindEnd {
+    static void trouble(const std::filesystem::path& path, const std::string& reason) {
+        tell_file_behind_trouble(file, path, reason);
+    }
+    static std::string words(const std::filesystem::path& path, const std::string& reason) {
+        return file_behind_trouble_words(file, path, reason);
+    }
+    static WriteReport finish(std::chrono::steady_clock::time_point deadline) {
+        return finish_file_behind(file, deadline);
+    }
+    static std::string writing() { return file_behind_writing(file); }
+    // Its trouble told in its words, and its last write waited for by the
+    // end, through a handle of its own: added again, it replaces itself.
+    // Its thread writes each hand-over at once: there is nothing to begin.
+    static void add_to_the_end() {
+        file.writes().on_trouble(trouble, words);
+        static end_writer_handle handle;
+        add_end_writer(handle, {.begin = [] {}, .finish = finish, .writing = writing});
+    }
 };
 
 }  // namespace didurarizod::error_handling

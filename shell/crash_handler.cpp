@@ -28,7 +28,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -38,8 +37,8 @@
 #include <new>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "box_window.h"
 #include "didurarizod/console_address.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
@@ -391,41 +390,14 @@ void say_up(int fd) {
     (void)!write(fd, &byte, 1);
 }
 
-// Whether the top-level window `window`, on the display `connection`
-// watches, is mapped, on a display with no window manager or inside a
-// window manager's frame alike.
-bool mapped(xcb_connection_t* connection, xcb_window_t window) {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    const bool shown = attributes != nullptr && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-    std::free(attributes);
-    return shown;
-}
-
 // The windows made on `root` from now on, until one titled as the box is
 // mapped (SDL's box in its fork, or the zenity it falls back on): it is up.
 void watch_for_the_box(xcb_connection_t* connection, xcb_window_t root, int up_fd) {
-    const xcb_atom_t net_wm_name = message_box::x_atom(connection, "_NET_WM_NAME");
-    std::vector<xcb_window_t> made;
+    message_box::BoxWindowWatch boxes(connection, root, message_box::kTitle, true);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
-        xcb_window_t shown = XCB_NONE;
-        const uint8_t type = event->response_type & 0x7F;
-        if (type == XCB_CREATE_NOTIFY) {
-            const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
-            if (created->parent == root && created->override_redirect == 0) {
-                // Its own map is heard of wherever a window manager puts it;
-                // one mapped before that is seen mapped.
-                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-                xcb_change_window_attributes(connection, created->window, XCB_CW_EVENT_MASK, &mask);
-                made.push_back(created->window);
-                if (mapped(connection, created->window)) shown = created->window;
-            }
-        } else if (type == XCB_MAP_NOTIFY) {
-            const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t*>(event)->window;
-            if (std::find(made.begin(), made.end(), window) != made.end()) shown = window;
-        }
+        const bool up = boxes.take(event) != XCB_NONE;
         std::free(event);
-        if (shown != XCB_NONE && message_box::x_window_named(connection, shown, net_wm_name, message_box::kTitle)) {
+        if (up) {
             say_up(up_fd);
             break;
         }

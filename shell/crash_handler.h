@@ -4,12 +4,8 @@
 #include <chrono>
 #include <csignal>
 
-// The signals that are crashes: a fault of the thread's own code (a bad
-// address, a bus error, a division, an illegal instruction of translated or
-// generated code or a __builtin_trap, a trap instruction or breakpoint, a
-// system call refused or unknown) or an abort. The file chooser's thread
-// keeps the same ones as its own (support/file_dialog).
-inline constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// kCrashSignals, the signals that are crashes.
+#include "crash_signals.h"
 
 // Marks the crash (mark_crashed) first of all, writes the crash report to
 // standard error, shows the user a message box (from a fresh process of the

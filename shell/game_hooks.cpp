@@ -14,11 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "game/hooks.h"
+#include "safe_file/read_file.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 #include "zadove/rom.h"
@@ -236,11 +239,54 @@ bool open_upper_console_memory(uint8_t* rdram) {
     return true;
 }
 
+namespace {
+
+// The memory file RDRAM and its uncached view are mapped from, made ahead of
+// the game (make_rdram_file) and taken by the first alias; -1 once taken.
+std::atomic<int> rdram_file{-1};
+
+// A memory file of RDRAM's size; -1 and errno when none could be had. Under
+// a file-size limit below its size the file cannot grow to it (EFBIG).
+int new_rdram_file() {
+    const int fd = memfd_create("tavik_rdram", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (ftruncate(fd, static_cast<off_t>(kRdramBytes)) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+// The alias's stop, which names the file-size limit that refused the file,
+// in the address-space limit's style for the console memory.
+[[noreturn]] void stop_without_the_alias(int error) {
+    std::string text = "Could not map the console's uncached memory onto RDRAM, so the game cannot run.";
+    if (error == EFBIG) {
+        const std::string limit = didurarizod::thread_start::file_size_limit_text();
+        text += "\n\nThe console memory's file needs " + safe_file::describe_size(kRdramBytes) + "; " +
+                (limit.empty() ? std::string("the file size has no limit (RLIMIT_FSIZE)") : limit) + " (" +
+                std::strerror(error) + ").";
+    }
+    didurarizod::error_handling::stop(text.c_str());
+}
+
+}  // namespace
+
+void make_rdram_file() {
+    if (rdram_file.load() >= 0) return;
+    const int fd = new_rdram_file();
+    if (fd < 0) stop_without_the_alias(errno);
+    rdram_file.store(fd);
+}
+
 void alias_uncached_rdram(uint8_t* rdram) {
     bool ok = false;
-    int fd = memfd_create("tavik_rdram", 0);
+    int fd = rdram_file.exchange(-1);
+    if (fd < 0) fd = new_rdram_file();
     if (fd >= 0) {
-        if (ftruncate(fd, static_cast<off_t>(kRdramBytes)) == 0 && copy_pages_in_use(rdram, fd)) {
+        if (copy_pages_in_use(rdram, fd)) {
             // file-open: the memfd made above, which holds RDRAM: no file on disk
             void* low = mmap(rdram, kRdramBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
             // file-open: the same memfd, at the uncached alias
@@ -254,13 +300,11 @@ void alias_uncached_rdram(uint8_t* rdram) {
         close(fd);
         errno = saved;
     }
-    std::fprintf(stderr, "[ZADOVE] kseg1 alias of 8 MB RDRAM: %s (errno=%d)\n", ok ? "OK" : "FAILED", errno);
-    if (!ok) {
-        // Without the alias, uncached writes land in separate memory and the
-        // game's two views of RDRAM drift apart: stop before it runs.
-        didurarizod::error_handling::stop(
-            "Could not map the console's uncached memory onto RDRAM, so the game cannot run.");
-    }
+    const int error = errno;
+    std::fprintf(stderr, "[ZADOVE] kseg1 alias of 8 MB RDRAM: %s (errno=%d)\n", ok ? "OK" : "FAILED", error);
+    // Without the alias, uncached writes land in separate memory and the
+    // game's two views of RDRAM drift apart: stop before it runs.
+    if (!ok) stop_without_the_alias(error);
 }
 
 extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {

@@ -26,7 +26,13 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx);
 
 // The parts of on_init that prepare console memory.
 bool open_upper_console_memory(uint8_t* rdram);
-// Maps console 0xA0000000 onto the 8 MiB of RDRAM; a failure is fatal.
+// Makes the memory file that RDRAM and its uncached view are mapped from,
+// before anything of the game runs: one that cannot be made (a file-size
+// limit below its 8 MiB) stops the program there, before its window and
+// its graphics device are made, naming the limit.
+void make_rdram_file();
+// Maps console 0xA0000000 onto the 8 MiB of RDRAM, through the file
+// make_rdram_file made (or one made now); a failure is fatal.
 void alias_uncached_rdram(uint8_t* rdram);
 // Installs the tavik_* hooks below as the ones translated game code calls.
 void install_game_hooks();

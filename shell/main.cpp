@@ -48,6 +48,10 @@ std::optional<int> prepare_game(GameRun& run, const zadove::gen::AssembledSectio
         return rom == rom_setup::Outcome::Cancelled ? 0 : 1;
     }
     install_game_hooks();
+    // Before the window and the graphics device: a console memory refused
+    // under a file-size limit stops the program with nothing of the game
+    // made, which would otherwise go on using the files the limit refuses.
+    make_rdram_file();
     run.game = game_entry(rom_setup::registration_hash(rom_read.image));
     run.image = std::move(rom_read.image);
     run.image_source = rom_read.source;

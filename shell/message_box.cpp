@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "box_window.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
 #include "didurarizod/end_words.h"
@@ -156,15 +157,13 @@ public:
 
 private:
     void watch();
-    // Sets the parent on `window` when its name is the box's title; whether
-    // it did.
-    bool parent_if_named(xcb_window_t window);
+    // Sets the parent on the box's `window`.
+    void set_parent(xcb_window_t window);
 
     SDL_Window* for_sdl_;
     std::string title_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t game_ = 0, root_ = 0;
-    xcb_atom_t net_wm_name_ = XCB_ATOM_NONE;
     int stop_[2] = {-1, -1};
     std::thread watcher_;
 };
@@ -195,7 +194,6 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
         for_sdl_ = window;
         return;
     }
-    net_wm_name_ = x_atom(connection_, "_NET_WM_NAME");
     // In place before the box's call forks: the box's window is made after.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_generic_error_t* error = xcb_request_check(
@@ -231,43 +229,19 @@ BoxParent::~BoxParent() {
     if (connection_ != nullptr) xcb_disconnect(connection_);
 }
 
-bool BoxParent::parent_if_named(xcb_window_t window) {
-    if (!x_window_named(connection_, window, net_wm_name_, title_)) return false;
+void BoxParent::set_parent(xcb_window_t window) {
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
                         &game_);
     xcb_flush(connection_);
-    return true;
 }
 
 void BoxParent::watch() {
     didurarizod::set_native_thread_name("Box Parent");
-    // Top-level windows made meanwhile whose name is not known yet: their
-    // changes of name are watched.
-    std::vector<xcb_window_t> unnamed;
+    BoxWindowWatch boxes(connection_, root_, title_, false, game_);
     pollfd fds[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            const uint8_t type = event->response_type & 0x7F;
-            if (type == XCB_CREATE_NOTIFY) {
-                const auto* made = reinterpret_cast<const xcb_create_notify_event_t*>(event);
-                if (made->parent == root_ && made->override_redirect == 0 && made->window != game_) {
-                    // Watched before its name is read: a name set in between
-                    // is then either read or heard of.
-                    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-                    xcb_change_window_attributes(connection_, made->window, XCB_CW_EVENT_MASK, &mask);
-                    if (!parent_if_named(made->window)) unnamed.push_back(made->window);
-                }
-            } else if (type == XCB_PROPERTY_NOTIFY) {
-                const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                const auto it = std::find(unnamed.begin(), unnamed.end(), changed->window);
-                if (it != unnamed.end() && (changed->atom == XCB_ATOM_WM_NAME || changed->atom == net_wm_name_) &&
-                    parent_if_named(changed->window)) {
-                    unnamed.erase(it);
-                }
-            } else if (type == XCB_DESTROY_NOTIFY) {
-                const auto* gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-                unnamed.erase(std::remove(unnamed.begin(), unnamed.end(), gone->window), unnamed.end());
-            }
+            if (const xcb_window_t box = boxes.take(event); box != XCB_NONE) set_parent(box);
             std::free(event);
         }
         // The display gone: the box's call ends of it too.

@@ -198,6 +198,12 @@ std::string address_space_limit_text() {
     return "the address-space limit in force (RLIMIT_AS) is " + safe_file::describe_size(limit.rlim_cur);
 }
 
+std::string file_size_limit_text() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+    return "the file-size limit in force (RLIMIT_FSIZE) is " + safe_file::describe_size(limit.rlim_cur);
+}
+
 // What is left when this asks says little: the threads refused are not
 // there, and those that ended since (a driver's, let go when its call
 // failed; the renderer's, ended before its refusal came out) gave room

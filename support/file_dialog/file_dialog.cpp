@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "crash_signals.h"
+
 namespace {
 
 // The caller's last error: the dialogs run on the GTK thread, which hands
@@ -165,7 +167,7 @@ private:
         // them blocked (a thread inherits its creator's mask).
         sigset_t blocked, previous;
         sigfillset(&blocked);
-        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&blocked, fault);
+        for (const int fault : kCrashSignals) sigdelset(&blocked, fault);
         pthread_sigmask(SIG_BLOCK, &blocked, &previous);
         std::thread thread([this] { loop(); });
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);

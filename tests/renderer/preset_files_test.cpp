@@ -472,10 +472,11 @@ TEST_F(PresetFileTest, ALibraryThatCannotBeWrittenIsToldWithTheFileAndWhy) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
-// A write that fails leaving errno 0 is told in the one wording of failed
-// writes for what safe_file left, not an error of the library's own.
-TEST_F(PresetFileTest, AWriteThatLeavesNoErrnoIsToldInTheWordsOfWhatItLeft) {
-    const std::string reason = zadove::test::reasonOfAWriteWithoutRandomBytes(dir / "probe.json");
+// A write that finds no random bytes for the name of its file (a kernel
+// that gives none and says nothing of why) is told in the one wording of
+// failed writes, which says that they were lacking, not an error of the
+// library's own; the file it would have replaced stays.
+TEST_F(PresetFileTest, AWriteWithoutRandomBytesForItsNameIsToldSo) {
     SampleLibrary library;
     library.presetMap["first"];
     const std::filesystem::path path = dir / "lights.json";
@@ -486,7 +487,8 @@ TEST_F(PresetFileTest, AWriteThatLeavesNoErrnoIsToldInTheWordsOfWhatItLeft) {
             zadove::test::RandomBytesRefused refusal;
             told = library.saveFile(path);
         });
-        const std::string expected = "Error when saving file to " + path.string() + " (" + reason + ").";
+        const std::string expected =
+            "Error when saving file to " + path.string() + " (" + zadove::test::kNoRandomBytesWords + ").";
         EXPECT_EQ(lines, (std::vector<std::string>{expected})) << "replacing " << replacing;
         EXPECT_EQ(told, expected);
     }

@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cerrno>
 
-#include "safe_file/safe_file.h"
-
 namespace {
 std::atomic<bool> refused{false};
 }  // namespace
@@ -27,17 +25,5 @@ namespace zadove::test {
 
 RandomBytesRefused::RandomBytesRefused() { refused = true; }
 RandomBytesRefused::~RandomBytesRefused() { refused = false; }
-
-std::string reasonOfAWriteWithoutRandomBytes(const std::filesystem::path& path) {
-    int error = 0;
-    {
-        RandomBytesRefused refusal;
-        errno = 0;
-        if (!safe_file::write(path, std::string_view("probe"))) error = errno;
-    }
-    std::filesystem::remove(path);
-    std::filesystem::remove(safe_file::with_suffix(path, ".bak"));
-    return safe_file::why_write_failed(error);
-}
 
 }  // namespace zadove::test

@@ -1,11 +1,8 @@
 // A kernel whose getrandom gives no bytes and says nothing of why, while
 // one of these lives: a crash-safe write then fails where it looks for a
-// name of its own beside the file, with errno 0, the failure of a write
-// that leaves no errno to word it by.
+// name of its own beside the file, and says that the random bytes for it
+// were lacking (kNoRandomBytesWords).
 #pragma once
-
-#include <filesystem>
-#include <string>
 
 namespace zadove::test {
 
@@ -17,9 +14,8 @@ public:
     RandomBytesRefused& operator=(const RandomBytesRefused&) = delete;
 };
 
-// What the one wording of failed writes says for a write of `path` that
-// fails as one under a RandomBytesRefused does (the write is made, and
-// `path` and its backup are removed again).
-std::string reasonOfAWriteWithoutRandomBytes(const std::filesystem::path& path);
+// Why a write under a RandomBytesRefused failed, in the one wording of
+// failed writes.
+inline constexpr const char* kNoRandomBytesWords = "the system gave no random bytes for the name of a file of its own";
 
 }  // namespace zadove::test

@@ -660,12 +660,14 @@ TEST(ReplacementDatabaseSave, AFolderThatCantBeWrittenKeepsItsFile) {
     EXPECT_EQ(failure, "");
 }
 
-// A write that fails leaving errno 0 is told in the one wording of failed
-// writes for what safe_file left, not an error of the library's own.
-TEST(ReplacementDatabaseSave, AWriteThatLeavesNoErrnoIsToldInTheWordsOfWhatItLeft) {
+// A write that finds no random bytes for the name of its file (a kernel
+// that gives none and says nothing of why) is told in the one wording of
+// failed writes, which says that they were lacking, not an error of the
+// library's own nor a success.
+TEST(ReplacementDatabaseSave, AWriteWithoutRandomBytesForItsNameIsToldSo) {
     zadove::test::TempDir temp;
-    const std::string reason = zadove::test::reasonOfAWriteWithoutRandomBytes(temp / "probe.json");
-    const std::string told = "Failed to write to " + (temp / "orva.json").string() + " (" + reason + ").";
+    const std::string told =
+        "Failed to write to " + (temp / "orva.json").string() + " (" + zadove::test::kNoRandomBytesWords + ").";
     std::string failure;
     testing::internal::CaptureStderr();
     {

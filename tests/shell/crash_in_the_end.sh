@@ -14,8 +14,8 @@
 # crash's box. "saving_ok" and "saving_lost": the crash comes while the
 # game's save is on its way (its flush never answers), and the crash's box
 # is closed or the X server ends: no temporary file is left. "ill": the
-# thread meets an illegal instruction (SIGILL), and the crash's box is
-# closed.
+# thread runs an illegal instruction (SIGILL; the probe makes the thread
+# that takes SIGUSR2 run one), and the crash's box is closed.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # preloaded library, $5: "writes", "before" or one of the above, $6: the
 # thread that crashes (the main thread, which takes the window's events,
@@ -32,10 +32,10 @@ start_own_display
 # would end with status 0.
 gate="$dir/gate" save=""
 case $when in writes | saving_*) save=1 ;; esac
-crash_signal=SEGV crash_number=11
-[ "$when" = ill ] && crash_signal=ILL crash_number=4
+crash_signal=SEGV crash_number=11 illegal=""
+[ "$when" = ill ] && crash_signal=USR2 crash_number=4 illegal=1
 program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" ${save:+STARTUP_PROBE_SAVE=1} \
-    setsid "$probe" > "$log" 2>&1 &
+    ${illegal:+STARTUP_PROBE_ILLEGAL_ON_USR2=1} setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 save_file="$dir/data/saves/zadove_test_cartridge.bin"
@@ -56,7 +56,7 @@ crash() {
 }
 # A box carries no process id.
 box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-reports() { grep -c "^\\[CRASH\\] Signal $crash_number " "$log"; }
+reports() { grep -cE "^\\[CRASH\\] Signal $crash_number( |$)" "$log"; }
 if [ "$when" = TERM ] || [ "$when" = INT ] || [ "$when" = HUP ]; then
     crash
     kill "-$when" "$pid"

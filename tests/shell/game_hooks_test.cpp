@@ -1,7 +1,10 @@
 // The hooks' console-argument reading and printf formatting, and the stop
 // of a hook never installed.
-#include <atomic>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -211,6 +214,47 @@ TEST(OnInitMemoryDeathTest, AFailedAliasEndsTheProgram) {
         ::testing::ExitedWithCode(1),
         "kseg1 alias of 8 MB RDRAM: FAILED \\(errno=22\\)\n(.|\n)*"
         "Could not map the console's uncached memory onto RDRAM, so the game cannot run\\.\n\nThe program ends\\.\n$");
+}
+
+// Under a file-size limit the console memory's file, made before anything of
+// the game, cannot grow to RDRAM's 8 MiB: the stop names the limit and its
+// size in the address-space limit's words, and the status is 1. At 8 MiB the
+// file is made, and the alias through it holds every word.
+TEST(OnInitMemoryDeathTest, AFileSizeLimitBelowTheConsoleMemorysFileIsNamedInItsStop) {
+    const struct {
+        rlim_t limit;
+        const char* told;  // null: the file is made
+    } cases[] = {
+        {6000 << 10, "5.8 MiB"},
+        {0, "0 bytes"},
+        {(8 << 20) - 1, "7.9 MiB"},
+        {8 << 20, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        static rlim_t limit;
+        limit = c.limit;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            // As the program does from its start: the write fails instead.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit file_size{limit, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &file_size) != 0) return 98;
+            make_rdram_file();
+            return alias_keeps_every_word();
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        if (c.told == nullptr) {
+            EXPECT_EQ(run.exit_code, 0) << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        const std::string told = std::string(
+                                     "Could not map the console's uncached memory onto RDRAM, so the game cannot "
+                                     "run.\n\nThe console memory's file needs 8 MiB; the file-size limit in force "
+                                     "(RLIMIT_FSIZE) is ") +
+                                 c.told + " (File too large).\n\nThe program ends.\n";
+        EXPECT_TRUE(run.output.ends_with(told)) << run.output;
+    }
 }
 
 }  // namespace

@@ -13,9 +13,13 @@
 // main). STARTUP_PROBE_END_AT names a step of the start-up
 // (start_up::step_may_begin's) at which a stop on another thread begins
 // the end, once the game was asked to start, before the step looks.
+// With STARTUP_PROBE_ILLEGAL_ON_USR2 a SIGUSR2 makes the thread that
+// takes it run an illegal instruction.
 #include <imgui.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -345,8 +349,29 @@ void end_at_the_step(const char* step) {
     wait_until([] { return didurarizod::error_handling::end_asked(); });
 }
 
+// The thread goes on at an illegal instruction (ud2) of its own, as a call
+// into code made for another processor does: its return address pushed, its
+// pc at the instruction, which it then runs.
+[[noreturn]] void run_an_illegal_instruction() {
+    __asm__ volatile("ud2");
+    __builtin_unreachable();
+}
+void go_on_at_an_illegal_instruction(int, siginfo_t*, void* context) {
+    greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    registers[REG_RSP] -= 8;
+    *reinterpret_cast<greg_t*>(registers[REG_RSP]) = registers[REG_RIP];
+    registers[REG_RIP] = reinterpret_cast<greg_t>(&run_an_illegal_instruction);
+}
+
 int main(int argc, char** argv) {
     main_ns = now_ns();
+    if (std::getenv("STARTUP_PROBE_ILLEGAL_ON_USR2") != nullptr) {
+        struct sigaction action {};
+        action.sa_sigaction = go_on_at_an_illegal_instruction;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGUSR2, &action, nullptr);
+    }
     ImGui::SetAllocatorFunctions(gui_alloc, gui_free);
     const char* report = std::getenv("STARTUP_PROBE_REPORT");
     if (std::getenv("TAVIK_DATA_DIR") == nullptr || report == nullptr) {

@@ -15,6 +15,9 @@ namespace didurarizod::thread_start {
 // it ("the address-space limit in force (RLIMIT_AS) is 4.5 GiB"); empty
 // when there is none.
 std::string address_space_limit_text();
+// The file-size limit in force, in the same words ("the file-size limit in
+// force (RLIMIT_FSIZE) is 5.8 MiB"); empty when there is none.
+std::string file_size_limit_text();
 // The limit of threads in force, in the same words, when it leaves no room
 // for the threads a run holds: the user's ("the limit of threads in force
 // (RLIMIT_NPROC) is 14"), beside the user's other processes (it counts them

@@ -59,6 +59,10 @@ bool step_may_begin(const char* step) {
 }
 
 int run(int argc, char** argv, const Game& game) {
+    // Standard output in lines, as standard error is unbuffered: a file or
+    // pipe that takes both gets the runtime's lines in the order they were
+    // said, none held back to come out after the end's last words.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     before_step = game.before_step;
     keep_program_name();
     install_signal_handlers();

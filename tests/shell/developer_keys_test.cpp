@@ -279,7 +279,7 @@ int differs(const std::vector<unsigned long>& a, const std::vector<unsigned long
 }
 
 // F1 shows the renderer's editor and F1 hides it, Escape then opens the
-// settings: each drawn over the stopped game's black screen.
+// settings: each drawn over the stopped game's screen.
 TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStoppedEarly) {
     if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of its own";
     zadove::test::TempDir folder;
@@ -290,12 +290,16 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start:\n"
                                          << zadove::test::read_text_file(folder / "xvfb.log");
 
-    // Where the empty image leads depends on how the game's threads meet:
-    // on a loaded machine it may reach a break instruction instead of a
-    // missing function; either stop's box says that the program ends.
+    // The start-up probe's game stops once the renderer is ready (a game
+    // that stops before it has no renderer set up after its end began);
+    // its stop's box says that the program ends.
     std::unique_ptr<Program> program;
     for (int attempt = 0; attempt < 10; attempt++) {
-        program = std::make_unique<Program>(folder.path(), display.name());
+        program = std::make_unique<Program>(
+            folder.path(), display.name(), STARTUP_PROBE,
+            std::vector<std::string>{"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(), "STARTUP_PROBE_SAVE=1",
+                                     "STARTUP_PROBE_STOP=1",
+                                     "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
         ASSERT_TRUE(wait_for(
             [&] { return !program->running() || program->log().find("\nThe program ends.\n") != std::string::npos; },
             120s))

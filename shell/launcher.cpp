@@ -285,7 +285,8 @@ void Settings::load() {
     // waits for the settings' last write and tells it if it failed.
     settings_writes().set_path(path);
     static didurarizod::error_handling::end_writer_handle settings_writer;
-    didurarizod::error_handling::add_end_writer(settings_writer, {[] {}, finish_settings_writes, settings_writing});
+    didurarizod::error_handling::add_end_writer(
+        settings_writer, {.begin = [] {}, .finish = finish_settings_writes, .writing = settings_writing});
 }
 
 void Settings::apply_overrides() {

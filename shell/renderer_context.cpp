@@ -67,7 +67,8 @@ void add_configuration_writer_to_the_end() {
     Orva::ConfigurationWriter::shared().onTrouble(tell_configuration_trouble, configuration_trouble_words);
     static didurarizod::error_handling::end_writer_handle configuration_writer;
     didurarizod::error_handling::add_end_writer(
-        configuration_writer, {begin_configuration_write, finish_configuration_write, configuration_writing});
+        configuration_writer,
+        {.begin = begin_configuration_write, .finish = finish_configuration_write, .writing = configuration_writing});
 }
 
 namespace {

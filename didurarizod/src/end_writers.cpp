@@ -1,29 +1,30 @@
-#include "end_writers.h"
+#include "end_writers_internal.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "boxes.h"
+#include "didurarizod/end.h"
 #include "didurarizod/thread_start.h"
 #include "end_state.h"
-#include "end_words.h"
+#include "end_words_internal.h"
 
 namespace didurarizod::error_handling {
 namespace {
 
 struct Writers {
     std::mutex mutex;
-    // In the order they were added; a writer added once has no handle.
-    std::vector<std::pair<const end_writer_handle*, end_writer_t>> list;
+    // In the order they were added; a writer added once has no handle. Fixed
+    // storage: the end reads it where no memory may be left.
+    std::pair<const end_writer_handle*, end_writer_t> list[kMaxEndWriters] = {};
+    size_t count = 0;
 };
-Writers& writers() {
-    // Never destroyed: the end reads it while the process ends.
-    static auto* writers = new Writers;
-    return *writers;
-}
+// Never destroyed: the end reads it while the process ends.
+constinit Writers writers;
 
 // Set once, by the end, before it asks the writers: read by their threads.
 std::atomic<bool> writers_asked{false};
@@ -32,30 +33,41 @@ std::atomic<bool> writers_asked{false};
 std::atomic<std::chrono::milliseconds::rep> write_limit_for_tests{0};
 std::atomic<std::chrono::milliseconds::rep> write_notice_for_tests{0};
 
+void add(const end_writer_handle* handle, const end_writer_t& writer) {
+    // Where memory can be had: the end's own words of a lack of it.
+    note_lack_of_memory_words();
+    {
+        std::lock_guard lock(writers.mutex);
+        if (writers.count < kMaxEndWriters) {
+            writers.list[writers.count++] = {handle, writer};
+            return;
+        }
+    }
+    stop("The program has more writers of the user's files than its end can wait for.");
+}
+
 }  // namespace
 
 void add_end_writer(end_writer_handle& handle, const end_writer_t& writer) {
-    std::lock_guard lock(writers().mutex);
-    if (handle.added) {
-        for (auto& [whose, added] : writers().list) {
-            if (whose == &handle) added = writer;
+    {
+        std::lock_guard lock(writers.mutex);
+        if (handle.added) {
+            for (size_t i = 0; i < writers.count; i++) {
+                if (writers.list[i].first == &handle) writers.list[i].second = writer;
+            }
+            return;
         }
-        return;
+        handle.added = true;
     }
-    handle.added = true;
-    writers().list.emplace_back(&handle, writer);
+    add(&handle, writer);
 }
 
-void add_end_writer(const end_writer_t& writer) {
-    std::lock_guard lock(writers().mutex);
-    writers().list.emplace_back(nullptr, writer);
-}
+void add_end_writer(const end_writer_t& writer) { add(nullptr, writer); }
 
-std::vector<end_writer_t> end_writers() {
-    std::lock_guard lock(writers().mutex);
-    std::vector<end_writer_t> list;
-    for (const auto& [whose, writer] : writers().list) list.push_back(writer);
-    return list;
+size_t end_writers(std::span<end_writer_t, kMaxEndWriters> into) {
+    std::lock_guard lock(writers.mutex);
+    for (size_t i = 0; i < writers.count; i++) into[i] = writers.list[i].second;
+    return writers.count;
 }
 
 void note_end_asks_writers() { writers_asked.store(true); }

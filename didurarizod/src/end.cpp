@@ -78,6 +78,7 @@ void write() noexcept;
 void tell(int status) noexcept;
 [[noreturn]] void conclude(void (*replace)());
 [[noreturn]] void exit_with(int status);
+void settle_not_waited_for(size_t i) noexcept;
 
 // What the end found, for its telling, in storage of its own: the thread it
 // runs on may have no memory left (a writer's, that found none). Its
@@ -173,7 +174,7 @@ void come_after(int status, std::string_view told, void (*replace)()) noexcept {
             // waited for from inside one of them.
             if (found.notice != nullptr) found.notice->give_way();
             for (size_t i = 0; i < found.count; i++) {
-                if (!found.reports[i]) found.reports[i] = WriteReport{Written::Unfinished, {}};
+                if (!found.reports[i]) settle_not_waited_for(i);
             }
             tell(found.status);
             conclude(found.replace);
@@ -245,6 +246,16 @@ void settle_thrown(size_t i, const std::exception_ptr& thrown) noexcept {
     }
     found.own[i] = found.own_words.view().substr(at);
     // A separate part: the views stay where they are.
+    found.own_words += '\0';
+}
+
+// The writer `i`, whose write the end's own thread, stopped again, no
+// longer waits for.
+void settle_not_waited_for(size_t i) noexcept {
+    found.reports[i] = WriteReport{Written::Unfinished, {}};
+    const size_t at = found.own_words.view().size();
+    unfinished_write_words(found.own_words, name_of(i), "the program stopped again before it was done");
+    found.own[i] = found.own_words.view().substr(at);
     found.own_words += '\0';
 }
 

@@ -199,8 +199,8 @@ void unlearned_write_words(FixedWords& into, std::string_view file) noexcept {
     into += '.';
 }
 
-void unfinished_write_words(FixedWords& into, std::string_view file) noexcept {
-    add_unfinished(into, file, {}, "the disk did not finish the write");
+void unfinished_write_words(FixedWords& into, std::string_view file, std::string_view why) noexcept {
+    add_unfinished(into, file, {}, why);
 }
 
 void lack_of_memory_met_words(FixedWords& into) noexcept {

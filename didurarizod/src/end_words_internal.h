@@ -58,8 +58,10 @@ void finishing_words(FixedWords& into, std::span<const std::string_view> files, 
 // memory left for its words: for the end's box.
 void unlearned_write_words(FixedWords& into, std::string_view file) noexcept;
 // A writer's file not written by the deadline whose writer had no memory
-// left for its words: unfinished_write_text's, added to `into`.
-void unfinished_write_words(FixedWords& into, std::string_view file) noexcept;
+// left for its words, or not waited for (`why`): unfinished_write_text's,
+// added to `into`.
+void unfinished_write_words(FixedWords& into, std::string_view file,
+                            std::string_view why = "the disk did not finish the write") noexcept;
 // A file that the end had no memory to name, in the words above.
 inline constexpr std::string_view kUnnamedFile = "a file the program had no memory left to name";
 // Said once in the end's box where it met a lack of memory on its way: its

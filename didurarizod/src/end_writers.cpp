@@ -100,8 +100,10 @@ struct SlowWriteNotice::State {
     // when the notice gave way meanwhile.
     bool showing = false;
     bool box_closed = false;
-    // The words said; empty: none yet.
-    std::string said;
+    // Whether the words were said, and which: handed, not copied, to the
+    // box's closing, as its maker may have no memory left.
+    bool said = false;
+    std::string words;
 };
 
 namespace {
@@ -113,14 +115,23 @@ struct OutsideNotices {
     std::vector<SlowWriteNotice*> list;
     bool end_under_way = false;
 };
-OutsideNotices& outside_notices() {
-    // Never destroyed: the end reads it while the process ends.
-    static auto* notices = new OutsideNotices;
-    return *notices;
-}
+// Made before anything runs and never destroyed: the end reads it while
+// the process ends, on a thread that may have no memory left.
+union NeverDestroyed {
+    OutsideNotices notices;
+    constexpr NeverDestroyed() : notices() {}
+    ~NeverDestroyed() {}
+};
+constinit NeverDestroyed outside;
+OutsideNotices& outside_notices() { return outside.notices; }
 
-void close_box(const std::string& text) {
-    if (!text.empty() && shell_callbacks().close_box != nullptr) shell_callbacks().close_box(text.c_str());
+// A box that cannot be closed (no memory for it) goes with the process.
+void close_box(const std::string& text) noexcept {
+    if (text.empty() || shell_callbacks().close_box == nullptr) return;
+    try {
+        shell_callbacks().close_box(text.c_str());
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -168,7 +179,7 @@ SlowWriteNotice::~SlowWriteNotice() {
     std::string shown;
     {
         std::lock_guard lock(state_->mutex);
-        if (!state_->box_closed) shown = state_->said;
+        if (!state_->box_closed) shown = std::move(state_->words);
         state_->box_closed = true;
     }
     close_box(shown);
@@ -181,8 +192,9 @@ void SlowWriteNotice::say_now(const std::string& text) {
         // Said under the lock: once the notice gave way, its words are
         // behind it, and the end's come after.
         std::lock_guard lock(state_->mutex);
-        if (!state_->said.empty() || state_->given_way) return;
-        state_->said = text;
+        if (state_->said || state_->given_way) return;
+        state_->words = text;
+        state_->said = true;
         say(text);
         state_->showing = true;
     }
@@ -194,7 +206,7 @@ void SlowWriteNotice::say_now(const std::string& text) {
         std::lock_guard lock(state_->mutex);
         state_->showing = false;
         if (state_->given_way && !state_->box_closed) {
-            shown = state_->said;
+            shown = std::move(state_->words);
             state_->box_closed = true;
         }
     }
@@ -208,7 +220,7 @@ void SlowWriteNotice::give_way() {
         if (state_->given_way) return;
         state_->given_way = state_->over = true;
         if (!state_->showing && !state_->box_closed) {
-            shown = state_->said;
+            shown = std::move(state_->words);
             state_->box_closed = true;
         }
     }

@@ -192,7 +192,8 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     FirstCopy& copy = first_copy();
     if (first) {
         static end::end_writer_handle writer;
-        end::add_end_writer(writer, {first_copy_begin, first_copy_finish, first_copy_file});
+        end::add_end_writer(writer,
+                            {.begin = first_copy_begin, .finish = first_copy_finish, .writing = first_copy_file});
         std::lock_guard lock(copy.mutex);
         copy.file = file;
         copy.copier = std::this_thread::get_id();

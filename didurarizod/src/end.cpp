@@ -37,7 +37,7 @@
 //     parks, the first ends the process with status 1 once its box is
 //     closed, and a fault on the lost display asks for the end as a signal
 //     does (shell/crash_handler.cpp, crash_handler).
-#include "end.h"
+#include "end_internal.h"
 
 #include <unistd.h>
 
@@ -46,6 +46,9 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <new>
+#include <span>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,10 +59,10 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
-#include "end_signals.h"
+#include "end_signals_internal.h"
 #include "end_state.h"
-#include "end_words.h"
-#include "end_writers.h"
+#include "end_words_internal.h"
+#include "end_writers_internal.h"
 #include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
@@ -67,72 +70,117 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+[[noreturn]] void end_with(int status, std::string_view told, void (*replace)()) noexcept;
 bool claim();
-void say_unless_told(const std::string& text);
-[[noreturn]] void come_after(int status, const std::string& told, void (*replace)());
-std::vector<std::string> write();
-void tell(int status, const std::string& text);
+void say_unless_told(std::string_view text) noexcept;
+[[noreturn]] void come_after(int status, std::string_view told, void (*replace)()) noexcept;
+void write() noexcept;
+void tell(int status) noexcept;
 [[noreturn]] void conclude(void (*replace)());
 [[noreturn]] void exit_with(int status);
+void settle_not_waited_for(size_t i) noexcept;
+
+// What the end found, for its telling, in storage of its own: the thread it
+// runs on may have no memory left (a writer's, that found none). Its
+// owner's alone.
+struct Found {
+    // The first stop's words (empty: none), which the box tells, and what
+    // it asked for; they stay where its caller has them, a frame that never
+    // returns.
+    std::string_view told;
+    int status = 1;
+    void (*replace)() = nullptr;
+    end_writer_t writers[kMaxEndWriters] = {};
+    size_t count = 0;
+    std::optional<WriteReport> reports[kMaxEndWriters];
+    // A report in the end's own words (a writer's call that threw), in
+    // `own_words`; empty: the writer's.
+    std::string_view own[kMaxEndWriters];
+    FixedWords own_words;
+    // The names the writers gave for the notice, and its words.
+    FixedWords names, finishing;
+    // The slow disk's notice while the writes are waited for: it goes with
+    // them.
+    SlowWriteNotice* notice = nullptr;
+    // A call into a writer, or the end's own notice, met a lack of memory:
+    // the box says its words may be fewer than what it had to tell.
+    bool short_of_memory = false;
+    // The end's box: also for the shell's, which may outlive the end's wait.
+    FixedWords box;
+};
+Found found;
 
 }  // namespace
 
-void end(int status, const std::string& told, void (*replace)()) noexcept {
+void end(int status, const std::string& told, void (*replace)()) noexcept { end_with(status, told, replace); }
+
+namespace {
+
+void end_with(int status, std::string_view told, void (*replace)()) noexcept {
     if (status != 0) mark_run_failed();
     if (!claim()) come_after(status, told, replace);
-    std::vector<std::string> lost;
-    try {
-        lost = write();
-    } catch (...) {
-        // The end's own writing stopped: told as any stop, which ends here.
-        stop(nothing_handled(std::current_exception()).c_str());
-    }
-    tell(status, end_text(told, lost));
+    found.told = told;
+    found.status = status;
+    found.replace = replace;
+    write();
+    tell(status);
     conclude(replace);
 }
+
+}  // namespace
 
 // 1. Claim.
 namespace {
 
 // The end's telling and a later stop's words, one after the other: once the
-// end has said that the program ends, nothing more is said.
+// end has said that the program ends, nothing more is said. Never
+// destroyed: a thread parked in the end may come here as the process ends.
 struct Said {
     std::mutex mutex;
     bool told = false;
 };
-Said& said() {
-    // Never destroyed: a thread parked in the end may come here as the
-    // process ends.
-    static auto* said = new Said;
-    return *said;
-}
+constinit Said said;
 
 // A later stop's words, on standard error, unless the end told already.
-void say_unless_told(const std::string& text) {
-    std::lock_guard lock(said().mutex);
-    if (!said().told) say(text);
+void say_unless_told(std::string_view text) noexcept {
+    std::lock_guard lock(said.mutex);
+    if (!said.told) say(text);
 }
 
 // The calling thread becomes the end's owner; false when another (or this
-// one) is already.
+// one) is already. Its words of a lack of memory are made now, where
+// memory can still be had.
 bool claim() {
     pid_t nobody = 0;
     if (!end_state.owner.compare_exchange_strong(nobody, this_thread_id())) return false;
     note_came_to_the_end();
+    note_lack_of_memory_words();
     return true;
 }
 
-// A thread that comes once the end is claimed, by another or by itself. The
-// owner's own thread coming again (a stop in its writing, the display lost
-// under its box) ends the process there: what was written is on disk, and
-// a second pass would meet the same. Another is parked for good; the close,
-// Quit, signal or display's loss it came for is the end's answer, from the
-// moment the end began. Another stop is no answer: its text goes to
-// standard error, before the end tells (nothing follows its "The program
-// ends.").
-void come_after(int status, const std::string& told, void (*replace)()) {
+// A thread that comes once the end is claimed, by another or by itself.
+// Another is parked for good; the close, Quit, signal or display's loss it
+// came for is the end's answer, from the moment the end began. Another stop
+// is no answer: its text goes to standard error, before the end tells
+// (nothing follows its "The program ends."). The owner's own thread coming
+// again (a stop in its writing, the display lost under its box) goes no
+// further with the writes, as a second pass would meet the same: the end
+// tells there what it found so far, with the first stop's words, and ends.
+void come_after(int status, std::string_view told, void (*replace)()) noexcept {
     if (!told.empty()) say_unless_told(told);
-    if (this_thread_owns_the_end()) exit_with(status);
+    if (this_thread_owns_the_end()) {
+        if (end_state.phase.load() < EndPhase::Telling) {
+            // The writes not done yet are given up: their writers are not
+            // waited for from inside one of them.
+            if (found.notice != nullptr) found.notice->give_way();
+            for (size_t i = 0; i < found.count; i++) {
+                if (!found.reports[i]) settle_not_waited_for(i);
+            }
+            tell(found.status);
+            conclude(found.replace);
+        }
+        exit_with(status);
+    }
     note_came_to_the_end();
     if (told.empty()) answer(replace);
     wait_for_the_end();
@@ -158,25 +206,120 @@ namespace {
 // Answers are looked at this often while the writers are waited for.
 constexpr auto kTick = std::chrono::milliseconds(100);
 
+// Every call into a writer is guarded: one that throws holds no other up.
+// What the writer `i` names as its files, added to the notice's names; a
+// name it had no memory for is the end's own words of it.
+std::string_view name_of(size_t i) noexcept {
+    try {
+        const std::string name = found.writers[i].writing();
+        const size_t at = found.names.view().size();
+        found.names += name;
+        return found.names.view().substr(at);
+    } catch (...) {
+        found.short_of_memory = true;
+        return kUnnamedFile;
+    }
+}
+
+bool writes_several(size_t i) noexcept {
+    try {
+        return found.writers[i].writes_several != nullptr && found.writers[i].writes_several();
+    } catch (...) {
+        found.short_of_memory = true;
+        return false;
+    }
+}
+
+// The writer `i`'s call threw: its write is a failure the end words itself,
+// as one it could not learn the fate of where memory lacked, else as the
+// stop it is.
+void settle_thrown(size_t i, const std::exception_ptr& thrown) noexcept {
+    found.reports[i] = WriteReport{Written::Failed, {}};
+    const size_t at = found.own_words.view().size();
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+        found.short_of_memory = true;
+        unlearned_write_words(found.own_words, name_of(i));
+    } catch (...) {
+        nothing_handled_words(found.own_words, thrown);
+    }
+    found.own[i] = found.own_words.view().substr(at);
+    // A separate part: the views stay where they are.
+    found.own_words += '\0';
+}
+
+// The writer `i`, whose write the end's own thread, stopped again, no
+// longer waits for.
+void settle_not_waited_for(size_t i) noexcept {
+    found.reports[i] = WriteReport{Written::Unfinished, {}};
+    const size_t at = found.own_words.view().size();
+    unfinished_write_words(found.own_words, name_of(i), "the program stopped again before it was done");
+    found.own[i] = found.own_words.view().substr(at);
+    found.own_words += '\0';
+}
+
+// The writer `i`'s answer by `until`: true once it is settled.
+bool finish(size_t i, Clock::time_point until, Clock::time_point deadline) noexcept {
+    try {
+        WriteReport report = found.writers[i].finish(until);
+        if (report.written == Written::Unfinished && Clock::now() < deadline) return false;
+        found.reports[i] = std::move(report);
+    } catch (...) {
+        settle_thrown(i, std::current_exception());
+    }
+    return true;
+}
+
+// The slow disk's words: every file still on its way, and how long at most.
+void say_finishing(Clock::duration left) noexcept {
+    std::string_view names[kMaxEndWriters];
+    size_t named = 0;
+    bool several = false;
+    found.names.clear();
+    for (size_t i = 0; i < found.count; i++) {
+        if (found.reports[i]) continue;
+        names[named++] = name_of(i);
+        several = several || writes_several(i);
+    }
+    found.finishing.clear();
+    finishing_words(found.finishing, std::span(names, named), several, left);
+    if (found.notice != nullptr) {
+        try {
+            found.notice->say_now(std::string(found.finishing.view()));
+            return;
+        } catch (...) {
+            found.short_of_memory = true;
+        }
+    }
+    // No notice to say them, nor memory for its box: standard error alone.
+    say(found.finishing.view());
+}
+
 // The writes still on their way at the bound (`given_up`, whose reports say
 // so) are given up: each fails as a write after the end's removal does,
 // what it made removed, before the end tells, so that a file said not
 // written in time is not written later. One that had put its file in
 // place before (the flush of its folder is what is left) is done: its
 // writer is waited for to say so, until `until`.
-void give_up(const std::vector<end_writer_t>& writers, std::vector<size_t> given_up,
-             std::vector<std::optional<WriteReport>>& reports, Clock::time_point until) {
+void give_up(bool (&given_up)[kMaxEndWriters], Clock::time_point until) noexcept {
     safe_file::remove_temps_under_way();
-    while (!given_up.empty() && safe_file::writes_in_place_unreturned() > 0 && Clock::now() < until) {
+    const auto any = [&] { return std::find(given_up, given_up + found.count, true) != given_up + found.count; };
+    while (any() && safe_file::writes_in_place_unreturned() > 0 && Clock::now() < until) {
         const Clock::time_point tick = std::min(Clock::now() + kTick, until);
         // A write that fails now failed for the end's removal: it stays given
         // up, in the words of the bound.
-        std::erase_if(given_up, [&](size_t i) {
-            WriteReport report = writers[i].finish(tick);
-            if (report.written != Written::Done) return false;
-            reports[i] = std::move(report);
-            return true;
-        });
+        for (size_t i = 0; i < found.count; i++) {
+            if (!given_up[i]) continue;
+            try {
+                WriteReport report = found.writers[i].finish(tick);
+                if (report.written != Written::Done) continue;
+                found.reports[i] = std::move(report);
+                given_up[i] = false;
+            } catch (...) {
+                // Told as given up.
+            }
+        }
     }
 }
 
@@ -186,68 +329,73 @@ void give_up(const std::vector<end_writer_t>& writers, std::vector<size_t> given
 // answer comes first, and once however many answers come. After a crash no
 // write is begun, as what the crashed game holds may be what the crash
 // damaged, and what fails is told by its writer; a crash once the writers
-// are asked leaves them to finish.
-std::vector<std::string> write() {
+// are asked leaves them to finish. Nothing here throws: a call into a
+// writer that does is settled (settle_thrown), and the end's own words are
+// in storage of their own.
+void write() noexcept {
     end_state.phase.store(EndPhase::Writing);
     // What a write outside the end (the first start's copy) says from here
     // on is the end's to say.
     notices_give_way();
     look_for_answers();
-    std::vector<end_writer_t> writers;
     if (!end_state.crashed.load()) {
-        writers = end_writers();
+        found.count = end_writers(found.writers);
         // Before the first is asked: a write under way then is the end's.
         note_end_asks_writers();
-        for (const end_writer_t& writer : writers) writer.begin();
+        for (size_t i = 0; i < found.count; i++) {
+            try {
+                found.writers[i].begin();
+            } catch (...) {
+                settle_thrown(i, std::current_exception());
+            }
+        }
     }
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + end_write_limit();
+    const Clock::time_point notice_due = started + end_write_notice();
     // Its box says the program ends once the files are written: it goes
     // with their last write.
-    SlowWriteNotice notice;
+    std::optional<SlowWriteNotice> notice;
+    try {
+        notice.emplace();
+        found.notice = &*notice;
+    } catch (...) {
+        found.short_of_memory = true;
+    }
     // A write that waits for another program's file gives up in time to
     // say so within the bound.
     safe_file::wait_for_others_until(deadline - end_write_limit() / 10);
-    std::vector<std::optional<WriteReport>> reports(writers.size());
     // The writers still on their way at the bound.
-    std::vector<size_t> given_up;
-    std::string finishing;
+    bool given_up[kMaxEndWriters] = {};
+    bool finishing = false;
     for (;;) {
         // The first writer still on its way is waited for a moment, the
         // others only asked.
-        Clock::time_point until = std::min(Clock::now() + kTick, finishing.empty() ? notice.due() : deadline);
+        Clock::time_point until = std::min(Clock::now() + kTick, finishing ? deadline : notice_due);
         until = std::min(until, deadline);
-        std::vector<std::string> on_their_way;
-        bool several = false;
-        for (size_t i = 0; i < writers.size(); i++) {
-            if (reports[i]) continue;
-            WriteReport report = writers[i].finish(until);
+        bool on_their_way = false;
+        for (size_t i = 0; i < found.count; i++) {
+            if (found.reports[i]) continue;
+            const bool settled = finish(i, until, deadline);
             until = Clock::now();
-            if (report.written != Written::Unfinished || until >= deadline) {
-                if (report.written == Written::Unfinished) given_up.push_back(i);
-                reports[i] = std::move(report);
-            } else {
-                on_their_way.push_back(writers[i].writing());
-                several = several || (writers[i].writes_several != nullptr && writers[i].writes_several());
-            }
+            if (!settled) on_their_way = true;
+            given_up[i] = settled && found.reports[i]->written == Written::Unfinished;
         }
-        if (on_their_way.empty()) break;
+        if (!on_their_way) break;
         // An answer once the notice is up says nothing more: the notice
         // says already that the program ends once its files are written.
         const bool asked = woken(0);
-        if (finishing.empty() && (asked || Clock::now() >= notice.due())) {
-            finishing = finishing_text(on_their_way, several, deadline - started);
-            notice.say_now(finishing);
+        if (!finishing && (asked || Clock::now() >= notice_due)) {
+            say_finishing(deadline - started);
+            finishing = true;
         }
     }
-    if (!given_up.empty()) give_up(writers, given_up, reports, deadline + end_write_limit());
-    std::vector<std::string> lost;
-    for (const std::optional<WriteReport>& report : reports) {
-        if (report->written != Written::Done) lost.push_back(report->text);
-    }
-    if (!lost.empty()) mark_run_failed();
-    end_state.writes_lost.store(!lost.empty());
-    return lost;
+    give_up(given_up, deadline + end_write_limit());
+    found.notice = nullptr;
+    bool lost = false;
+    for (size_t i = 0; i < found.count; i++) lost = lost || found.reports[i]->written != Written::Done;
+    if (lost) mark_run_failed();
+    end_state.writes_lost.store(lost);
 }
 
 }  // namespace
@@ -269,44 +417,88 @@ void set_end_box_after_a_signal_for_tests(std::chrono::milliseconds bound) {
 // 3. Tell.
 namespace {
 
-void show_and_wait(const std::string& text);
+void show_and_wait(const char* text);
 
-// What stopped and what the writes lost (`text`, empty: nothing), said once
-// on standard error and in one box that says the program ends. A close or a
-// signal during the writes answered the box already; after a crash the
-// crash's box is up, from a process of its own, and none is shown from the
-// crashed one; nor once the display is lost.
-void tell(int status, const std::string& text) {
+// The end's box: the first stop's words, then what each write lost, in the
+// writer's words, or the end's own where it had none (its call threw, or
+// it had no memory for them), and where memory lacked on the way, that the
+// words may be fewer than what there was to tell.
+void put_together_the_box() noexcept {
+    std::string_view lost[kMaxEndWriters + 1];
+    size_t parts = 0;
+    for (size_t i = 0; i < found.count; i++) {
+        const std::optional<WriteReport>& report = found.reports[i];
+        if (!report || report->written == Written::Done) continue;
+        if (!found.own[i].empty()) {
+            lost[parts++] = found.own[i];
+            continue;
+        }
+        if (!report->text.empty()) {
+            lost[parts++] = report->text;
+            continue;
+        }
+        // A writer that had no memory for its words.
+        found.short_of_memory = true;
+        const size_t at = found.own_words.view().size();
+        if (report->written == Written::Unfinished) {
+            unfinished_write_words(found.own_words, name_of(i));
+        } else {
+            unlearned_write_words(found.own_words, name_of(i));
+        }
+        lost[parts++] = found.own_words.view().substr(at);
+        found.own_words += '\0';
+    }
+    FixedWords& short_words = found.finishing;
+    if (found.short_of_memory) {
+        short_words.clear();
+        lack_of_memory_met_words(short_words);
+        lost[parts++] = short_words.view();
+    }
+    found.box.clear();
+    end_words(found.box, found.told, std::span(lost, parts));
+}
+
+// What stopped and what the writes lost, said once on standard error and
+// in one box that says the program ends. A close or a signal during the
+// writes answered the box already; after a crash the crash's box is up,
+// from a process of its own, and none is shown from the crashed one; nor
+// once the display is lost.
+void tell(int status) noexcept {
     {
-        std::lock_guard lock(said().mutex);
-        said().told = true;
-        if (!text.empty()) say(text);
+        std::lock_guard lock(said.mutex);
+        said.told = true;
+        put_together_the_box();
+        if (!found.box.empty()) say(found.box.view());
     }
     end_state.asked_status.store(status);
     end_state.phase.store(EndPhase::Telling);
-    if (text.empty() || end_state.answered.load() || end_state.crashed.load() || end_state.display_lost.load()) {
+    if (found.box.empty() || end_state.answered.load() || end_state.crashed.load() || end_state.display_lost.load()) {
         return;
     }
-    show_and_wait(text);
+    show_and_wait(found.box.c_str());
 }
 
 // The end's box, and the wait for its answer: its closing, another end
 // (which ends the process on its own thread), a signal (which ends it in
 // its handler) or the shell's look on the signal thread. Never on X, and
-// never on the box's thread, which may be stuck there.
-void show_and_wait(const std::string& text) {
+// never on the box's thread, which may be stuck there. `text` stays for the
+// box, which may outlive this call's wait. A box that cannot be shown (no
+// memory for it) is on standard error already.
+void show_and_wait(const char* text) {
     const callbacks_t& callbacks = shell_callbacks();
     if (callbacks.show_box == nullptr && callbacks.message_box == nullptr) return;
-    // Kept for the box, which may outlive this call's wait.
-    static std::string shown;
-    shown = text;
-    if (callbacks.show_box == nullptr) {
-        // A runtime without a shell's boxes (tools, tests): shown here,
-        // waited for here.
-        callbacks.message_box(shown.c_str());
+    try {
+        if (callbacks.show_box == nullptr) {
+            // A runtime without a shell's boxes (tools, tests): shown here,
+            // waited for here.
+            callbacks.message_box(text);
+            return;
+        }
+        callbacks.show_box(text, wake_the_end);
+    } catch (const std::exception& error) {
+        say_box_not_shown(error);
         return;
     }
-    callbacks.show_box(shown.c_str(), wake_the_end);
     // An end a signal asked for (a kill, a logout, a shutdown, a service's
     // stop) may have no one to answer its box, nor a display that draws it:
     // the box stays a short while, and the end goes on without its answer.
@@ -372,14 +564,22 @@ void park_at_the_end() {
 
 // Ends that say what stopped.
 
-void stop(const char* what) { end(1, what); }
+// Their words are had with no allocation: the thread that stops may have
+// no memory left.
+void stop(const char* what) { end_with(1, what, nullptr); }
 
 void quick_exit(const char* filename, int line, const char* func, int exit_status) {
-    end(exit_status, stopped_in_text(filename, line, func));
+    FixedWords words;
+    stopped_in_words(words, filename, line, func);
+    end_with(exit_status, words.view(), nullptr);
 }
 
 void stop_on_uncaught_exceptions() {
-    std::set_terminate([] { stop(nothing_handled(std::current_exception()).c_str()); });
+    std::set_terminate([] {
+        FixedWords words;
+        nothing_handled_words(words, std::current_exception());
+        end_with(1, words.view(), nullptr);
+    });
 }
 
 }  // namespace didurarizod::error_handling

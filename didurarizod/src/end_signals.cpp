@@ -2,7 +2,7 @@
 // a signal handler may do about the end (write to a pipe, end the process),
 // and the signal thread, which runs the end for a handler and, while the end
 // is under way, looks for the shell's answers to it.
-#include "end_signals.h"
+#include "end_signals_internal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,9 +20,9 @@
 #include "boxes.h"
 #include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
-#include "end.h"
+#include "end_internal.h"
 #include "end_state.h"
-#include "end_words.h"
+#include "end_words_internal.h"
 #include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <vector>
+#include <iterator>
 
-#include "end_signals.h"
+#include "end_signals_internal.h"
 
 namespace didurarizod::error_handling {
 
@@ -20,22 +20,22 @@ namespace {
 
 // The threads that came to the end, the owner's among them: for the shell,
 // which takes the window's events elsewhere once its main thread is here.
+// Fixed storage, never destroyed: the end's owner notes itself where no
+// memory may be left, and the shell asks it while the process ends. The
+// threads that come once it is full are not noted: a run holds far fewer.
 struct CameToTheEnd {
     std::mutex mutex;
-    std::vector<std::thread::id> threads;
+    std::thread::id threads[256] = {};
+    size_t count = 0;
 };
-CameToTheEnd& came() {
-    // Never destroyed: the shell asks it while the process ends.
-    static auto* came = new CameToTheEnd;
-    return *came;
-}
+CameToTheEnd came;
 
 }  // namespace
 
 void note_came_to_the_end() {
     if (this_thread_id() == end_state.window_thread.load()) end_state.window_thread_came.store(true);
-    std::lock_guard lock(came().mutex);
-    came().threads.push_back(std::this_thread::get_id());
+    std::lock_guard lock(came.mutex);
+    if (came.count < std::size(came.threads)) came.threads[came.count++] = std::this_thread::get_id();
 }
 
 EndPhase end_phase() { return end_state.phase.load(); }
@@ -43,8 +43,8 @@ EndPhase end_phase() { return end_state.phase.load(); }
 bool this_thread_owns_the_end() { return end_state.owner.load() == this_thread_id(); }
 
 bool came_to_the_end(std::thread::id thread) {
-    std::lock_guard lock(came().mutex);
-    return std::find(came().threads.begin(), came().threads.end(), thread) != came().threads.end();
+    std::lock_guard lock(came.mutex);
+    return std::find(came.threads, came.threads + came.count, thread) != came.threads + came.count;
 }
 
 void mark_run_failed() { end_state.failed.store(true); }

@@ -2,17 +2,21 @@
 // words of the threads that write the user's files (the saves, the mods'
 // files, the settings, the renderer's configuration), each wording once,
 // for every writer.
-#include "end_words.h"
+#include "end_words_internal.h"
 
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <charconv>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
@@ -24,43 +28,185 @@
 
 namespace didurarizod::error_handling {
 
-void say(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+void say(std::string_view text) noexcept {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(stderr);
+}
+
+FixedWords& FixedWords::operator+=(std::string_view part) noexcept {
+    constexpr std::string_view kCut = "...";
+    if (cut_) return *this;
+    if (part.size() > kSize - size_) {
+        // Room is kept for the mark of the cut.
+        const size_t room = kSize - kCut.size() > size_ ? kSize - kCut.size() - size_ : 0;
+        std::memcpy(text_ + size_, part.data(), room);
+        size_ += room;
+        std::memcpy(text_ + size_, kCut.data(), kCut.size());
+        size_ += kCut.size();
+        cut_ = true;
+    } else {
+        std::memcpy(text_ + size_, part.data(), part.size());
+        size_ += part.size();
+    }
+    text_[size_] = '\0';
+    return *this;
+}
+
+void FixedWords::clear() noexcept {
+    size_ = 0;
+    cut_ = false;
+    text_[0] = '\0';
 }
 
 namespace {
 
-// "a", "a and b", "a, b and c".
-template <typename Name>
-std::string listed(const std::vector<Name>& names) {
-    std::string text;
-    for (size_t i = 0; i < names.size(); i++) {
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+std::string_view view_of(std::string_view name) { return name; }
+std::string_view view_of(const std::string& name) { return name; }
+std::string_view view_of(const std::filesystem::path& name) { return name.native(); }
+
+// "a", "a and b", "a, b and c", added to `text` (a string, or fixed words).
+template <typename Text, typename Names>
+void add_listed(Text& text, const Names& names) {
+    for (size_t i = 0; i < std::size(names); i++) {
+        text += std::string_view(i == 0 ? "" : i + 1 == std::size(names) ? " and " : ", ");
+        text += view_of(names[i]);
     }
+}
+
+template <typename Names>
+std::string listed(const Names& names) {
+    std::string text;
+    add_listed(text, names);
     return text;
 }
 
+// unfinished_write_text's words, added to `text`.
+template <typename Text>
+void add_unfinished(Text& text, std::string_view file, std::string_view at_stake, std::string_view why) {
+    // The file's words begin a sentence here ("The save file ...").
+    if (!file.empty()) text += static_cast<char>(std::toupper(static_cast<unsigned char>(file[0])));
+    text += file.substr(file.empty() ? 0 : 1);
+    text += std::string_view(" could not be written in time: ");
+    text += why;
+    text += '.';
+    if (!at_stake.empty()) {
+        text += ' ';
+        text += at_stake;
+    }
+}
+
+// end_text's words, added to `text`.
+template <typename Text, typename Lost>
+void add_end_text(Text& text, std::string_view told, const Lost& lost) {
+    bool any = !told.empty();
+    text += told;
+    for (const auto& line : lost) {
+        if (any) text += std::string_view("\n\n");
+        text += std::string_view(line);
+        any = true;
+    }
+    if (any) text += std::string_view("\n\nThe program ends.");
+}
+
+// The words of the lack of memory made before, with the limit in force.
+struct LackOfMemoryWords {
+    std::mutex mutex;
+    char words[512] = {};
+};
+constinit LackOfMemoryWords lack_of_memory;
+
 // A slow disk's words, for the end's writers and for a write the user
 // waits for before the game: what the program is writing, why it takes
-// long, and what then.
-std::string slow_write_words(const std::string& writing, const std::string& why, const std::string& then) {
-    return "The program is " + writing + ": " + why + "; " + then;
+// long, and what then, each added to `text` by a call of its own.
+template <typename Text, typename Writing, typename Why, typename Then>
+void add_slow_write(Text& text, Writing writing, Why why, Then then) {
+    text += std::string_view("The program is ");
+    writing(text);
+    text += std::string_view(": ");
+    why(text);
+    text += std::string_view("; ");
+    then(text);
 }
 
 }  // namespace
 
 std::string listed_text(const std::vector<std::string>& names) { return listed(names); }
 
-std::string finishing_text(const std::vector<std::string>& files, bool several, std::chrono::nanoseconds left) {
+void add_listed(FixedWords& into, std::span<const std::string_view> names) noexcept {
+    add_listed<FixedWords>(into, names);
+}
+
+void note_lack_of_memory_words() noexcept {
+    try {
+        const std::string words = thread_start::lack_of_memory_text();
+        std::lock_guard lock(lack_of_memory.mutex);
+        std::snprintf(lack_of_memory.words, sizeof lack_of_memory.words, "%s", words.c_str());
+    } catch (...) {
+        // No memory for them now: those made before stand.
+    }
+}
+
+std::string_view lack_of_memory_words() noexcept {
+    // Written once and again only where memory can be had, never while the
+    // end reads them: the end makes them itself before it asks its writers.
+    if (lack_of_memory.words[0] == '\0') return std::strerror(ENOMEM);
+    return lack_of_memory.words;
+}
+
+void finishing_words(FixedWords& into, std::span<const std::string_view> files, bool several,
+                     std::chrono::nanoseconds left) noexcept {
     const bool one = files.size() == 1 && !several;
-    // A write that waits for another program's is not held up by the disk.
-    const std::vector<std::filesystem::path> held = safe_file::waiting_for_others();
-    const std::string why = held.empty() ? "the disk is slow" : "another program is writing " + listed(held) + " too";
-    return slow_write_words("finishing writing " + listed(files), why,
-                            "it waits up to " + std::to_string(std::chrono::ceil<std::chrono::seconds>(left).count()) +
-                                " s for " + (one ? "it" : "them") + ", and ends once " + (one ? "it is" : "they are") +
-                                " written.");
+    const auto writing = [&](FixedWords& text) {
+        text += "finishing writing ";
+        add_listed(text, files);
+    };
+    const auto why = [](FixedWords& text) {
+        // A write that waits for another program's is not held up by the
+        // disk.
+        try {
+            const std::vector<std::filesystem::path> held = safe_file::waiting_for_others();
+            if (!held.empty()) {
+                text += "another program is writing ";
+                add_listed<FixedWords>(text, held);
+                text += " too";
+                return;
+            }
+        } catch (...) {
+            // No memory to name them: the disk is what is left to say.
+        }
+        text += "the disk is slow";
+    };
+    const auto then = [&](FixedWords& text) {
+        char seconds[24];
+        const auto [last, failed] =
+            std::to_chars(seconds, seconds + sizeof seconds, std::chrono::ceil<std::chrono::seconds>(left).count());
+        text += "it waits up to ";
+        text += std::string_view(seconds, failed == std::errc() ? static_cast<size_t>(last - seconds) : 0);
+        text += " s for ";
+        text += one ? "it" : "them";
+        text += ", and ends once ";
+        text += one ? "it is" : "they are";
+        text += " written.";
+    };
+    add_slow_write(into, writing, why, then);
+}
+
+void unlearned_write_words(FixedWords& into, std::string_view file) noexcept {
+    into += "The program could not learn whether ";
+    into += file;
+    into += " was written: ";
+    into += lack_of_memory_words();
+    into += '.';
+}
+
+void unfinished_write_words(FixedWords& into, std::string_view file, std::string_view why) noexcept {
+    add_unfinished(into, file, {}, why);
+}
+
+void lack_of_memory_met_words(FixedWords& into) noexcept {
+    into += "The program had too little memory left to say all it had to: ";
+    into += lack_of_memory_words();
+    into += '.';
 }
 
 void tell_write_trouble(bool begins, const std::string& notice) {
@@ -74,20 +220,28 @@ void tell_write_trouble(const std::string& file, const std::string& reason, std:
 }
 
 std::string slow_write_text(const std::string& file) {
-    return slow_write_words("writing " + file, "the disk is slow", "it goes on once it is written.");
-}
-
-std::string end_text(const std::string& told, const std::vector<std::string>& lost) {
-    std::string text = told;
-    for (const std::string& line : lost) text += (text.empty() ? "" : "\n\n") + line;
-    if (!text.empty()) text += "\n\nThe program ends.";
+    std::string text;
+    add_slow_write(
+        text, [&](std::string& words) { words += "writing " + file; },
+        [](std::string& words) { words += "the disk is slow"; },
+        [](std::string& words) { words += "it goes on once it is written."; });
     return text;
 }
 
-std::string stopped_in_text(const char* filename, int line, const char* func) {
+std::string end_text(const std::string& told, const std::vector<std::string>& lost) {
+    std::string text;
+    add_end_text(text, told, lost);
+    return text;
+}
+
+void end_words(FixedWords& into, std::string_view told, std::span<const std::string_view> lost) noexcept {
+    add_end_text(into, told, lost);
+}
+
+void stopped_in_words(FixedWords& into, const char* filename, int line, const char* func) noexcept {
     char what[512];
     std::snprintf(what, sizeof what, "The program stopped in %s (%s:%i).", func, filename, line);
-    return what;
+    into += what;
 }
 
 std::string nothing_handled(const std::exception_ptr& error) {
@@ -103,6 +257,26 @@ std::string nothing_handled(const std::exception_ptr& error) {
     }
     return "The program stopped on an error nothing handled" + (limit.empty() ? "" : ": " + limit) + " (" +
            exception_text(error) + ").";
+}
+
+void nothing_handled_words(FixedWords& into, const std::exception_ptr& error) noexcept {
+    try {
+        into += nothing_handled(error);
+        return;
+    } catch (...) {
+    }
+    // No memory for the words above: the error's own, or the lack's.
+    into += "The program stopped on an error nothing handled (";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        into += lack_of_memory_words();
+    } catch (const std::exception& thrown) {
+        into += thrown.what();
+    } catch (...) {
+        into += "an error of unknown kind";
+    }
+    into += ").";
 }
 
 std::string signal_text(int signal) {
@@ -152,10 +326,9 @@ std::string write_failure_text(const std::string& file, const std::string& reaso
 }
 
 std::string unfinished_write_text(const std::string& file, std::string_view at_stake, std::string_view why) {
-    std::string text = file + " could not be written in time: " + std::string(why) + ".";
-    // The file's words begin a sentence here ("The save file ...").
-    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return at_stake.empty() ? text : text + " " + std::string(at_stake);
+    std::string text;
+    add_unfinished(text, file, at_stake, why);
+    return text;
 }
 
 std::string at_stake_text(const Stake& stake, Written written) {

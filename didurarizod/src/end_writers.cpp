@@ -1,29 +1,30 @@
-#include "end_writers.h"
+#include "end_writers_internal.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "boxes.h"
+#include "didurarizod/end.h"
 #include "didurarizod/thread_start.h"
 #include "end_state.h"
-#include "end_words.h"
+#include "end_words_internal.h"
 
 namespace didurarizod::error_handling {
 namespace {
 
 struct Writers {
     std::mutex mutex;
-    // In the order they were added; a writer added once has no handle.
-    std::vector<std::pair<const end_writer_handle*, end_writer_t>> list;
+    // In the order they were added; a writer added once has no handle. Fixed
+    // storage: the end reads it where no memory may be left.
+    std::pair<const end_writer_handle*, end_writer_t> list[kMaxEndWriters] = {};
+    size_t count = 0;
 };
-Writers& writers() {
-    // Never destroyed: the end reads it while the process ends.
-    static auto* writers = new Writers;
-    return *writers;
-}
+// Never destroyed: the end reads it while the process ends.
+constinit Writers writers;
 
 // Set once, by the end, before it asks the writers: read by their threads.
 std::atomic<bool> writers_asked{false};
@@ -32,30 +33,41 @@ std::atomic<bool> writers_asked{false};
 std::atomic<std::chrono::milliseconds::rep> write_limit_for_tests{0};
 std::atomic<std::chrono::milliseconds::rep> write_notice_for_tests{0};
 
+void add(const end_writer_handle* handle, const end_writer_t& writer) {
+    // Where memory can be had: the end's own words of a lack of it.
+    note_lack_of_memory_words();
+    {
+        std::lock_guard lock(writers.mutex);
+        if (writers.count < kMaxEndWriters) {
+            writers.list[writers.count++] = {handle, writer};
+            return;
+        }
+    }
+    stop("The program has more writers of the user's files than its end can wait for.");
+}
+
 }  // namespace
 
 void add_end_writer(end_writer_handle& handle, const end_writer_t& writer) {
-    std::lock_guard lock(writers().mutex);
-    if (handle.added) {
-        for (auto& [whose, added] : writers().list) {
-            if (whose == &handle) added = writer;
+    {
+        std::lock_guard lock(writers.mutex);
+        if (handle.added) {
+            for (size_t i = 0; i < writers.count; i++) {
+                if (writers.list[i].first == &handle) writers.list[i].second = writer;
+            }
+            return;
         }
-        return;
+        handle.added = true;
     }
-    handle.added = true;
-    writers().list.emplace_back(&handle, writer);
+    add(&handle, writer);
 }
 
-void add_end_writer(const end_writer_t& writer) {
-    std::lock_guard lock(writers().mutex);
-    writers().list.emplace_back(nullptr, writer);
-}
+void add_end_writer(const end_writer_t& writer) { add(nullptr, writer); }
 
-std::vector<end_writer_t> end_writers() {
-    std::lock_guard lock(writers().mutex);
-    std::vector<end_writer_t> list;
-    for (const auto& [whose, writer] : writers().list) list.push_back(writer);
-    return list;
+size_t end_writers(std::span<end_writer_t, kMaxEndWriters> into) {
+    std::lock_guard lock(writers.mutex);
+    for (size_t i = 0; i < writers.count; i++) into[i] = writers.list[i].second;
+    return writers.count;
 }
 
 void note_end_asks_writers() { writers_asked.store(true); }
@@ -88,8 +100,10 @@ struct SlowWriteNotice::State {
     // when the notice gave way meanwhile.
     bool showing = false;
     bool box_closed = false;
-    // The words said; empty: none yet.
-    std::string said;
+    // Whether the words were said, and which: handed, not copied, to the
+    // box's closing, as its maker may have no memory left.
+    bool said = false;
+    std::string words;
 };
 
 namespace {
@@ -101,14 +115,23 @@ struct OutsideNotices {
     std::vector<SlowWriteNotice*> list;
     bool end_under_way = false;
 };
-OutsideNotices& outside_notices() {
-    // Never destroyed: the end reads it while the process ends.
-    static auto* notices = new OutsideNotices;
-    return *notices;
-}
+// Made before anything runs and never destroyed: the end reads it while
+// the process ends, on a thread that may have no memory left.
+union NeverDestroyed {
+    OutsideNotices notices;
+    constexpr NeverDestroyed() : notices() {}
+    ~NeverDestroyed() {}
+};
+constinit NeverDestroyed outside;
+OutsideNotices& outside_notices() { return outside.notices; }
 
-void close_box(const std::string& text) {
-    if (!text.empty() && shell_callbacks().close_box != nullptr) shell_callbacks().close_box(text.c_str());
+// A box that cannot be closed (no memory for it) goes with the process.
+void close_box(const std::string& text) noexcept {
+    if (text.empty() || shell_callbacks().close_box == nullptr) return;
+    try {
+        shell_callbacks().close_box(text.c_str());
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -156,7 +179,7 @@ SlowWriteNotice::~SlowWriteNotice() {
     std::string shown;
     {
         std::lock_guard lock(state_->mutex);
-        if (!state_->box_closed) shown = state_->said;
+        if (!state_->box_closed) shown = std::move(state_->words);
         state_->box_closed = true;
     }
     close_box(shown);
@@ -169,8 +192,9 @@ void SlowWriteNotice::say_now(const std::string& text) {
         // Said under the lock: once the notice gave way, its words are
         // behind it, and the end's come after.
         std::lock_guard lock(state_->mutex);
-        if (!state_->said.empty() || state_->given_way) return;
-        state_->said = text;
+        if (state_->said || state_->given_way) return;
+        state_->words = text;
+        state_->said = true;
         say(text);
         state_->showing = true;
     }
@@ -182,7 +206,7 @@ void SlowWriteNotice::say_now(const std::string& text) {
         std::lock_guard lock(state_->mutex);
         state_->showing = false;
         if (state_->given_way && !state_->box_closed) {
-            shown = state_->said;
+            shown = std::move(state_->words);
             state_->box_closed = true;
         }
     }
@@ -196,7 +220,7 @@ void SlowWriteNotice::give_way() {
         if (state_->given_way) return;
         state_->given_way = state_->over = true;
         if (!state_->showing && !state_->box_closed) {
-            shown = state_->said;
+            shown = std::move(state_->words);
             state_->box_closed = true;
         }
     }

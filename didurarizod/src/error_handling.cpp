@@ -15,7 +15,7 @@
 #include "boxes.h"
 #include "didurarizod/end.h"
 #include "didurarizod/thread_start.h"
-#include "end_words.h"
+#include "end_words_internal.h"
 
 namespace {
 didurarizod::error_handling::callbacks_t error_callbacks{};

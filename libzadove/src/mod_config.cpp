@@ -363,21 +363,32 @@ void ModContext::fail_without_words() {
     if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
 }
 
+// The end asks it on whatever thread ends the program, which may have no
+// memory left (the writer's own, that found none): a failure with no memory
+// for its words is a report without them, which the end words itself.
 didurarizod::error_handling::WriteReport ModContext::write_report() {
     std::lock_guard lock(file_writes_mutex);
-    std::string text;
-    for (const auto& [key, writes] : file_writes) {
-        if (writes.failure.empty() && !writes.no_memory) continue;
-        const std::string& reason = writes.no_memory ? writes.no_memory_words->reason : writes.failure;
-        text +=
-            (text.empty() ? "" : "\n\n") + failure_text(key, writes.file, reason, true, writes.chosen > writes.written);
+    const bool failed =
+        failed_without_words.load() || std::any_of(file_writes.begin(), file_writes.end(), [](const auto& file) {
+            return !file.second.failure.empty() || file.second.no_memory;
+        });
+    if (!failed) return {};
+    try {
+        std::string text;
+        for (const auto& [key, writes] : file_writes) {
+            if (writes.failure.empty() && !writes.no_memory) continue;
+            const std::string& reason = writes.no_memory ? writes.no_memory_words->reason : writes.failure;
+            text += (text.empty() ? "" : "\n\n") +
+                    failure_text(key, writes.file, reason, true, writes.chosen > writes.written);
+        }
+        if (text.empty()) {
+            text = didurarizod::error_handling::write_failure_text(
+                last_write_files(), didurarizod::thread_start::lack_of_memory_text(), true, {}, {});
+        }
+        return {didurarizod::error_handling::Written::Failed, std::move(text)};
+    } catch (const std::bad_alloc&) {
+        return {didurarizod::error_handling::Written::Failed, {}};
     }
-    if (text.empty() && failed_without_words.load()) {
-        text = didurarizod::error_handling::write_failure_text(
-            last_write_files(), didurarizod::thread_start::lack_of_memory_text(), true, {}, {});
-    }
-    if (text.empty()) return {};
-    return {didurarizod::error_handling::Written::Failed, text};
 }
 
 std::string ModContext::unfinished_text(const char* stopped) {
@@ -387,19 +398,28 @@ std::string ModContext::unfinished_text(const char* stopped) {
     };
     std::lock_guard lock(file_writes_mutex);
     std::string text;
-    for (const auto& [key, writes] : file_writes) {
-        if (writes.written >= writes.asked) continue;
-        const std::string at_stake =
-            writes.chosen <= writes.written
-                ? ""
-                : didurarizod::error_handling::at_stake_text(key == kListKey ? kListStake : kOptionsStake,
-                                                             didurarizod::error_handling::Written::Unfinished);
-        text += (text.empty() ? "" : "\n\n") + unfinished(writes.file, at_stake);
+    // Asked by the end at each of its looks: where no memory is left for the
+    // words, none, which the end words itself.
+    try {
+        for (const auto& [key, writes] : file_writes) {
+            if (writes.written >= writes.asked) continue;
+            const std::string at_stake =
+                writes.chosen <= writes.written
+                    ? ""
+                    : didurarizod::error_handling::at_stake_text(key == kListKey ? kListStake : kOptionsStake,
+                                                                 didurarizod::error_handling::Written::Unfinished);
+            text += (text.empty() ? "" : "\n\n") + unfinished(writes.file, at_stake);
+        }
+        // Every write asked for is on disk, and the thread still did not answer.
+        return text.empty() ? unfinished(last_write_files(), "") : text;
+    } catch (const std::bad_alloc&) {
+        return {};
     }
-    // Every write asked for is on disk, and the thread still did not answer.
-    return text.empty() ? unfinished(last_write_files(), "") : text;
 }
 
+// Asked by the end, which guards the call: one that finds no memory for the
+// names (it throws) holds nothing up, and the end names them in words of
+// its own.
 std::string ModContext::files_on_their_way() {
     std::vector<std::string> files;
     {
@@ -411,6 +431,7 @@ std::string ModContext::files_on_their_way() {
     return files.empty() ? last_write_files() : didurarizod::error_handling::listed_text(files);
 }
 
+// Allocates nothing: the end may ask it with no memory left.
 bool ModContext::several_on_their_way() {
     std::lock_guard lock(file_writes_mutex);
     const auto on_their_way = std::count_if(file_writes.begin(), file_writes.end(),

@@ -61,9 +61,10 @@ void initialize_mods() {
     static didurarizod::error_handling::end_writer_handle mods_writer;
     didurarizod::error_handling::add_end_writer(
         mods_writer,
-        {[] { context().begin_last_write(); },
-         [](std::chrono::steady_clock::time_point deadline) { return context().finish_last_write(deadline); },
-         [] { return context().files_on_their_way(); }, [] { return context().several_on_their_way(); }});
+        {.begin = [] { context().begin_last_write(); },
+         .finish = [](std::chrono::steady_clock::time_point deadline) { return context().finish_last_write(deadline); },
+         .writing = [] { return context().files_on_their_way(); },
+         .writes_several = [] { return context().several_on_their_way(); }});
 }
 
 void scan_mods() {

@@ -23,6 +23,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
@@ -404,6 +405,171 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
             EXPECT_EQ(run.output.find("Fatal"), std::string::npos) << run.output;
             EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The end with writers of the test's own, the first of them on its way
+// until the end has asked what it is writing, the second until the first
+// is done; each says on standard error, with no allocation, when it
+// answered done. The end's box is said there too, with no allocation.
+std::atomic<bool> first_asked{false};
+std::atomic<bool> first_done{false};
+
+// Where the end meets no memory, from then on, on the thread named
+// `refused`: from the stop that begins it, or from a call it makes into
+// the first writer.
+enum class NoMemoryFrom { TheStop, ItsAskOfWhatIsOnItsWay, ItsAskOfTheCount, ItsAskOfTheReport };
+NoMemoryFrom no_memory_from;
+const char* refused = "";
+
+void box_said(const char* text) { std::fprintf(stderr, "box asked: %s\n", text); }
+
+end::end_writer_t first_writer() {
+    return {
+        .begin = [] {},
+        .finish = [](std::chrono::steady_clock::time_point until) -> end::WriteReport {
+            if (!first_asked.load()) {
+                std::this_thread::sleep_until(until);
+                return {end::Written::Unfinished, {}};
+            }
+            if (no_memory_from == NoMemoryFrom::ItsAskOfTheReport) refuse_every_allocation_on(refused);
+            std::fprintf(stderr, "the first file answered\n");
+            first_done.store(true);
+            return {end::Written::Failed, std::string("Failed to write to the first test file (its disk is full).")};
+        },
+        .writing =
+            [] {
+                first_asked.store(true);
+                if (no_memory_from == NoMemoryFrom::ItsAskOfWhatIsOnItsWay) refuse_every_allocation_on(refused);
+                return std::string("the first test file, whose name is long");
+            },
+        .writes_several =
+            [] {
+                if (no_memory_from == NoMemoryFrom::ItsAskOfTheCount) refuse_every_allocation_on(refused);
+                return true;
+            }};
+}
+
+end::end_writer_t second_writer() {
+    return {.begin = [] {},
+            .finish = [](std::chrono::steady_clock::time_point until) -> end::WriteReport {
+                if (!first_done.load()) {
+                    std::this_thread::sleep_until(until);
+                    return {end::Written::Unfinished, {}};
+                }
+                std::fprintf(stderr, "the second file written\n");
+                return {};
+            },
+            .writing = [] { return std::string("the second test file"); }};
+}
+
+// The end's writing meets no memory on the thread it runs on, from one of
+// its calls into a writer on: the first stop's words are the ones told, in
+// the box as on standard error, with the limit in force that the end met;
+// the writer still on its way is waited for; nothing is "an error nothing
+// handled"; and nothing follows "The program ends.". On the thread of a
+// stop of the test's, and on a writer's own thread, where the end's ask of
+// its report writes there and then.
+TEST(EndOutOfMemory, TheEndsWritingWithoutMemoryTellsTheFirstStopAndWaitsForEveryWriter) {
+    const std::string limit = zadove::test::kSanitized
+                                  ? "Cannot allocate memory"
+                                  : "Cannot allocate memory: the address-space limit in force (RLIMIT_AS) is 64 GiB";
+    const std::string first = "The test's first stop.";
+    const struct {
+        const char* name;
+        NoMemoryFrom from;
+        // The end runs on the first writer's own thread.
+        bool on_the_writers_thread;
+    } cases[] = {
+        {"from its ask of what is on its way", NoMemoryFrom::ItsAskOfWhatIsOnItsWay, false},
+        {"from its ask of the count", NoMemoryFrom::ItsAskOfTheCount, false},
+        {"from its ask of the report", NoMemoryFrom::ItsAskOfTheReport, false},
+        {"from its ask of the report, on the writer's own thread", NoMemoryFrom::ItsAskOfTheReport, true},
+        {"from the stop, on the writer's own thread", NoMemoryFrom::TheStop, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            end::stop_on_uncaught_exceptions();
+            end::set_end_write_limit_for_tests(std::chrono::seconds(10));
+            end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+            if (!zadove::test::kSanitized) {
+                const rlimit address_space{rlim_t{64} << 30, RLIM_INFINITY};
+                if (setrlimit(RLIMIT_AS, &address_space) != 0) return 98;
+            }
+            didurarizod::error_handling::set_callbacks({box_said});
+            no_memory_from = c.from;
+            refused = c.on_the_writers_thread ? "Test Writer" : "Stopping";
+            end::add_end_writer(first_writer());
+            end::add_end_writer(second_writer());
+            std::thread stopping([&] {
+                pthread_setname_np(pthread_self(), refused);
+                // The writer's own thread: its ask of the first writer is
+                // there and then, and finds it written once it is asked.
+                if (c.on_the_writers_thread) first_asked.store(true);
+                if (c.from == NoMemoryFrom::TheStop) refuse_every_allocation_on(refused);
+                end::stop(first.c_str());
+            });
+            stopping.join();
+            return 99;
+        });
+        EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, first), 2u) << run.output;
+        EXPECT_GE(count_of(run.output, limit), 1u) << run.output;
+        EXPECT_EQ(run.output.find("nothing handled"), std::string::npos) << run.output;
+        const size_t ends = run.output.find("The program ends.\n");
+        EXPECT_NE(ends, std::string::npos) << run.output;
+        const size_t written = run.output.find("the second file written\n");
+        EXPECT_LT(written, ends) << run.output;
+        const std::string last = "The program ends.\n";
+        EXPECT_TRUE(run.output.ends_with(last)) << run.output;
+    }
+}
+
+// Two stops in one end: the first is the one the box tells; the second,
+// which comes while the end writes, on the end's own thread (inside a
+// writer's answer there) or on another, has its words on standard error
+// before the end's last words, and never in the box.
+TEST(EndOutOfMemory, TheFirstOfTwoStopsIsTheOneTheBoxTells) {
+    const std::string first = "The test's first stop.";
+    const std::string second = "The test's second stop.";
+    for (const bool on_the_ends_thread : {true, false}) {
+        SCOPED_TRACE(on_the_ends_thread ? "on the end's own thread" : "on another thread");
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            end::set_end_write_limit_for_tests(std::chrono::seconds(10));
+            didurarizod::error_handling::set_callbacks({box_said});
+            static bool own_thread;
+            own_thread = on_the_ends_thread;
+            end::add_end_writer({.begin = [] {},
+                                 .finish = [](std::chrono::steady_clock::time_point) -> end::WriteReport {
+                                     static const std::string words = "The test's second stop.";
+                                     if (own_thread) end::stop(words.c_str());
+                                     std::thread other([] { end::stop(words.c_str()); });
+                                     const std::thread::id id = other.get_id();
+                                     other.detach();
+                                     while (!end::came_to_the_end(id)) std::this_thread::yield();
+                                     return {};
+                                 },
+                                 .writing = [] { return std::string("the test file"); }});
+            end::stop(first.c_str());
+            return 99;
+        });
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "box asked: "), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, second), 1u) << run.output;
+        const size_t box = run.output.find("box asked: ");
+        EXPECT_EQ(run.output.find(second, box), std::string::npos) << run.output;
+        const size_t said = run.output.find(second);
+        const size_t ends = run.output.find("The program ends.\n");
+        EXPECT_LT(said, ends) << run.output;
     }
 }
 

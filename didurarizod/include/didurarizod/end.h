@@ -64,10 +64,13 @@ bool mark_display_lost();
 // on the thread that came (a Restart's `replace` is then the end's). Such a
 // thread, and one whose stop comes after the first (its `told` goes to
 // standard error until the end tells: nothing follows the end's "The
-// program ends."), is parked for good. The end's own thread coming here
-// again (a stop in its writing, the display lost under its box) ends the
-// process there and then; so does an exception in its writing (it is a
-// stop, through stop_on_uncaught_exceptions).
+// program ends."), is parked for good: the box tells the first stop. The
+// end's own thread coming here again (a stop in its writing, the display
+// lost under its box) says its words, tells the first stop's with what the
+// writes lost so far, unless the end told already, and ends the process
+// there. The end's writing and telling throw nothing: a writer's call that
+// throws is told as its write (a lack of memory, in the limit's words), and
+// the end's own words need no memory.
 [[noreturn]] void end(int status, const std::string& told = {}, void (*replace)() = nullptr) noexcept;
 
 // Where the end is, for the shell, which shows the boxes and takes the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,15 +19,19 @@ struct WriteReport {
     // Failed or Unfinished: which file and what became of it, for the user.
     std::string text;
 };
-// Such a thread as the end sees it (the saves', the mods' configuration).
+// Such a thread as the end sees it (the saves', the mods' configuration),
+// built with its fields named ({.begin = ..., .finish = ..., .writing =
+// ...}). The end guards every call it makes into one: a call that throws
+// (no memory for its words) holds no writer up, and the end words what it
+// could not be told in words of its own.
 struct end_writer_t {
     // Asks for what the thread holds to be written now; returns at once.
-    void (*begin)();
+    void (*begin)() = nullptr;
     // Waits for that write until `deadline`. On the writer's own thread (the
     // end met there) it writes there and then.
-    WriteReport (*finish)(std::chrono::steady_clock::time_point deadline);
+    WriteReport (*finish)(std::chrono::steady_clock::time_point deadline) = nullptr;
     // The file under way, for the line said when the wait grows long.
-    std::string (*writing)();
+    std::string (*writing)() = nullptr;
     // Whether what `writing` names now is more than one file (the mod list
     // and a mod's options): the line then says "them". Null: one file.
     bool (*writes_several)() = nullptr;
@@ -42,9 +47,14 @@ struct end_writer_handle {
 };
 // Added once per writer, any number of them, each through its own handle.
 void add_end_writer(end_writer_handle& handle, const end_writer_t& writer);
-// A writer added once for the process and never again (a test's): a
-// handle of its own.
+// A writer with no handle: each call adds one more, never replacing one
+// added before. For a writer added once for the process (a test's own);
+// the program's writers are added through their handles.
 void add_end_writer(const end_writer_t& writer);
+// How many writers the end waits for at most, all handles and calls
+// together: its storage for them is fixed, so that it has room for them
+// when no memory is left. One more stops the program.
+inline constexpr size_t kMaxEndWriters = 32;
 // Whether a write of the user's files that fails now is the end's to tell,
 // and to decide the status by, rather than its writer's, in a notice: from
 // the moment the end asks its writers for what they hold (a write under way

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <chrono>
-#include <vector>
+#include <cstddef>
+#include <span>
 
 #include "didurarizod/end_writers.h"
 
 namespace didurarizod::error_handling {
 
-// Every writer added, in the order they were.
-std::vector<end_writer_t> end_writers();
+// Every writer added, in the order they were, put in `into`: how many. It
+// allocates nothing.
+size_t end_writers(std::span<end_writer_t, kMaxEndWriters> into);
 // The end asks its writers for what they hold: from here on a failure is
 // its to tell (end_tells_write_failures).
 void note_end_asks_writers();

@@ -297,8 +297,8 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
     for (int attempt = 0; attempt < 10; attempt++) {
         program = std::make_unique<Program>(
             folder.path(), display.name(), STARTUP_PROBE,
-            std::vector<std::string>{"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(), "STARTUP_PROBE_SAVE=1",
-                                     "STARTUP_PROBE_STOP=1",
+            std::vector<std::string>{"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(),
+                                     "STARTUP_PROBE_RUN_MS=600000", "STARTUP_PROBE_SAVE=1", "STARTUP_PROBE_STOP=1",
                                      "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
         ASSERT_TRUE(wait_for(
             [&] { return !program->running() || program->log().find("\nThe program ends.\n") != std::string::npos; },

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Restart game, chosen in the Game menu with the pointer as a user does,
-# while a message box is up (the game reaches code it has no function for):
+# while a message box is up (the game's code stopped):
 # the restarted program holds no more descriptors than the fresh start did
 # under the same box, and no child of the old one is left, neither alive
 # nor a zombie never reaped, and the program keeps its name. On a display
@@ -41,7 +41,10 @@ attempt=0
 while :; do
     attempt=$((attempt + 1))
     [ "$attempt" -le 10 ] || give_up "ended before the box every time"
-    env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program" > "$log" 2>&1 &
+    # The start-up probe's game stops once the renderer, whose menu Restart
+    # is chosen from, is ready (a stop before it sets up no renderer).
+    env TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy STARTUP_PROBE_REPORT="$dir/report.txt" \
+        STARTUP_PROBE_RUN_MS=600000 STARTUP_PROBE_SAVE=1 STARTUP_PROBE_STOP=1 "$program" > "$log" 2>&1 &
     pid=$!
     if ! wait_for_box 1; then wait "$pid"; continue; fi
     fresh=$(descriptors | wc -l)

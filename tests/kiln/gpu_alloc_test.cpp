@@ -64,6 +64,22 @@ class GpuAllocTest : public GpuTest {
 protected:
     gpu_alloc::Allocator* allocator() { return vulkanDevice()->allocator; }
 
+    // A second allocator over the test's device, as the device's own is
+    // made, with a driver's map of the test's (`driverMap`), in the device's
+    // place, its lack of memory told as under an 8 GiB limit; the device's
+    // own back at the test's end.
+    bool mapThroughTheDriverOfTheTest();
+    void TearDown() override {
+        if (testDriversAllocator != nullptr) {
+            kiln::setMemoryLimitWords(nullptr);
+            vulkanDevice()->allocator = devicesAllocator;
+            gpu_alloc::destroyAllocator(testDriversAllocator);
+        }
+        GpuTest::TearDown();
+    }
+    gpu_alloc::Allocator* testDriversAllocator = nullptr;
+    gpu_alloc::Allocator* devicesAllocator = nullptr;
+
     VkBufferCreateInfo bufferInfo(VkDeviceSize size) {
         VkBufferCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
@@ -244,21 +260,23 @@ VKAPI_ATTR VkResult VKAPI_CALL driverMapMemory(VkDevice device, VkDeviceMemory m
 
 std::string eightGiB() { return "the address-space limit in force (RLIMIT_AS) is 8 GiB"; }
 
-// A map of device memory that fails, whatever the driver says of it: the
-// buffer's map gives no pointer, the failure is told in the limit's words,
-// and the next map that the driver makes works.
-TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
-    // A second allocator over the test's device, as the device's own is
-    // made, with a driver's map of the test's.
+bool GpuAllocTest::mapThroughTheDriverOfTheTest() {
     gpu_alloc::AllocatorCreateInfo info =
         kiln::allocatorCreateInfo(vulkanDevice()->renderInterface->instance, vulkanDevice()->physicalDevice,
                                   vulkanDevice()->vk, device->getCapabilities().bufferDeviceAddress);
     info.functions.mapMemory = driverMapMemory;
-    gpu_alloc::Allocator* failing = nullptr;
-    ASSERT_EQ(gpu_alloc::createAllocator(info, &failing), VK_SUCCESS);
-    gpu_alloc::Allocator* const own = vulkanDevice()->allocator;
-    vulkanDevice()->allocator = failing;
+    if (gpu_alloc::createAllocator(info, &testDriversAllocator) != VK_SUCCESS) return false;
+    devicesAllocator = vulkanDevice()->allocator;
+    vulkanDevice()->allocator = testDriversAllocator;
     kiln::setMemoryLimitWords(eightGiB);
+    return true;
+}
+
+// A map of device memory that fails, whatever the driver says of it: the
+// buffer's map gives no pointer, the failure is told in the limit's words,
+// and the next map that the driver makes works.
+TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
+    ASSERT_TRUE(mapThroughTheDriverOfTheTest());
     const std::string told =
         "The renderer could not map its device memory for lack of memory: the address-space limit in force "
         "(RLIMIT_AS) is 8 GiB (gpu_alloc::mapMemory failed with error code 0xFFFFFFFB).\n";
@@ -270,16 +288,13 @@ TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
         EXPECT_EQ(buffer->map(), nullptr);
         buffer->unmap();  // a caller's unmap of a map that failed undoes nothing
         EXPECT_EQ(testing::internal::GetCapturedStderr(), told);
-        EXPECT_EQ(gpu_alloc::getStatistics(failing).mappedBlockCount, 0u);
+        EXPECT_EQ(gpu_alloc::getStatistics(testDriversAllocator).mappedBlockCount, 0u);
         driverMap = DriverMap::Maps;
         void* mapped = buffer->map();
         ASSERT_NE(mapped, nullptr);
         std::memset(mapped, 0x5A, 256);
         buffer->unmap();
     }
-    kiln::setMemoryLimitWords(nullptr);
-    vulkanDevice()->allocator = own;
-    gpu_alloc::destroyAllocator(failing);
 }
 
 std::vector<std::string> stopsAsked;
@@ -290,15 +305,7 @@ void recordStop(const char* text) { stopsAsked.emplace_back(text); }
 // of the same buffer and of another, give no pointer and say nothing, on
 // standard error or to the stop.
 TEST_F(GpuAllocTest, TheFirstRefusedMapStopsOnceAndTheRestSayNothing) {
-    gpu_alloc::AllocatorCreateInfo info =
-        kiln::allocatorCreateInfo(vulkanDevice()->renderInterface->instance, vulkanDevice()->physicalDevice,
-                                  vulkanDevice()->vk, device->getCapabilities().bufferDeviceAddress);
-    info.functions.mapMemory = driverMapMemory;
-    gpu_alloc::Allocator* failing = nullptr;
-    ASSERT_EQ(gpu_alloc::createAllocator(info, &failing), VK_SUCCESS);
-    gpu_alloc::Allocator* const own = vulkanDevice()->allocator;
-    vulkanDevice()->allocator = failing;
-    kiln::setMemoryLimitWords(eightGiB);
+    ASSERT_TRUE(mapThroughTheDriverOfTheTest());
     stopsAsked.clear();
     kiln::setMemoryFailureStop(recordStop);
     {
@@ -317,9 +324,6 @@ TEST_F(GpuAllocTest, TheFirstRefusedMapStopsOnceAndTheRestSayNothing) {
                               "limit in force (RLIMIT_AS) is 8 GiB (gpu_alloc::mapMemory failed with error code "
                               "0xFFFFFFFB)."});
     kiln::setMemoryFailureStop(nullptr);
-    kiln::setMemoryLimitWords(nullptr);
-    vulkanDevice()->allocator = own;
-    gpu_alloc::destroyAllocator(failing);
 }
 
 // The words of device memory that could not be had: a lack of memory names

@@ -66,8 +66,7 @@ wait_save_on_its_way
 wait_window game_window "no window to close"
 window=$found
 "$windows" close "$window"
-# A box carries no process id; its process is the program's child.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+# A box's process is the program's child (own_display.sh's box_window).
 box_process() {
     for stat in /proc/[0-9]*/stat; do
         sed 's/^\([0-9]*\) .*) /\1 /' "$stat" 2>/dev/null

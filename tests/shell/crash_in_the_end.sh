@@ -54,8 +54,6 @@ crash() {
     wait_window crash_box_up "the crash's box never came"
     echo "the crash's box is up"
 }
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 reports() { grep -cE "^\\[CRASH\\] Signal $crash_number( |$)" "$log"; }
 if [ "$when" = TERM ] || [ "$when" = INT ] || [ "$when" = HUP ]; then
     crash

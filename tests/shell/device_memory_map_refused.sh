@@ -25,18 +25,7 @@ env MALLOC_ARENA_MAX=1 ADDRESS_SPACE_LIMIT_AT="device memory" LD_PRELOAD="$shim"
     > "$dir/stdout.log" 2> "$log" &
 pid=$!
 
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-box="" window=""
-box_beside_the_window() {
-    grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ] && window=$(game_window) &&
-        [ -n "$window" ]
-}
-wait_for "no stop's box beside the window" box_beside_the_window
-echo "the stop's box is up"
-"$windows" close "$window"
-wait_program_end "the program did not end when its window was closed"
-wait_session_gone
+close_the_window_under_the_stop_box
 kill "$xvfb" 2>/dev/null
 cat "$log"
 grep -q "^\[limit\] the address space is limited at the device memory$" "$log" || echo "the limit was never set"

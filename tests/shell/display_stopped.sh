@@ -25,8 +25,6 @@ set --
 program_env "$@" setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 drawn() { grep -q "send_dl #1:" "$log"; }
 run_box() { grep -q "^Failed to write to the save file" "$log" && [ -n "$(box_window)" ]; }
 end_box() { grep -q "^The program ends\.$" "$log" && [ -n "$(box_window)" ]; }

@@ -71,8 +71,6 @@ else
 fi
 wait_window crash_box_up "the crash's box never came"
 echo "the crash's box is up"
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 wait_window box_window "the crash's box is not on the screen"
 "$windows" close "$found"
 wait_program_end "the program did not end"

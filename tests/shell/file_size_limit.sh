@@ -22,8 +22,6 @@ reader=$!
 (ulimit -f $((limit * 2)) && program_env setsid "$program") > "$dir/output" 2>&1 &
 pid=$!
 
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 box=""
 box_up() { grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ]; }
 wait_for "no stop's box" box_up

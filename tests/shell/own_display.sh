@@ -156,6 +156,22 @@ wait_program_end() {
     status=$?
 }
 
+# Once the stop's box is up beside the game window (a box carries no process
+# id): the window closed under it, and the program and its session gone.
+box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
+box_beside_the_window() {
+    grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ] && window=$(game_window) &&
+        [ -n "$window" ]
+}
+close_the_window_under_the_stop_box() {
+    box="" window=""
+    wait_for "no stop's box beside the window" box_beside_the_window
+    echo "the stop's box is up"
+    "$windows" close "$window"
+    wait_program_end "the program did not end when its window was closed"
+    wait_session_gone
+}
+
 # Says whether the box $1 names the game window $2 its parent
 # (WM_TRANSIENT_FOR), which a window manager keeps it above; waits a while
 # for it, as it may be set just after the box is on the screen. Needs

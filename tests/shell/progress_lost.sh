@@ -55,8 +55,6 @@ start_own_display
 program_env "$@" setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 
 # Waits for the text on standard error and a box on the screen; sets `box`.
 box_says() { grep -qF -- "$1" "$log" && box=$(box_window) && [ -n "$box" ]; }

@@ -55,8 +55,6 @@ case $how in
     *) "$windows" close "$window" ;;
 esac
 
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
 if [ "$how" = fails ]; then
     last="(Input/output error). The progress of this run since the last save that reached the file is lost."
     end_box() { grep -qF -- "$last" "$log" && [ -n "$(box_window)" ]; }

@@ -15,19 +15,7 @@ start_own_display
 program_env setsid "$program" > "$log" 2>&1 &
 pid=$!
 
-# A box carries no process id.
-box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
-
-box="" window=""
-box_beside_the_window() {
-    grep -q "^The program ends\.$" "$log" && box=$(box_window) && [ -n "$box" ] && window=$(game_window) &&
-        [ -n "$window" ]
-}
-wait_for "no stop's box beside the window" box_beside_the_window
-echo "the stop's box is up"
-"$windows" close "$window"
-wait_program_end "the program did not end when its window was closed"
-wait_session_gone
+close_the_window_under_the_stop_box
 kill "$xvfb" 2>/dev/null
 cat "$log"
 echo "told $(grep -c -e "^Failed to find function at 0x" -e "^Encountered break at original vram 0x" "$log") times"

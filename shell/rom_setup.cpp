@@ -155,16 +155,18 @@ didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_c
         // The end met in the copy, on its thread: the copy under it cannot
         // go on, and what it made goes before the end tells.
         safe_file::remove_temps_under_way();
-        return {Written::Failed,
-                didurarizod::error_handling::write_failure_text(
-                    copy.file, "the program was asked to end before it was written", true, {}, kNotStored)};
+        return {Written::Failed, didurarizod::error_handling::write_failure_text(
+                                     {.file = copy.file,
+                                      .reason = "the program was asked to end before it was written",
+                                      .last = true,
+                                      .lost = kNotStored})};
     }
     if (!copy.done.wait_until(lock, deadline, [&] { return copy.file.empty(); })) {
         return {Written::Unfinished, didurarizod::error_handling::unfinished_write_text(copy.file, kNotStored)};
     }
     if (!copy.the_ends || copy.failed.empty()) return {};
-    return {Written::Failed,
-            didurarizod::error_handling::write_failure_text(copy.told, copy.failed, true, {}, kNotStored)};
+    return {Written::Failed, didurarizod::error_handling::write_failure_text(
+                                 {.file = copy.told, .reason = copy.failed, .last = true, .lost = kNotStored})};
 }
 std::string first_copy_file() {
     std::lock_guard lock(first_copy().mutex);

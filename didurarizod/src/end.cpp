@@ -1,42 +1,9 @@
 // The one end of the process, whatever ends it (Quit, the window, a signal,
 // the display's loss, a stop of the game's code or of the program, Restart),
-// read top-down: end(), then its steps in the order they run.
-//
-//   1. claim     The first thread here owns the end. One that comes after
-//                is its answer (or a stop that is no answer), and is parked;
-//                the owner's own thread coming again ends the process.
-//   2. write     Every writer writes what it holds, within one bound; a
-//                slow disk is said meanwhile (the notice). A write still
-//                on its way at the bound is given up: it makes no file.
-//   3. tell      What stopped and what the writes lost, once, on standard
-//                error and in one box, waited for until it is answered
-//                (after a signal, a short while at most).
-//   4. conclude  The replacement (Restart) or the exit, with the status.
-//
-// Beside it, each a part of its own: the end's state (end_state.h), the
-// signals that end the program (end_signals.cpp), the writers' registry
-// (end_writers.cpp) and the end's words (end_words.cpp).
-//
-// The end reaches the shell's boxes through the callbacks (boxes.h), and the
-// shell keeps these rules of the end where the boxes are:
-//   - a box's thread parks (wait_for_the_end) once the end concludes, and
-//     no box opens then (shell/message_box.cpp, concluding);
-//   - a box waits for the game window at most 5 s once the end is under
-//     way, and not at all once its maker came to the end
-//     (shell/message_box.cpp, game_window_for_box);
-//   - a box's fork exits at once when the end concludes
-//     (shell/message_box.cpp, box_process_start);
-//   - SDL's events are read on the signal thread (callbacks_t::answered)
-//     only once the main thread came to the end or crashed
-//     (shell/program.cpp, end_box_answered), and the end's own thread
-//     sends the main thread no wake through the display
-//     (shell/event_wait.cpp, wake);
-//   - the slow disk's box is taken down by the shell's close_box once its
-//     files are written (shell/program.cpp, close_boxes);
-//   - a crash marks the run crashed and shows its own box; a later crash
-//     parks, the first ends the process with status 1 once its box is
-//     closed, and a fault on the lost display asks for the end as a signal
-//     does (shell/crash_handler.cpp, crash_handler).
+// read top-down: end(), then its steps in the order they run, 1. claim,
+// 2. write, 3. tell, 4. conclude (docs/ending.md, What it does). Its parts
+// beside it, and the rules of the end that the shell keeps where the boxes
+// are: docs/ending.md, Where it is.
 #include "end_internal.h"
 
 #include <unistd.h>
@@ -158,14 +125,9 @@ bool claim() {
     return true;
 }
 
-// A thread that comes once the end is claimed, by another or by itself.
-// Another is parked for good; the close, Quit, signal or display's loss it
-// came for is the end's answer, from the moment the end began. Another stop
-// is no answer: its text goes to standard error, before the end tells
-// (nothing follows its "The program ends."). The owner's own thread coming
-// again (a stop in its writing, the display lost under its box) goes no
-// further with the writes, as a second pass would meet the same: the end
-// tells there what it found so far, with the first stop's words, and ends.
+// A thread that comes once the end is claimed, by another or by itself
+// (docs/ending.md, What it does, 1). The owner's own thread coming again
+// goes no further with the writes: a second pass would meet the same.
 void come_after(int status, std::string_view told, void (*replace)()) noexcept {
     if (!told.empty()) say_unless_told(told);
     if (this_thread_owns_the_end()) {
@@ -297,11 +259,8 @@ void say_finishing(Clock::duration left) noexcept {
 }
 
 // The writes still on their way at the bound (`given_up`, whose reports say
-// so) are given up: each fails as a write after the end's removal does,
-// what it made removed, before the end tells, so that a file said not
-// written in time is not written later. One that had put its file in
-// place before (the flush of its folder is what is left) is done: its
-// writer is waited for to say so, until `until`.
+// so) are given up, and one whose file was in place already is waited for
+// until `until` (docs/ending.md, What it does, 2).
 void give_up(bool (&given_up)[kMaxEndWriters], Clock::time_point until) noexcept {
     safe_file::remove_temps_under_way();
     const auto any = [&] { return std::find(given_up, given_up + found.count, true) != given_up + found.count; };
@@ -323,15 +282,10 @@ void give_up(bool (&given_up)[kMaxEndWriters], Clock::time_point until) noexcept
     }
 }
 
-// Every writer writes what it holds, all at once, within one bound; what
-// they could not keep, for the user, makes the run a failed one. A slow
-// disk is said (the notice) after the notice's delay, or at once when an
-// answer comes first, and once however many answers come. After a crash no
-// write is begun, as what the crashed game holds may be what the crash
-// damaged, and what fails is told by its writer; a crash once the writers
-// are asked leaves them to finish. Nothing here throws: a call into a
-// writer that does is settled (settle_thrown), and the end's own words are
-// in storage of their own.
+// Every writer writes what it holds, within one bound (docs/ending.md, What
+// it does, 2; after a crash, A crash: What is written after a crash).
+// Nothing here throws: a call into a writer that does is settled
+// (settle_thrown), and the end's own words are in storage of their own.
 void write() noexcept {
     end_state.phase.store(EndPhase::Writing);
     // What a write outside the end (the first start's copy) says from here
@@ -458,11 +412,10 @@ void put_together_the_box() noexcept {
     end_words(found.box, found.told, std::span(lost, parts));
 }
 
-// What stopped and what the writes lost, said once on standard error and
-// in one box that says the program ends. A close or a signal during the
-// writes answered the box already; after a crash the crash's box is up,
-// from a process of its own, and none is shown from the crashed one; nor
-// once the display is lost.
+// What stopped and what the writes lost, said once (docs/ending.md, What it
+// does, 3). No box is shown where an answer came during the writes, after a
+// crash (the crash's box is up, from a process of its own), nor once the
+// display is lost.
 void tell(int status) noexcept {
     {
         std::lock_guard lock(said.mutex);
@@ -478,12 +431,9 @@ void tell(int status) noexcept {
     show_and_wait(found.box.c_str());
 }
 
-// The end's box, and the wait for its answer: its closing, another end
-// (which ends the process on its own thread), a signal (which ends it in
-// its handler) or the shell's look on the signal thread. Never on X, and
-// never on the box's thread, which may be stuck there. `text` stays for the
-// box, which may outlive this call's wait. A box that cannot be shown (no
-// memory for it) is on standard error already.
+// The end's box, and the wait for its answer (docs/ending.md, What it does,
+// 3). `text` stays for the box, which may outlive this call's wait. A box
+// that cannot be shown (no memory for it) is on standard error already.
 void show_and_wait(const char* text) {
     const callbacks_t& callbacks = shell_callbacks();
     if (callbacks.show_box == nullptr && callbacks.message_box == nullptr) return;
@@ -521,9 +471,8 @@ void show_and_wait(const char* text) {
 namespace {
 
 // Once the end told: the replacement (Restart's, the owner's own or one an
-// answer handed over) when nothing was lost and nothing crashed, once the
-// shell has closed what it shows from processes of its own; else the exit
-// with the run's status. The first thread here does it, another is parked.
+// answer handed over), or the exit with the run's status (docs/ending.md,
+// What it does, 4).
 void conclude(void (*replace)()) {
     EndPhase telling = EndPhase::Telling;
     if (!end_state.phase.compare_exchange_strong(telling, EndPhase::Concluding)) wait_for_the_end();

@@ -8,9 +8,7 @@ namespace didurarizod::error_handling {
 
 // An end that came once another was under way, with no stop of its own to
 // say (a close, Quit, a signal, the display's loss, Restart's `replace`):
-// the end's answer. During the writes it brings the slow disk's box up at
-// once, where it is not up yet, and the end's box that follows is then
-// not waited for; once the end tells, the process ends on this thread.
+// the end's answer: see docs/ending.md, What it does, 1.
 void answer(void (*replace)());
 
 }  // namespace didurarizod::error_handling

@@ -1,7 +1,6 @@
 // The end's words: what it says while it waits and when it tells, and the
-// words of the threads that write the user's files (the saves, the mods'
-// files, the settings, the renderer's configuration), each wording once,
-// for every writer.
+// words of the threads that write the user's files (docs/ending.md, The
+// writers), each wording once, for every writer.
 #include "end_words_internal.h"
 
 #include <unistd.h>
@@ -216,7 +215,7 @@ void tell_write_trouble(bool begins, const std::string& notice) {
 }
 
 void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
-    tell_write_trouble(true, write_failure_text(file, reason, false, kept, {}));
+    tell_write_trouble(true, write_failure_text({.file = file, .reason = reason, .kept = kept}));
 }
 
 std::string slow_write_text(const std::string& file) {
@@ -317,12 +316,11 @@ void say_box_not_shown(const std::string& why) { say_box_not_shown(why.c_str());
 // of memory.
 void say_box_not_shown(const std::exception& error) { say_box_not_shown(error.what()); }
 
-std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
-                               std::string_view lost) {
-    std::string text = safe_file::failed_write_words(file, reason);
-    if (last) return lost.empty() ? text : text + " " + std::string(lost);
+std::string write_failure_text(const WriteFailure& failure) {
+    std::string text = safe_file::failed_write_words(failure.file, failure.reason);
+    if (failure.last) return failure.lost.empty() ? text : text + " " + std::string(failure.lost);
     text += " The game goes on once this box is closed";
-    return kept.empty() ? text + "." : text + ", but " + std::string(kept) + ".";
+    return failure.kept.empty() ? text + "." : text + ", but " + std::string(failure.kept) + ".";
 }
 
 std::string unfinished_write_text(const std::string& file, std::string_view at_stake, std::string_view why) {
@@ -350,7 +348,9 @@ WriteReport write_report(Written written, const std::string& file, const std::st
         case Written::Done:
             return {};
         case Written::Failed:
-            return {written, write_failure_text(file, reason, true, {}, at_stake_text(stake, written))};
+            return {written,
+                    write_failure_text(
+                        {.file = file, .reason = reason, .last = true, .lost = at_stake_text(stake, written)})};
         case Written::Unfinished:
             break;
     }

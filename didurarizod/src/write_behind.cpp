@@ -274,7 +274,7 @@ std::string file_behind_text(const FileBehind& file, const std::filesystem::path
 
 std::string file_behind_trouble_words(const FileBehind& file, const std::filesystem::path& path,
                                       const std::string& reason) {
-    return write_failure_text(file_behind_text(file, path), reason, false, file.kept, {});
+    return write_failure_text({.file = file_behind_text(file, path), .reason = reason, .kept = file.kept});
 }
 
 void tell_file_behind_trouble(const FileBehind& file, const std::filesystem::path& path, const std::string& reason) {

@@ -234,15 +234,19 @@ std::string options_file(const std::string& mod_id, const fs::path& path) {
     return "the options file of the mod " + mod_id + (path.empty() ? "" : ", " + path.string());
 }
 
-std::string failure_text(const std::string& key, const std::string& file, const std::string& reason, bool last,
-                         bool chosen) {
+// A failed write of the file at `key`: what it leaves unkept and puts at
+// stake only where the file holds a change of the player's (`chosen`).
+std::string failure_text(const std::string& key, didurarizod::error_handling::WriteFailure failure, bool chosen) {
     const bool list = key == kListKey;
-    const char* kept = !chosen ? "" : list ? kListKept : kOptionsKept;
     const std::string lost = !chosen
                                  ? ""
                                  : didurarizod::error_handling::at_stake_text(
                                        list ? kListStake : kOptionsStake, didurarizod::error_handling::Written::Failed);
-    return didurarizod::error_handling::write_failure_text(file, reason, last, kept, lost);
+    if (chosen) {
+        failure.kept = list ? kListKept : kOptionsKept;
+        failure.lost = lost;
+    }
+    return didurarizod::error_handling::write_failure_text(failure);
 }
 
 }  // namespace
@@ -250,8 +254,9 @@ std::string failure_text(const std::string& key, const std::string& file, const 
 std::shared_ptr<const ModContext::NoMemoryWords> ModContext::words_without_memory(const std::string& key,
                                                                                   const std::string& file) {
     std::string reason = didurarizod::thread_start::lack_of_memory_text();
-    std::string notice = failure_text(key, file, reason, false, false);
-    std::string chosen_notice = failure_text(key, file, reason, false, true);
+    const didurarizod::error_handling::WriteFailure failure{.file = file, .reason = reason};
+    std::string notice = failure_text(key, failure, false);
+    std::string chosen_notice = failure_text(key, failure, true);
     return std::make_shared<const NoMemoryWords>(
         NoMemoryWords{std::move(reason), std::move(notice), std::move(chosen_notice)});
 }
@@ -313,7 +318,8 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
     // Whose it is to tell (the end's once it has asked for the last write)
     // is the one rule's, in tell_write_trouble.
     const bool chosen = writes.chosen > writes.written;
-    if (began || (chosen && !writes.choices_told)) told.push_back(failure_text(key, file, failure, false, chosen));
+    if (began || (chosen && !writes.choices_told))
+        told.push_back(failure_text(key, {.file = file, .reason = failure}, chosen));
     writes.choices_told = writes.choices_told || chosen;
 }
 
@@ -378,12 +384,13 @@ didurarizod::error_handling::WriteReport ModContext::write_report() {
         for (const auto& [key, writes] : file_writes) {
             if (writes.failure.empty() && !writes.no_memory) continue;
             const std::string& reason = writes.no_memory ? writes.no_memory_words->reason : writes.failure;
-            text += (text.empty() ? "" : "\n\n") +
-                    failure_text(key, writes.file, reason, true, writes.chosen > writes.written);
+            text +=
+                (text.empty() ? "" : "\n\n") + failure_text(key, {.file = writes.file, .reason = reason, .last = true},
+                                                            writes.chosen > writes.written);
         }
         if (text.empty()) {
             text = didurarizod::error_handling::write_failure_text(
-                last_write_files(), didurarizod::thread_start::lack_of_memory_text(), true, {}, {});
+                {.file = last_write_files(), .reason = didurarizod::thread_start::lack_of_memory_text(), .last = true});
         }
         return {didurarizod::error_handling::Written::Failed, std::move(text)};
     } catch (const std::bad_alloc&) {

@@ -152,12 +152,14 @@ std::string save_file(const fs::path& path) { return "the save file " + path.str
 // What a save that did not reach the file puts at stake.
 constexpr didurarizod::error_handling::Stake kProgress{"The progress of this run", false, "save"};
 
-std::string write_failure_text(const fs::path& path, const std::string& reason, bool last) {
-    return didurarizod::error_handling::write_failure_text(
-               save_file(path), reason, last,
-               "what it saves is not kept until a save reaches the file: each save tries again",
-               didurarizod::error_handling::at_stake_text(kProgress, didurarizod::error_handling::Written::Failed)) +
-           kSaveFolderHint;
+// A failed write of the save, with what it leaves unkept and loses, and
+// where the saves are.
+std::string save_failure_text(didurarizod::error_handling::WriteFailure failure) {
+    const std::string lost =
+        didurarizod::error_handling::at_stake_text(kProgress, didurarizod::error_handling::Written::Failed);
+    failure.kept = "what it saves is not kept until a save reaches the file: each save tries again";
+    failure.lost = lost;
+    return didurarizod::error_handling::write_failure_text(failure) + kSaveFolderHint;
 }
 
 std::shared_ptr<const SaveContext::NoMemoryWords> no_memory_words() {
@@ -179,9 +181,9 @@ bool save_write_failed(const fs::path* path, const std::string* reason, bool las
     if (worded) {
         try {
             if (the_ends) {
-                last_text = write_failure_text(*path, *reason, true);
+                last_text = save_failure_text({.file = save_file(*path), .reason = *reason, .last = true});
             } else {
-                notice = write_failure_text(*path, *reason, false);
+                notice = save_failure_text({.file = save_file(*path), .reason = *reason});
             }
         } catch (...) {
             worded = false;
@@ -342,8 +344,9 @@ void set_save_file_path(const std::u8string& subfolder, const std::u8string& nam
     if (!subfolder.empty()) path /= subfolder;
     path /= name + u8".bin";
     const std::string no_memory = didurarizod::thread_start::lack_of_memory_text();
-    auto words = std::make_shared<const SaveContext::NoMemoryWords>(SaveContext::NoMemoryWords{
-        write_failure_text(path, no_memory, false), write_failure_text(path, no_memory, true)});
+    auto words = std::make_shared<const SaveContext::NoMemoryWords>(
+        SaveContext::NoMemoryWords{save_failure_text({.file = save_file(path), .reason = no_memory}),
+                                   save_failure_text({.file = save_file(path), .reason = no_memory, .last = true})});
     std::lock_guard lock(save_context().path_mutex);
     save_context().save_file_path = std::move(path);
     save_context().no_memory = std::move(words);

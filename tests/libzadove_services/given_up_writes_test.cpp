@@ -148,7 +148,8 @@ TEST(End, AWriteGivenUpOnAtTheBoundMakesNoFile) {
                 written.changed.wait_for(lock, std::chrono::seconds(10), [] { return written.done; });
             };
             end::set_callbacks(callbacks);
-            end::add_end_writer({begin, finish, [] { return std::string("the test's file"); }});
+            end::add_end_writer(
+                {.begin = begin, .finish = finish, .writing = [] { return std::string("the test's file"); }});
             end::end(0);
             return 99;
         });

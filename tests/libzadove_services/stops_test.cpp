@@ -262,11 +262,11 @@ TEST(Stops, AStopInsideTheEndsWritingEndsWith1) {
             didurarizod::error_handling::stop_on_uncaught_exceptions();
             didurarizod::error_handling::set_callbacks({[](const char*) {}});
             didurarizod::error_handling::add_end_writer(
-                {[] {},
-                 [](std::chrono::steady_clock::time_point) -> didurarizod::error_handling::WriteReport {
+                {.begin = [] {},
+                 .finish = [](std::chrono::steady_clock::time_point) -> didurarizod::error_handling::WriteReport {
                      throw std::runtime_error("no way to write");
                  },
-                 [] { return std::string("nothing"); }});
+                 .writing = [] { return std::string("nothing"); }});
             do_break(0x80012340);
             return 99;
         },
@@ -424,15 +424,17 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                 image = &saved;
                 // Asked before the saves' writer: the game saves then, and
                 // the file swap's handshake waits until that write failed.
-                end::add_end_writer({[] {
-                                         fs::remove_all(folder);
-                                         std::FILE* file = std::fopen(folder.c_str(), "w");
-                                         if (file != nullptr) std::fclose(file);
-                                         zadove::save_write_ptr(image->data(), 0, static_cast<uint32_t>(image->size()));
-                                         didurarizod::change_save_file(u8"", u8"end_game");
-                                     },
-                                     [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
-                                     [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin =
+                                         [] {
+                                             fs::remove_all(folder);
+                                             std::FILE* file = std::fopen(folder.c_str(), "w");
+                                             if (file != nullptr) std::fclose(file);
+                                             zadove::save_write_ptr(image->data(), 0,
+                                                                    static_cast<uint32_t>(image->size()));
+                                             didurarizod::change_save_file(u8"", u8"end_game");
+                                         },
+                                     .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                                     .writing = [] { return std::string("the test's file"); }});
             }
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             static std::atomic<int> writes{0};
@@ -528,7 +530,9 @@ template <int N>
 end::end_writer_handle writer_handle;
 template <int... N>
 void add_writers(std::integer_sequence<int, N...>) {
-    (end::add_end_writer(writer_handle<N>, {begin_writer<N>, finish_writer<N>, [] { return std::string("a file"); }}),
+    (end::add_end_writer(
+         writer_handle<N>,
+         {.begin = begin_writer<N>, .finish = finish_writer<N>, .writing = [] { return std::string("a file"); }}),
      ...);
 }
 
@@ -538,9 +542,12 @@ TEST(End, AsksEveryWriterAdded) {
         add_writers(std::make_integer_sequence<int, kWriters>());
         add_writers(std::integer_sequence<int, 2>());
         static end::end_writer_handle one_begin, same_begin;
-        end::add_end_writer(one_begin, {begin_writer<kWriters>, finish_writer<kWriters>, [] { return std::string(); }});
-        end::add_end_writer(same_begin,
-                            {begin_writer<kWriters>, finish_writer<kWriters + 1>, [] { return std::string(); }});
+        end::add_end_writer(one_begin, {.begin = begin_writer<kWriters>,
+                                        .finish = finish_writer<kWriters>,
+                                        .writing = [] { return std::string(); }});
+        end::add_end_writer(same_begin, {.begin = begin_writer<kWriters>,
+                                         .finish = finish_writer<kWriters + 1>,
+                                         .writing = [] { return std::string(); }});
         end::end(0);
         return 99;
     });
@@ -580,16 +587,19 @@ TEST(End, AFailedWriteIsTheEndsToTellOnceItAsksItsWriters) {
             static const auto failed = [](std::chrono::steady_clock::time_point) {
                 return end::WriteReport{end::Written::Failed, "The test's file was lost."};
             };
-            end::add_end_writer({[] {
-                                     asked("first");
-                                     if (crash == Crash::OnceAsked) end::mark_crashed();
-                                 },
-                                 failed, [] { return std::string("the test's file"); }});
-            end::add_end_writer({[] { asked("second"); },
-                                 [](std::chrono::steady_clock::time_point) {
-                                     return end::WriteReport{end::Written::Failed, "The other file was lost."};
-                                 },
-                                 [] { return std::string("the other file"); }});
+            end::add_end_writer({.begin =
+                                     [] {
+                                         asked("first");
+                                         if (crash == Crash::OnceAsked) end::mark_crashed();
+                                     },
+                                 .finish = failed,
+                                 .writing = [] { return std::string("the test's file"); }});
+            end::add_end_writer({.begin = [] { asked("second"); },
+                                 .finish =
+                                     [](std::chrono::steady_clock::time_point) {
+                                         return end::WriteReport{end::Written::Failed, "The other file was lost."};
+                                     },
+                                 .writing = [] { return std::string("the other file"); }});
             std::fprintf(stderr, "before the end, the end's to tell: %d\n", end::end_tells_write_failures());
             if (crash == Crash::BeforeTheEnd) end::mark_crashed();
             end::end(0);
@@ -637,11 +647,15 @@ TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
         callbacks.show_box = box_to_stderr;
         end::set_callbacks(callbacks);
         // Both disks finish once the box is up; the first is quick.
-        end::add_end_writer({[] {}, [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
-                             [] { return std::string("the quick file"); }});
-        end::add_end_writer({[] {}, written_once_a_box_is_up, [] { return std::string("the save file /a/b.bin"); }});
-        end::add_end_writer(
-            {[] {}, written_once_a_box_is_up, [] { return std::string("the mods' choices in /a/mods.json"); }});
+        end::add_end_writer({.begin = [] {},
+                             .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                             .writing = [] { return std::string("the quick file"); }});
+        end::add_end_writer({.begin = [] {},
+                             .finish = written_once_a_box_is_up,
+                             .writing = [] { return std::string("the save file /a/b.bin"); }});
+        end::add_end_writer({.begin = [] {},
+                             .finish = written_once_a_box_is_up,
+                             .writing = [] { return std::string("the mods' choices in /a/mods.json"); }});
         end::end(0);
         return 99;
     });
@@ -676,12 +690,12 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
             };
             callbacks.close_box = [](const char* text) { std::fprintf(stderr, "closed: %s\n", text); };
             end::set_callbacks(callbacks);
-            end::add_end_writer({[] {},
-                                 given_up ? [](std::chrono::steady_clock::time_point until) {
+            end::add_end_writer({.begin = [] {},
+                                 .finish = given_up ? [](std::chrono::steady_clock::time_point until) {
                                      std::this_thread::sleep_until(until);
                                      return end::WriteReport{end::Written::Unfinished, "The test's file is not written."};
                                  } : written_once_a_box_is_up,
-                                 [] { return std::string("the save file /a/b.bin"); }});
+                                 .writing = [] { return std::string("the save file /a/b.bin"); }});
             end::end(1, "The game stopped.");
             return 99;
         });
@@ -704,8 +718,9 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
         callbacks.show_box = box_to_stderr;
         callbacks.close_box = [](const char* text) { std::fprintf(stderr, "closed: %s\n", text); };
         end::set_callbacks(callbacks);
-        end::add_end_writer({[] {}, [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
-                             [] { return std::string("the quick file"); }});
+        end::add_end_writer({.begin = [] {},
+                             .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                             .writing = [] { return std::string("the quick file"); }});
         end::end(0);
         return 99;
     });
@@ -748,11 +763,12 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndTheShellsLookOrASignal) {
                 }
                 callbacks.answered = [] { return answer.by == By::ShellsLook && shown.load(); };
                 end::set_callbacks(callbacks);
-                end::add_end_writer({[] {},
-                                     [](std::chrono::steady_clock::time_point) {
-                                         return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                     },
-                                     [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin = [] {},
+                                     .finish =
+                                         [](std::chrono::steady_clock::time_point) {
+                                             return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                         },
+                                     .writing = [] { return std::string("the test's file"); }});
                 if (answer.by != By::ShellsLook) {
                     std::thread([] {
                         while (!shown.load()) std::this_thread::yield();
@@ -808,14 +824,16 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
                 callbacks.show_box = box_to_stderr;
                 end::set_callbacks(callbacks);
                 // The disk finishes once the slow disk's box is up.
-                end::add_end_writer({[] {
-                                         std::thread([] {
-                                             if (answer.by == By::Signal) kill(getpid(), SIGTERM);
-                                             if (answer.by == By::Restart) end::end(0, {}, replace_with_42);
-                                             end::end(0);
-                                         }).detach();
-                                     },
-                                     written_once_a_box_is_up, [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin =
+                                         [] {
+                                             std::thread([] {
+                                                 if (answer.by == By::Signal) kill(getpid(), SIGTERM);
+                                                 if (answer.by == By::Restart) end::end(0, {}, replace_with_42);
+                                                 end::end(0);
+                                             }).detach();
+                                         },
+                                     .finish = written_once_a_box_is_up,
+                                     .writing = [] { return std::string("the test's file"); }});
                 end::stop("The test's code stopped.");
             },
             20);
@@ -844,30 +862,31 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
             end::callbacks_t callbacks{};
             callbacks.show_box = box_to_stderr;
             end::set_callbacks(callbacks);
-            end::add_end_writer({[] { std::thread([] { end::end(0); }).detach(); },
-                                 [](std::chrono::steady_clock::time_point until) {
-                                     // 0: the close's notice awaited; 1: the
-                                     // further answers made; 2: looked at.
-                                     static int step = 0;
-                                     if (step == 0) {
-                                         std::unique_lock lock(box_mutex);
-                                         if (!box_changed.wait_until(lock, until, [] { return box_up; })) {
+            end::add_end_writer({.begin = [] { std::thread([] { end::end(0); }).detach(); },
+                                 .finish =
+                                     [](std::chrono::steady_clock::time_point until) {
+                                         // 0: the close's notice awaited; 1: the
+                                         // further answers made; 2: looked at.
+                                         static int step = 0;
+                                         if (step == 0) {
+                                             std::unique_lock lock(box_mutex);
+                                             if (!box_changed.wait_until(lock, until, [] { return box_up; })) {
+                                                 return end::WriteReport{end::Written::Unfinished, "not yet"};
+                                             }
+                                             lock.unlock();
+                                             std::thread([] { end::end(0); }).detach();
+                                             for (const int signal : end::kEndSignals) raise(signal);
+                                             step = 1;
                                              return end::WriteReport{end::Written::Unfinished, "not yet"};
                                          }
-                                         lock.unlock();
-                                         std::thread([] { end::end(0); }).detach();
-                                         for (const int signal : end::kEndSignals) raise(signal);
-                                         step = 1;
-                                         return end::WriteReport{end::Written::Unfinished, "not yet"};
-                                     }
-                                     // The close's thread parked: its answer is posted too.
-                                     if (step == 1) {
-                                         step = 2;
-                                         return end::WriteReport{end::Written::Unfinished, "not yet"};
-                                     }
-                                     return end::WriteReport{};
-                                 },
-                                 [] { return std::string("the test's file"); }});
+                                         // The close's thread parked: its answer is posted too.
+                                         if (step == 1) {
+                                             step = 2;
+                                             return end::WriteReport{end::Written::Unfinished, "not yet"};
+                                         }
+                                         return end::WriteReport{};
+                                     },
+                                 .writing = [] { return std::string("the test's file"); }});
             end::end(0);
             return 99;
         },
@@ -903,17 +922,19 @@ TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
                 end::set_end_write_limit_for_tests(std::chrono::milliseconds(500));
                 // The end's box, closed by OK as soon as it is shown.
                 end::set_callbacks({[](const char* text) { std::fprintf(stderr, "box: %s\n", text); }});
-                end::add_end_writer({[] {},
-                                     [](std::chrono::steady_clock::time_point until) {
-                                         if (written == end::Written::Failed) return end::WriteReport{written, kLost};
-                                         if (written == end::Written::Unfinished) {
-                                             // The disk never answers: each wait lasts all its time.
-                                             std::this_thread::sleep_until(until);
-                                             return end::WriteReport{written, kNotWritten};
-                                         }
-                                         return end::WriteReport{};
-                                     },
-                                     [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin = [] {},
+                                     .finish =
+                                         [](std::chrono::steady_clock::time_point until) {
+                                             if (written == end::Written::Failed)
+                                                 return end::WriteReport{written, kLost};
+                                             if (written == end::Written::Unfinished) {
+                                                 // The disk never answers: each wait lasts all its time.
+                                                 std::this_thread::sleep_until(until);
+                                                 return end::WriteReport{written, kNotWritten};
+                                             }
+                                             return end::WriteReport{};
+                                         },
+                                     .writing = [] { return std::string("the test's file"); }});
                 end::end(0, {}, replace_with_42);
             },
             20);
@@ -1066,12 +1087,13 @@ TEST(EndSignals, EachWritesFirstAndEndsWith0) {
         sent = signal;
         const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
             end::end_on_signals();
-            end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
-                                 [](std::chrono::steady_clock::time_point) {
-                                     std::fprintf(stderr, "write finished\n");
-                                     return end::WriteReport{};
-                                 },
-                                 [] { return std::string("the test's file"); }});
+            end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
+                                 .finish =
+                                     [](std::chrono::steady_clock::time_point) {
+                                         std::fprintf(stderr, "write finished\n");
+                                         return end::WriteReport{};
+                                     },
+                                 .writing = [] { return std::string("the test's file"); }});
             kill(getpid(), sent);
             hold_for_good();
         });
@@ -1099,11 +1121,12 @@ TEST(EndSignals, EachEndsUnderABoxNoOneAnswers) {
                 // The box never closes.
                 callbacks.show_box = box_to_stderr;
                 end::set_callbacks(callbacks);
-                end::add_end_writer({[] {},
-                                     [](std::chrono::steady_clock::time_point) {
-                                         return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                     },
-                                     [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin = [] {},
+                                     .finish =
+                                         [](std::chrono::steady_clock::time_point) {
+                                             return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                         },
+                                     .writing = [] { return std::string("the test's file"); }});
                 kill(getpid(), sent);
                 hold_for_good();
             },
@@ -1162,16 +1185,17 @@ TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
             said.store(true);
         };
         end::set_callbacks(callbacks);
-        end::add_end_writer({[] {},
-                             [](std::chrono::steady_clock::time_point until) {
-                                 while (!said.load() && std::chrono::steady_clock::now() < until) {
-                                     std::this_thread::yield();
-                                 }
-                                 if (!said.load()) return end::WriteReport{end::Written::Unfinished, "not written"};
-                                 return end::WriteReport{};
-                             },
-                             [] { return std::string("/a/mods.json and the mods' configurations"); },
-                             [] { return true; }});
+        end::add_end_writer({.begin = [] {},
+                             .finish =
+                                 [](std::chrono::steady_clock::time_point until) {
+                                     while (!said.load() && std::chrono::steady_clock::now() < until) {
+                                         std::this_thread::yield();
+                                     }
+                                     if (!said.load()) return end::WriteReport{end::Written::Unfinished, "not written"};
+                                     return end::WriteReport{};
+                                 },
+                             .writing = [] { return std::string("/a/mods.json and the mods' configurations"); },
+                             .writes_several = [] { return true; }});
         end::end(0);
         return 99;
     });
@@ -1221,13 +1245,14 @@ TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
                 meet();
             };
             end::set_callbacks(callbacks);
-            end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
-                                 [](std::chrono::steady_clock::time_point) {
-                                     std::fprintf(stderr, "write finished\n");
-                                     if (!under_the_box) return end::WriteReport{};
-                                     return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                 },
-                                 [] { return std::string("the test's file"); }});
+            end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
+                                 .finish =
+                                     [](std::chrono::steady_clock::time_point) {
+                                         std::fprintf(stderr, "write finished\n");
+                                         if (!under_the_box) return end::WriteReport{};
+                                         return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                     },
+                                 .writing = [] { return std::string("the test's file"); }});
             if (under_the_box) end::end(0);
             meet();
             hold_for_good();

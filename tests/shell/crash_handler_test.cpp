@@ -351,16 +351,17 @@ TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
                     if (!in_writes) std::thread(fault).detach();
                 };
                 end::set_callbacks(callbacks);
-                end::add_end_writer({[] {},
-                                     [](std::chrono::steady_clock::time_point) {
-                                         // A disk that never answers, and another thread faults.
-                                         if (in_writes) {
-                                             std::thread(fault).detach();
-                                             for (;;) pause();
-                                         }
-                                         return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                     },
-                                     [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin = [] {},
+                                     .finish =
+                                         [](std::chrono::steady_clock::time_point) {
+                                             // A disk that never answers, and another thread faults.
+                                             if (in_writes) {
+                                                 std::thread(fault).detach();
+                                                 for (;;) pause();
+                                             }
+                                             return end::WriteReport{end::Written::Failed, "The test's file was lost."};
+                                         },
+                                     .writing = [] { return std::string("the test's file"); }});
                 end::end(0);
             },
             20);
@@ -441,13 +442,14 @@ TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
                 std::fprintf(stderr, "session %d\n", static_cast<int>(session));
                 install_signal_handlers();
                 g_rdram = nullptr;
-                end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
-                                     [](std::chrono::steady_clock::time_point) {
-                                         if (in_writes) crash_and_wait_for_its_box();
-                                         std::fprintf(stderr, "write finished\n");
-                                         return end::WriteReport{};
-                                     },
-                                     [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
+                                     .finish =
+                                         [](std::chrono::steady_clock::time_point) {
+                                             if (in_writes) crash_and_wait_for_its_box();
+                                             std::fprintf(stderr, "write finished\n");
+                                             return end::WriteReport{};
+                                         },
+                                     .writing = [] { return std::string("the test's file"); }});
                 if (!in_writes) crash_and_wait_for_its_box();
                 // The window's close, or Quit: an end that asks for status 0.
                 end::end(0);
@@ -502,9 +504,10 @@ TEST(CrashHandlerTest, AnEndAtAnyStepOfTheHandlerIsTheCrashs) {
                     end::end_on_signals();
                     install_signal_handlers();
                     g_rdram = nullptr;
-                    end::add_end_writer({[] { std::fprintf(stderr, "write begun\n"); },
-                                         [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
-                                         [] { return std::string("the test's file"); }});
+                    end::add_end_writer(
+                        {.begin = [] { std::fprintf(stderr, "write begun\n"); },
+                         .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                         .writing = [] { return std::string("the test's file"); }});
                     // The window's close, read on a thread that did not crash.
                     std::thread([] {
                         char byte = 0;

@@ -127,12 +127,13 @@ TEST(MissingHookTest, IsAStopThatWritesFirstAndNamesTheHook) {
         call = hook.call;
         const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
             game::hooks::set_callbacks({});
-            end::add_end_writer({[] {},
-                                 [](std::chrono::steady_clock::time_point) {
-                                     std::fprintf(stderr, "the save was written\n");
-                                     return end::WriteReport{};
-                                 },
-                                 [] { return std::string("the save"); }});
+            end::add_end_writer({.begin = [] {},
+                                 .finish =
+                                     [](std::chrono::steady_clock::time_point) {
+                                         std::fprintf(stderr, "the save was written\n");
+                                         return end::WriteReport{};
+                                     },
+                                 .writing = [] { return std::string("the save"); }});
             zadove_context ctx{};
             call(nullptr, &ctx);
             return 0;

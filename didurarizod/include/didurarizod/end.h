@@ -18,21 +18,15 @@ void mark_run_failed();
 // else `status`.
 int exit_status(int status);
 // A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS), from
-// the crash handler: safe in a signal handler; true for the first. From
-// then on the run is a failed one, whatever ends the process (the end on
-// another thread, a signal, a close after the crash's box), and the end
-// asks no writer to begin a write: what the crashed game holds may be what
-// the crash damaged. A write the end had begun before may finish.
+// the crash handler: safe in a signal handler; true for the first. What it
+// makes of the run and of the end's writes: see docs/ending.md, A crash:
+// The mark, and What is written after a crash.
 bool mark_crashed();
 // What the crash handler has told of a crash so far: its report begun (before
 // mark_crashed, within a bound) and out; the first crash's box on its way (up
 // by `bound`, or given up), up, or none (no display, it could not be shown).
-// Whatever ends the process after a crash on a thread that did not crash
-// waits for the report, within its bound, and for a box on its way to come
-// up, which then stays a short while (kEndBoxAfterASignal) unanswered: the
-// user is told of the crash however soon an end follows it. An end that
-// comes once the box is up ends the program, and the box with it, at once.
-// Safe in a signal handler.
+// Safe in a signal handler. What an end then waits for: see docs/ending.md,
+// A crash: An end after a crash.
 enum class CrashTold { Reporting, Reported, BoxComing, BoxUp, NoBox };
 void note_crash_told(CrashTold step, std::chrono::milliseconds bound = {});
 // Whether an end was asked for: the end is under way, or an end's signal
@@ -40,37 +34,21 @@ void note_crash_told(CrashTold step, std::chrono::milliseconds bound = {});
 // Safe in a signal handler.
 bool end_asked();
 // The display is lost (the shell's answer to its loss, on any thread, also
-// in a signal handler): true for the first caller, which says so. From then
-// on the end shows no box and waits for none.
+// in a signal handler): true for the first caller, which says so. What the
+// end then does: see docs/ending.md, What it does, 1.
 bool mark_display_lost();
 
 // The one end of the process, whatever ends it (Quit, the window, a signal,
-// the display's loss, a stop of the game's code, Restart). The first thread
-// to come here claims it: it asks every writer to write what it holds and
-// waits for all of them within one bound, saying so when that takes long.
-// A write that failed or did not finish is told (which file, what may be
-// lost) and makes the run a failed one. `told` (what stopped, when not
-// empty) and what the writes lost are said once on standard error and in
-// one box that says the program ends; that box is answered by OK, a window
-// close, Quit, a signal of kEndSignals or the display's loss. Then `replace`
-// (when not null, nothing was lost and nothing crashed) replaces the
-// program (an exec, which returns only when it failed), once the shell's
-// before_replacing has run; else the process ends with exit_status(status).
+// the display's loss, a stop of the game's code, Restart): see
+// docs/ending.md, What it does. `told` is what stopped (empty: nothing),
+// said once on standard error and in the end's box. `replace`, when not
+// null, replaces the program (an exec, which returns only when it failed)
+// where nothing was lost and nothing crashed; else the process ends with
+// exit_status(status). Nothing in it throws: a writer's call that throws
+// is told as its write.
 //
-// A close, Quit, a signal or the display's loss that comes after the first
-// end, at any moment of it, is its answer: during the writes it brings the
-// slow disk's box up at once (once: the box says the program ends, however
-// many answers come), and the end's box that follows is not waited for; once the writes are done the process ends
-// on the thread that came (a Restart's `replace` is then the end's). Such a
-// thread, and one whose stop comes after the first (its `told` goes to
-// standard error until the end tells: nothing follows the end's "The
-// program ends."), is parked for good: the box tells the first stop. The
-// end's own thread coming here again (a stop in its writing, the display
-// lost under its box) says its words, tells the first stop's with what the
-// writes lost so far, unless the end told already, and ends the process
-// there. The end's writing and telling throw nothing: a writer's call that
-// throws is told as its write (a lack of memory, in the limit's words), and
-// the end's own words need no memory.
+// A call that comes after the first, on any thread, is the first's answer
+// or a later stop: see docs/ending.md, What it does, 1.
 [[noreturn]] void end(int status, const std::string& told = {}, void (*replace)() = nullptr) noexcept;
 
 // Where the end is, for the shell, which shows the boxes and takes the
@@ -105,9 +83,7 @@ bool window_thread_stopped();
 [[noreturn]] void wait_for_the_end();
 
 // How long the end's box stays up, unanswered, when a signal of kEndSignals
-// asked for the end (a kill, a logout, a shutdown, a service manager's
-// stop): long enough to be read, well within a service manager's wait
-// after the writes' bound (systemd's 90 s). The status says what was lost.
+// asked for the end: see docs/ending.md, What it does, 3.
 inline constexpr std::chrono::seconds kEndBoxAfterASignal{15};
 // For tests: another such bound (zero: kEndBoxAfterASignal).
 void set_end_box_after_a_signal_for_tests(std::chrono::milliseconds bound);

@@ -11,14 +11,24 @@
 
 namespace didurarizod::error_handling {
 
+// A write of one of the user's files that failed, as its words tell it.
+struct WriteFailure {
+    // Names the file ("the save file <path>").
+    std::string file = {};
+    // Says why it failed.
+    std::string reason = {};
+    // The run's last write: no notice follows, the game does not go on.
+    bool last = false;
+    // During the run: what is not kept until a write reaches the file.
+    std::string_view kept = {};
+    // The last write: what is lost; empty for a file the run wrote by
+    // itself.
+    std::string_view lost = {};
+};
 // What a write of one of the user's files that failed says, for all their
-// writers alike (the saves, the mods' files, the settings): `file` names it
-// ("the save file <path>"), `reason` says why. During the run (`last`
-// false) it is a notice, after which the game goes on: `kept` says what is
-// not kept until a write reaches the file. The run's last write says what
-// is `lost`: nothing for a file the run wrote by itself (`lost` empty).
-std::string write_failure_text(const std::string& file, const std::string& reason, bool last, std::string_view kept,
-                               std::string_view lost);
+// writers alike (see docs/ending.md, The writers): during the run a notice,
+// after which the game goes on; the run's last write says what is lost.
+std::string write_failure_text(const WriteFailure& failure);
 
 // What a write of one of the user's files that did not finish by the end's
 // deadline says, for all their writers alike: `file` names it as

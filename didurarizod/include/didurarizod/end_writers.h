@@ -1,6 +1,5 @@
-// The threads that write the user's files (the saves, the mods' files, the
-// settings, the renderer's configuration) as the end sees them: what each
-// gives it and how long it waits for them.
+// The threads that write the user's files (docs/ending.md, The writers) as
+// the end sees them: what each gives it and how long it waits for them.
 #pragma once
 
 #include <chrono>
@@ -19,8 +18,8 @@ struct WriteReport {
     // Failed or Unfinished: which file and what became of it, for the user.
     std::string text;
 };
-// Such a thread as the end sees it (the saves', the mods' configuration),
-// built with its fields named ({.begin = ..., .finish = ..., .writing =
+// Such a thread as the end sees it (docs/ending.md, The writers), built
+// with its fields named ({.begin = ..., .finish = ..., .writing =
 // ...}). The end guards every call it makes into one: a call that throws
 // (no memory for its words) holds no writer up, and the end words what it
 // could not be told in words of its own.

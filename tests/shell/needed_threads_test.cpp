@@ -25,6 +25,7 @@
 #include "orva_application.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_thread_start.h"
+#include "overlay.h"
 #include "renderer_context.h"
 #include "rom_setup.h"
 #include "shell.h"
@@ -97,6 +98,33 @@ TEST(NeededThreadsTest, AThreadTheLimitRefusesStopsTheProgramNamingIt) {
                       ", which leaves no room for another thread (Resource temporarily unavailable)" + c.then);
     }
     if (!unheld.empty()) GTEST_SKIP() << "the child could not be held to its limit: " << unheld;
+}
+
+// "Select ROM..." with no room for the chooser's thread: said in the words
+// of every refused thread, with what becomes of the stored ROM, and the
+// game goes on.
+TEST(NeededThreadsTest, TheRomChooserWithNoRoomForItsThreadNamesTheLimitAndTheGameGoesOn) {
+    zadove::test::TempDir dir;
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        Shell shell{"shell_tests"};
+        shell.settings.path = dir / "settings.ini";
+        if (!zadove::test::hold_to_thread_limit(1)) return kUnheld;
+        shell.overlay.post_action(overlay::Action::SelectRom);
+        shell.overlay.process_actions(nullptr);
+        std::fprintf(stderr, "The game goes on.\n");
+        return 0;
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    if (run.exit_code == kUnheld) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output.find("[ZADOVE] The program could not start its ROM chooser's thread: the limit of threads "
+                              "in force (RLIMIT_NPROC) is 1, which leaves no room for another thread (Resource "
+                              "temporarily unavailable). The stored ROM is kept as it is.\n"),
+              0u)
+        << run.output;
+    EXPECT_NE(run.output.find("The game goes on.\n"), std::string::npos) << run.output;
 }
 
 // The room the child has for threads but at the one start refused: more

@@ -436,11 +436,14 @@ void say_when_the_box_is_up(int up_fd) {
         }
     }
     if (root != XCB_NONE) {
-        try {
-            std::thread(watch_for_the_box, connection, root, up_fd).detach();
+        // No thread to watch with (the limit of threads reached, as may have
+        // crashed the program): said, and the box is shown all the same.
+        std::thread watch = didurarizod::thread_start::start_thread_or_go_on(
+            "crash box's watch", "the box is shown with no bound on its coming up", watch_for_the_box, connection, root,
+            up_fd);
+        if (watch.joinable()) {
+            watch.detach();
             return;
-        } catch (const std::system_error&) {
-            // No thread to watch with: no bound.
         }
     }
     say_up(up_fd);

@@ -16,6 +16,7 @@
 #include "audio.h"
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "event_wait.h"
 #include "folder_opener.h"
@@ -537,10 +538,12 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
                 message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), nullptr);
             }
         });
-    } catch (const std::system_error& error) {
-        // The stored ROM stays as it is; the game goes on at the next tick.
+    } catch (const std::exception& error) {
+        // No thread for it (the limit of threads reached), named as every
+        // refused thread is: the stored ROM stays as it is, and the game
+        // goes on at the next tick.
         const std::string text =
-            std::string("The ROM chooser could not be opened (") + error.what() + "). The stored ROM is kept as it is.";
+            didurarizod::thread_start::refusal_text("ROM chooser's", error) + ". The stored ROM is kept as it is.";
         std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
         message_box::show(SDL_MESSAGEBOX_ERROR, text.c_str(), nullptr);
     }

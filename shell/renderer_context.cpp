@@ -6,6 +6,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "kiln/kiln_vulkan.h"
@@ -21,6 +22,7 @@
 #include "orva_render_target.h"
 #include "orva_state.h"
 #include "orva_state_window.h"
+#include "orva_thread_start.h"
 #include "overlay.h"
 #include "start_up.h"
 
@@ -257,6 +259,10 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     app_config.stepMayBegin = start_up::step_may_begin;
     kiln::setFailureWordsAllowed(renderer_may_say);
     kiln::setMemoryFailureStop(stop_for_device_memory);
+    // The renderer's threads are the program's: one refused is told in
+    // their words, which name it and the limit that left no room for it.
+    Orva::setThreadRefusals(
+        {didurarizod::thread_start::cannot_start_thread, didurarizod::thread_start::going_on_without_thread});
 
     add_configuration_writer_to_the_end();
     app = std::make_unique<Orva::Application>(core, app_config);

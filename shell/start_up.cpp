@@ -19,6 +19,7 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/thread_start.h"
+#include "file_dialog.h"
 #include "memory_watch.h"
 #include "message_box.h"
 #include "rsp/aspMain.h"
@@ -72,6 +73,9 @@ int run(int argc, char** argv, const Game& game) {
     // other can be had for it. Its first copy of the ROM on a slow disk is
     // said as the end's writes are.
     install_boxes();
+    // The file dialogs' thread is the program's: one refused is said in the
+    // words of its others, and the dialog is not shown.
+    NFD_SetThreadRefused(didurarizod::thread_start::going_on_without_thread);
     // Before SDL's start: the end's signals (didurarizod's kEndSignals:
     // SIGTERM, SIGINT, SIGHUP and SIGXCPU) end the program through its one
     // end, whatever holds the main loop or a chooser; SDL's handlers, which

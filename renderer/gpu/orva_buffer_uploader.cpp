@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "orva_render_worker.h"
+#include "orva_thread_start.h"
 
 namespace Orva {
 
@@ -13,7 +14,7 @@ BufferUploader::BufferUploader(kiln::RenderDevice* device) : device(device) {
     // find the flag set, or the thread would set it after the stop and wait
     // for work for ever.
     running = true;
-    thread = std::thread(&BufferUploader::threadLoop, this);
+    thread = startThread("renderer's buffer upload", &BufferUploader::threadLoop, this);
 }
 
 BufferUploader::~BufferUploader() {

@@ -17,6 +17,7 @@
 #include "orva_thread.h"
 #include "orva_timer.h"
 #include "orva_workload.h"
+#include "orva_thread_start.h"
 
 namespace Orva {
 
@@ -30,7 +31,7 @@ void GPUPresentQueue::setup(const External& external) {
     viRenderer = std::make_unique<VIRenderer>();
     operationRecorder = std::make_unique<FramebufferOperationRecorder>(ext.sharedResources->framebufferManager);
     running = true;
-    thread = std::thread(&GPUPresentQueue::threadLoop, this);
+    thread = startThread("renderer's presentation", &GPUPresentQueue::threadLoop, this);
 }
 
 void GPUPresentQueue::stop() {

@@ -7,6 +7,7 @@
 
 #include "orva_replacement_image.h"
 #include "orva_thread.h"
+#include "orva_thread_start.h"
 
 namespace Orva {
 namespace {
@@ -42,7 +43,7 @@ GPUTextureCache::GPUTextureCache(RenderWorker* directWorker, RenderWorker* copyW
     // Running before the thread starts: set by the thread itself, it could
     // overwrite a stop that came first and the thread would wait for good.
     uploadThreadRunning = true;
-    uploadThread = std::thread(&GPUTextureCache::uploadThreadLoop, this);
+    uploadThread = startThread("renderer's texture upload", &GPUTextureCache::uploadThreadLoop, this);
     this->streamThreadCount = streamThreadCount;
     // Busy until each thread has reached its first wait, so that a wait for
     // all of them cannot pass a thread that has not started yet.
@@ -50,9 +51,10 @@ GPUTextureCache::GPUTextureCache(RenderWorker* directWorker, RenderWorker* copyW
     try {
         for (uint32_t i = 0; i < streamThreadCount; i++) streamThreads.push_back(std::make_unique<StreamThread>(this));
     } catch (...) {
-        // A thread that could not be made (the limit of threads reached) is
-        // the renderer's set-up failure, told by its caller: the threads
-        // already running are ended first. Left to their destructors while
+        // A thread that could not be made (the limit of threads reached),
+        // where the program stops for none (the renderer on its own), is the
+        // renderer's set-up failure, told by its caller: the threads already
+        // running are ended first. Left to their destructors while
         // running, they would end the program with nothing to say what.
         streamThreads.clear();
         stopUploadThread();

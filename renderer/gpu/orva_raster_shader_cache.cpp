@@ -1,4 +1,5 @@
 #include "orva_raster_shader_cache.h"
+#include "orva_thread_start.h"
 
 #include <pthread.h>
 
@@ -8,7 +9,7 @@ RasterShaderCache::CompilationThread::CompilationThread(RasterShaderCache* cache
     // Running before the thread starts: set by the thread itself, it could
     // overwrite a stop that came first and the thread would wait for good.
     threadRunning = true;
-    thread = std::thread(&CompilationThread::loop, this);
+    thread = startThread("renderer's shader compilation", &CompilationThread::loop, this);
 }
 
 RasterShaderCache::CompilationThread::~CompilationThread() {

@@ -12,6 +12,7 @@
 #include "orva_thread.h"
 #include "orva_timer.h"
 #include "safe_file/file_rules.h"
+#include "orva_thread_start.h"
 
 namespace Orva {
 
@@ -21,7 +22,7 @@ GPUTextureCache::StreamThread::StreamThread(GPUTextureCache* textureCache) : tex
     // Set before the thread starts: set by the thread itself, it could
     // overwrite a stop that came first.
     running = true;
-    thread = std::thread(&StreamThread::loop, this);
+    thread = startThread("renderer's texture streaming", &StreamThread::loop, this);
 }
 
 GPUTextureCache::StreamThread::~StreamThread() {

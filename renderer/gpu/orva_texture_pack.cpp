@@ -15,6 +15,7 @@
 #include "orva_thread.h"
 #include "orva_tmem_hasher.h"
 #include "safe_file/file_rules.h"
+#include "orva_thread_start.h"
 
 namespace Orva {
 
@@ -64,15 +65,21 @@ bool GPUTextureCache::loadReplacementDirectoriesInBackground(const std::vector<R
     if (packLoadThread.joinable()) packLoadThread.join();
     packsRead = 0;
     packCount = uint32_t(directories.size());
-    packLoadThread = std::thread([this, directories] {
-        Thread::setCurrentThreadName("Orva Pack Load");
+    const auto load = [this, directories] {
         try {
             loadReplacementDirectories(directories);
         } catch (const std::exception& exception) {
             fprintf(stderr, "Failed to load the texture packs: %s\n", exception.what());
         }
         packLoading = false;
-    });
+    };
+    packLoadThread =
+        startThreadOrGoOn("renderer's texture pack loading", "the packs are loaded while the window waits", [load] {
+            Thread::setCurrentThreadName("Orva Pack Load");
+            load();
+        });
+    // No thread for it: loaded here, as the caller waits.
+    if (!packLoadThread.joinable()) load();
     return true;
 }
 

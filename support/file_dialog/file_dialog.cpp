@@ -143,7 +143,34 @@ public:
         return *thread;
     }
 
-    // Runs `work` on the GTK thread and returns its result.
+    // Starts the thread once; false, said, when it cannot be made now (a
+    // later dialog tries again).
+    bool start() {
+        std::lock_guard<std::mutex> lock(start_mutex);
+        if (started) return true;
+        // Signals sent to the process go to the program's own threads; only
+        // the faults this thread itself causes stay with it. It starts with
+        // them blocked (a thread inherits its creator's mask).
+        sigset_t blocked, previous;
+        sigfillset(&blocked);
+        for (const int fault : kCrashSignals) sigdelset(&blocked, fault);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+        try {
+            std::thread thread([this] { loop(); });
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            id = thread.get_id();
+            thread.detach();
+        } catch (const std::exception& error) {
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            if (const nfd_thread_refused_t said = refused.load()) said("file dialog's", kNotShown, error);
+            return false;
+        }
+        started = true;
+        return true;
+    }
+
+    // Runs `work` on the GTK thread, started (start) before, and returns its
+    // result.
     template <typename Work>
     auto run(Work&& work) -> decltype(work()) {
         using Result = decltype(work());
@@ -160,21 +187,11 @@ public:
         return done.get();
     }
 
+    static inline std::atomic<nfd_thread_refused_t> refused{nullptr};
+    static constexpr const char* kNotShown = "the file dialog is not shown";
+
 private:
-    GtkThread() {
-        // Signals sent to the process go to the program's own threads; only
-        // the faults this thread itself causes stay with it. It starts with
-        // them blocked (a thread inherits its creator's mask).
-        sigset_t blocked, previous;
-        sigfillset(&blocked);
-        for (const int fault : kCrashSignals) sigdelset(&blocked, fault);
-        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-        std::thread thread([this] { loop(); });
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        id = thread.get_id();
-        thread.detach();
-        started = true;
-    }
+    GtkThread() = default;
 
     void loop() {
         for (;;) {
@@ -189,6 +206,7 @@ private:
         }
     }
 
+    std::mutex start_mutex;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> jobs;
@@ -304,6 +322,14 @@ DialogResult show_dialog(GtkFileChooserAction action, const char* title, const c
     return out;
 }
 
+// On the caller's thread: false, with the error, when the GTK thread could
+// not be started.
+bool gtk_thread_started() {
+    if (GtkThread::instance().start()) return true;
+    set_error("The file dialog could not be shown: its thread could not be started.");
+    return false;
+}
+
 // On the caller's thread: the dialog on the GTK thread, its outcome here.
 nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const char* accept, nfdnchar_t** out_path,
                        const nfdnfilteritem_t* filters, nfdfiltersize_t count, const nfdnchar_t* default_path,
@@ -312,6 +338,7 @@ nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const cha
         set_error("No place for the chosen path was given.");
         return NFD_ERROR;
     }
+    if (!gtk_thread_started()) return NFD_ERROR;
     DialogResult out = GtkThread::instance().run(
         [&] { return show_dialog(action, title, accept, filters, count, default_path, default_name); });
     if (!out.error.empty()) set_error(out.error.c_str());
@@ -323,7 +350,10 @@ nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const cha
 
 // Starts the GTK thread and GTK on it; a dialog does the same when no
 // NFD_Init came first.
+void NFD_SetThreadRefused(nfd_thread_refused_t refused) { GtkThread::refused.store(refused); }
+
 nfdresult_t NFD_Init(void) {
+    if (!gtk_thread_started()) return NFD_ERROR;
     std::string error;
     if (!GtkThread::instance().run([&] { return ensure_gtk(error); })) {
         set_error(error.c_str());

@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
@@ -30,10 +31,16 @@
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "game_hooks.h"
+#include "message_box.h"
 #include "replaced_functions.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/harness.h"
+#include "zadove_test/private_display.h"
+
+// Last: Xlib's macros (None, Status) would clash with the names above.
+
+#include "zadove_test/x_window_close.h"
 
 namespace {
 
@@ -195,6 +202,88 @@ TEST(CrashHandlerTest, ACrashBoxThatNeverComesUpEndsWithinTheBound) {
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("[CRASH] The message box did not come up within 1 s.\n"), std::string::npos)
+        << run.output;
+}
+
+// The window titled as the program's boxes on `display`, 0 when none.
+Window box_on(Display* display) {
+    Window root = 0, parent = 0, *windows = nullptr, found = 0;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &windows, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; i++) {
+        // SDL names its box by the desktop's property alone.
+        Atom type = 0;
+        int format = 0;
+        unsigned long length = 0, after = 0;
+        unsigned char* name = nullptr;
+        if (XGetWindowProperty(display, windows[i], XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                               AnyPropertyType, &type, &format, &length, &after, &name) == Success &&
+            name != nullptr) {
+            if (std::string(reinterpret_cast<const char*>(name), length) == message_box::kTitle) found = windows[i];
+            XFree(name);
+        }
+    }
+    if (windows != nullptr) XFree(windows);
+    return found;
+}
+
+// Under the limit of threads (RLIMIT_NPROC) that leaves the crash's box its
+// process and no thread more: the box's process cannot start the thread
+// that watches for the box to come up. The crash is reported all the same
+// and the box still shown, on a display of the test's own; the refusal is
+// said in the words of every refused thread, and how the box goes on; once
+// the box is closed the run ends with status 1.
+TEST(CrashHandlerTest, ACrashBoxWithNoThreadToWatchItIsShownAndSaysWhy) {
+    if (!zadove::test::on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb for a display of the test's own";
+    const zadove::test::TempDir dir;
+    const zadove::test::PrivateDisplay server(dir / "xvfb.log");
+    if (server.name().empty()) GTEST_SKIP() << "no X server started";
+    static std::string display;
+    display = server.name();
+    ::Display* const x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    std::atomic<bool> ended{false};
+    bool closed = false;
+    // The box closed as a window manager closes it for the user.
+    std::thread closer([&] {
+        closed = zadove::test::wait_until(
+            [&] {
+                const Window box = box_on(x);
+                if (box != 0) zadove::test::ask_window_to_close(x, box);
+                return box != 0 || ended;
+            },
+            std::chrono::seconds(60));
+        closed = closed && !ended;
+    });
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        []() -> int {
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("XAUTHORITY");
+            g_rdram = nullptr;
+            // This thread, and the box's process.
+            if (!zadove::test::hold_to_thread_limit(2)) return 77;
+            int local = 0;
+            siginfo_t info = fault_at(&local);
+            crash_handler(SIGSEGV, &info, nullptr);
+            return 99;
+        },
+        90);
+    ended = true;
+    closer.join();
+    XCloseDisplay(x);
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    if (run.exit_code == 77) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_TRUE(closed) << "the crash's box never came up\n" << run.output;
+    EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(std::string("[CRASH] ") + message_box::kTitle + " stopped after a crash"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("The program could not start its crash box's watch thread: the limit of threads in "
+                              "force (RLIMIT_NPROC) is 2, which leaves no room for another thread (Resource "
+                              "temporarily unavailable); the box is shown with no bound on its coming up.\n"),
+              std::string::npos)
         << run.output;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 
 typedef char nfdnchar_t;
 typedef unsigned int nfdfiltersize_t;
@@ -24,6 +25,14 @@ typedef struct {
     const nfdnchar_t* name;
     const nfdnchar_t* spec;
 } nfdnfilteritem_t;
+
+// What the program says when the dialogs' thread cannot be made (the
+// limit of threads reached), set by the program before its first dialog:
+// `what` names the thread, `instead` how the program goes on (the dialog
+// is not shown, and its call fails). Null (the default): only the call's
+// error says it.
+typedef void (*nfd_thread_refused_t)(const char* what, const char* instead, const std::exception& error);
+void NFD_SetThreadRefused(nfd_thread_refused_t refused);
 
 nfdresult_t NFD_Init(void);
 void NFD_Quit(void);

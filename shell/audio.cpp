@@ -8,6 +8,7 @@
 #include <utility>
 #include <cstdio>
 
+#include "didurarizod/end.h"
 #include "didurarizod/threads.h"
 
 namespace {
@@ -60,7 +61,9 @@ void AudioOutput::close_device() {
 }
 
 void AudioOutput::set_frequency(uint32_t rate) {
-    if (rate == 0) return;
+    // Once the end has begun no device is opened, and nothing said: the
+    // game's threads run on a moment after the end's last words.
+    if (rate == 0 || didurarizod::error_handling::end_asked()) return;
     if (rate > kMaxAudioRate) {
         std::lock_guard<std::mutex> lock(mutex_);
         std::fprintf(stderr, "[AUDIO] refused a rate of %u Hz (at most %u); the output stays at %u Hz\n", rate,

@@ -48,6 +48,7 @@
 #include "game_hooks.h"
 #include "message_box.h"
 #include "safe_file/safe_file.h"
+#include "thread_start/thread_start.h"
 
 #include <xcb/xcb.h>
 
@@ -607,7 +608,7 @@ void install_signal_handlers() {
     // The first backtrace() may load the unwinder; do it now, not in a handler.
     void* warm[1];
     backtrace(warm, 1);
-    if (std::string limit = didurarizod::thread_start::address_space_limit_text(); !limit.empty()) {
+    if (std::string limit = thread_start::address_space_limit_text(); !limit.empty()) {
         limit[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(limit[0])));
         std::snprintf(memory_limit_note, sizeof memory_limit_note,
                       "\n\n%s, which may have left the program or a library too little memory.", limit.c_str());

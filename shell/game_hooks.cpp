@@ -19,9 +19,9 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
 #include "game/hooks.h"
 #include "safe_file/read_file.h"
+#include "thread_start/thread_start.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 #include "zadove/rom.h"
@@ -264,7 +264,7 @@ int new_rdram_file() {
 [[noreturn]] void stop_without_the_alias(int error) {
     std::string text = "Could not map the console's uncached memory onto RDRAM, so the game cannot run.";
     if (error == EFBIG) {
-        const std::string limit = didurarizod::thread_start::file_size_limit_text();
+        const std::string limit = thread_start::file_size_limit_text();
         text += "\n\nThe console memory's file needs " + safe_file::describe_size(kRdramBytes) + "; " +
                 (limit.empty() ? std::string("the file size has no limit (RLIMIT_FSIZE)") : limit) + " (" +
                 std::strerror(error) + ").";

@@ -13,13 +13,13 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
-#include "didurarizod/thread_start.h"
 #include "display_loss.h"
 #include "kiln/kiln_vulkan.h"
 #include "message_box.h"
 #include "overlay.h"
 #include "renderer_context.h"
 #include "shell.h"
+#include "thread_start/thread_start.h"
 #include "vulkan_preload.h"
 #include "zadove/start.h"
 
@@ -152,7 +152,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
             SDL_Window* window = shell->window.wait_created();
             // Device memory that could not be had or mapped names the
             // address-space limit that explains it, in the program's words.
-            kiln::setMemoryLimitWords(didurarizod::thread_start::address_space_limit_text);
+            kiln::setMemoryLimitWords(thread_start::address_space_limit_text);
             // The renderer's threads and memory: one it cannot get (a limit
             // of the address space or of threads) ends the program with a
             // box that says so.
@@ -160,7 +160,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
                 return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
                                                              shell->window.requests);
             } catch (const std::exception& error) {
-                const std::string limit = didurarizod::thread_start::thread_refusal_limit(error, "a thread's");
+                const std::string limit = thread_start::thread_refusal_limit(error, "a thread's");
                 const std::string text = "The renderer could not be set up" + (limit.empty() ? "" : ": " + limit) +
                                          " (" + error.what() + ").";
                 didurarizod::error_handling::stop(text.c_str());

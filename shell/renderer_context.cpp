@@ -22,7 +22,7 @@
 #include "orva_render_target.h"
 #include "orva_state.h"
 #include "orva_state_window.h"
-#include "orva_thread_start.h"
+#include "orva_thread.h"
 #include "overlay.h"
 #include "start_up.h"
 
@@ -261,8 +261,7 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     kiln::setMemoryFailureStop(stop_for_device_memory);
     // The renderer's threads are the program's: one refused is told in
     // their words, which name it and the limit that left no room for it.
-    Orva::setThreadRefusals(
-        {didurarizod::thread_start::cannot_start_thread, didurarizod::thread_start::going_on_without_thread});
+    Orva::setThreadRefusals(didurarizod::thread_start::kRefusals);
 
     add_configuration_writer_to_the_end();
     app = std::make_unique<Orva::Application>(core, app_config);

@@ -21,9 +21,9 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/safe_file.h"
+#include "thread_start/thread_start.h"
 
 namespace didurarizod::error_handling {
 
@@ -137,7 +137,7 @@ void add_listed(FixedWords& into, std::span<const std::string_view> names) noexc
 
 void note_lack_of_memory_words() noexcept {
     try {
-        const std::string words = thread_start::lack_of_memory_text();
+        const std::string words = ::thread_start::lack_of_memory_text();
         std::lock_guard lock(lack_of_memory.mutex);
         std::snprintf(lack_of_memory.words, sizeof lack_of_memory.words, "%s", words.c_str());
     } catch (...) {
@@ -251,7 +251,7 @@ std::string nothing_handled(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& thrown) {
-        limit = thread_start::thread_refusal_limit(thrown, "a thread's");
+        limit = ::thread_start::thread_refusal_limit(thrown, "a thread's");
     } catch (...) {
     }
     return "The program stopped on an error nothing handled" + (limit.empty() ? "" : ": " + limit) + " (" +
@@ -376,7 +376,7 @@ std::string thrown_text(const std::exception_ptr& thrown) noexcept {
         try {
             std::rethrow_exception(thrown);
         } catch (const std::bad_alloc&) {
-            return thread_start::lack_of_memory_text();
+            return ::thread_start::lack_of_memory_text();
         } catch (...) {
         }
         return exception_text(thrown);

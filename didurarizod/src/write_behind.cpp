@@ -8,6 +8,7 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/thread_start.h"
+#include "thread_start/thread_start.h"
 
 namespace didurarizod::error_handling {
 
@@ -81,7 +82,7 @@ void WriteBehind::on_trouble(Trouble told, Words words) {
 
 void WriteBehind::hand_over(const std::filesystem::path& path, Write write) {
     // Made here, where memory can be had, for a write that finds none.
-    std::string no_memory = thread_start::lack_of_memory_text();
+    std::string no_memory = ::thread_start::lack_of_memory_text();
     Words words = nullptr;
     {
         std::lock_guard lock(mutex_);

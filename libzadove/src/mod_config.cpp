@@ -12,8 +12,8 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
 #include "mod_context_queue.h"
+#include "thread_start/thread_start.h"
 #include "zadove/mods.h"
 
 namespace zadove::mods {
@@ -253,7 +253,7 @@ std::string failure_text(const std::string& key, didurarizod::error_handling::Wr
 
 std::shared_ptr<const ModContext::NoMemoryWords> ModContext::words_without_memory(const std::string& key,
                                                                                   const std::string& file) {
-    std::string reason = didurarizod::thread_start::lack_of_memory_text();
+    std::string reason = thread_start::lack_of_memory_text();
     const didurarizod::error_handling::WriteFailure failure{.file = file, .reason = reason};
     std::string notice = failure_text(key, failure, false);
     std::string chosen_notice = failure_text(key, failure, true);
@@ -390,7 +390,7 @@ didurarizod::error_handling::WriteReport ModContext::write_report() {
         }
         if (text.empty()) {
             text = didurarizod::error_handling::write_failure_text(
-                {.file = last_write_files(), .reason = didurarizod::thread_start::lack_of_memory_text(), .last = true});
+                {.file = last_write_files(), .reason = thread_start::lack_of_memory_text(), .last = true});
         }
         return {didurarizod::error_handling::Written::Failed, std::move(text)};
     } catch (const std::bad_alloc&) {

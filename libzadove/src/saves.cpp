@@ -32,6 +32,7 @@
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/thread_start.h"
 #include "didurarizod/write_behind.h"
+#include "thread_start/thread_start.h"
 #include "zadove/stored_file.h"
 
 namespace fs = std::filesystem;
@@ -261,7 +262,7 @@ bool write_save_file(bool last) {
             const std::string reason = safe_file::why_write_failed(errno);
             return save_write_failed(&path, &reason, last);
         } catch (const std::bad_alloc&) {
-            const std::string reason = didurarizod::thread_start::lack_of_memory_text();
+            const std::string reason = thread_start::lack_of_memory_text();
             return save_write_failed(&path, &reason, last);
         }
     } catch (const std::bad_alloc&) {
@@ -343,7 +344,7 @@ void set_save_file_path(const std::u8string& subfolder, const std::u8string& nam
     fs::path path = get_config_path() / kSaveFolder;
     if (!subfolder.empty()) path /= subfolder;
     path /= name + u8".bin";
-    const std::string no_memory = didurarizod::thread_start::lack_of_memory_text();
+    const std::string no_memory = thread_start::lack_of_memory_text();
     auto words = std::make_shared<const SaveContext::NoMemoryWords>(
         SaveContext::NoMemoryWords{save_failure_text({.file = save_file(path), .reason = no_memory}),
                                    save_failure_text({.file = save_file(path), .reason = no_memory, .last = true})});

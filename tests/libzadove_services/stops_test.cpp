@@ -29,6 +29,7 @@
 #include "didurarizod/thread_start.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
+#include "thread_start/thread_start.h"
 #include "zadove/mod_facade.h"
 #include "zadove/overlays.h"
 #include "zadove/saves.h"
@@ -116,7 +117,7 @@ void leave_no_room_for_a_thread() {
     ASSERT_TRUE(zadove::test::cap_address_space(4u << 20));
     std::FILE* file = std::fopen(limit_file.c_str(), "w");
     if (file == nullptr) return;
-    std::fputs(didurarizod::thread_start::address_space_limit_text().c_str(), file);
+    std::fputs(thread_start::address_space_limit_text().c_str(), file);
     std::fclose(file);
 }
 // `what` with the limit that leave_no_room_for_a_thread set in place of

@@ -15,7 +15,7 @@
 #include "deferred_renderer_context.h"
 #include "didurarizod/events.h"
 #include "didurarizod/os_types.h"
-#include "didurarizod/thread_start.h"
+#include "thread_start/thread_start.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/sanitizers.h"
 
@@ -224,10 +224,9 @@ TEST(DeferredRendererContextTest, ARefusalAfterAnUnexplainedThreadRefusalBlamesN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-            if (!didurarizod::thread_start::address_space_limit_text().empty() ||
-                !didurarizod::thread_start::thread_limit_text().empty())
+            if (!thread_start::address_space_limit_text().empty() || !thread_start::thread_limit_text().empty())
                 return 77;
-            didurarizod::thread_start::thread_refusal_limit(std::system_error(c.error, std::generic_category()), "its");
+            thread_start::thread_refusal_limit(std::system_error(c.error, std::generic_category()), "its");
             std::printf("%s", didurarizod::renderer_setup_failure_text(SetupResult::NoDevice).c_str());
             return 0;
         });

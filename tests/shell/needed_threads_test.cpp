@@ -24,11 +24,11 @@
 #include "folder_opener.h"
 #include "orva_application.h"
 #include "orva_gpu_texture_cache.h"
-#include "orva_thread_start.h"
 #include "overlay.h"
 #include "renderer_context.h"
 #include "rom_setup.h"
 #include "shell.h"
+#include "thread_start/thread_start.h"
 #include "vulkan_preload.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
@@ -133,8 +133,8 @@ constexpr rlim_t kRoom = 4096;
 // The renderer's thread whose start the limit refuses.
 const char* refused_thread = nullptr;
 
-// At each start of the renderer's: the limit of threads leaves no room for
-// the one refused, as the kernel's would, and room again after it.
+// At each start of a thread: the limit of threads leaves no room for the
+// renderer's one refused, as the kernel's would, and room again after it.
 void limit_at_start(const char* what) {
     const rlimit limit{std::strcmp(what, refused_thread) == 0 ? 1 : kRoom, kRoom};
     ::setrlimit(RLIMIT_NPROC, &limit);
@@ -189,7 +189,7 @@ TEST(NeededThreadsTest, ARendererThreadTheLimitRefusesIsNamed) {
                 }});
                 // As the program has it: what nothing caught is a stop too.
                 didurarizod::error_handling::stop_on_uncaught_exceptions();
-                Orva::setThreadStartWatchForTests(limit_at_start);
+                thread_start::set_start_watch_for_tests(limit_at_start);
                 // A refusal thrown out of the renderer is what nothing
                 // handled, as on a thread of its own, not the test's failure.
                 try {

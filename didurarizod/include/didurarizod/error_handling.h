@@ -2,8 +2,9 @@
 // and the messages shown through them. The parts of the end each have a
 // header of their own: the end and the run's marks (end.h), the threads that
 // write the user's files (end_writers.h), their words (end_words.h), the
-// signals that end the program (end_signals.h); the threads the program
-// starts and the limits that refuse them are thread_start.h's.
+// signals that end the program (end_signals.h); what a thread the program
+// cannot start does is thread_start.h's, the start itself and the limits
+// that refuse one support/thread_start's.
 #pragma once
 
 namespace didurarizod::error_handling {

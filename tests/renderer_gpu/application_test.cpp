@@ -288,7 +288,7 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
         Application app(Application::Core{}, config);
         if (app.loadConfiguration() || !(app.userConfig == Orva::UserConfiguration())) return 3;
         // Whether a write of the file was handed to the writer.
-        const auto handed = [&] { return Orva::ConfigurationWriter::shared().path() == file; };
+        const auto handed = [&] { return Orva::ConfigurationWriter::shared().writes().path() == file; };
         app.saveConfiguration();
         if (handed()) return 4;
         app.userConfig.antialiasing = Orva::UserConfiguration::Antialiasing::MSAA8X;

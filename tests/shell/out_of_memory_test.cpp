@@ -156,7 +156,8 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
          [](const fs::path& file) {
              add_configuration_writer_to_the_end();
              Orva::ConfigurationWriter::shared().write(file, {});
-             Orva::ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+             Orva::ConfigurationWriter::shared().writes().finish(std::chrono::steady_clock::now() +
+                                                                 std::chrono::seconds(20));
          },
          "orva.json", "Failed to write to the renderer's configuration file ", 1},
         {"a box's thread", "Message Box",
@@ -340,6 +341,7 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
              if (round == 2) config.resolution = Orva::UserConfiguration::Resolution::Manual;
              Orva::ConfigurationWriter::shared().write(file, config);
              return Orva::ConfigurationWriter::shared()
+                        .writes()
                         .finish(std::chrono::steady_clock::now() + std::chrono::seconds(20))
                         .written == didurarizod::error_handling::Written::Done;
          },

@@ -137,7 +137,7 @@ TEST_F(ConfigurationWriterTest, AForkedChildStartsFromNone) {
         if (finished().written != Written::Failed) return 3;
         return toldSoFar().size() == 2 ? 0 : 4;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     // The parent's writer goes on as it was: the trouble lasts.
     EXPECT_EQ(writer.writes().path(), unwritable);

@@ -197,7 +197,7 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
             if (armed.load()) return 97;
             end::end(0);
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.status) << run.output;
         // Said once as it happened, and once more by the end for a file.
         const std::string said =
@@ -396,7 +396,7 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
                     end::end(0);
                 },
                 90);
-            EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            EXPECT_TRUE(zadove::test::exited(run));
             if (!run.exited) continue;
             // Its failed write is the run's: the status says it.
             EXPECT_EQ(run.exit_code, 1) << run.output;
@@ -519,7 +519,7 @@ TEST(EndOutOfMemory, TheEndsWritingWithoutMemoryTellsTheFirstStopAndWaitsForEver
             stopping.join();
             return 99;
         });
-        EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, first), 2u) << run.output;
@@ -562,7 +562,7 @@ TEST(EndOutOfMemory, TheFirstOfTwoStopsIsTheOneTheBoxTells) {
             end::stop(first.c_str());
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: "), 1u) << run.output;

@@ -513,7 +513,7 @@ TEST(RendererContextEndTest, AConfigurationThatCannotBeWrittenIsToldAtOnceAndByT
                 didurarizod::error_handling::end(0);
             },
             120);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) GTEST_SKIP() << "no renderer here: " << run.output;
         EXPECT_EQ(run.exit_code, 1) << run.output;
         const std::string failed = "Failed to write to the renderer's configuration file " +

@@ -352,5 +352,10 @@ extern "C" void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx) {
 }
 
 void install_game_hooks() {
-    game::hooks::set_callbacks({tavik_overlay_load, tavik_ai_set_next_buffer, tavik_report_hungup, tavik_sync_printf});
+    game::hooks::set_callbacks({
+        .overlay_load = tavik_overlay_load,
+        .ai_set_next_buffer = tavik_ai_set_next_buffer,
+        .report_hungup = tavik_report_hungup,
+        .sync_printf = tavik_sync_printf,
+    });
 }

@@ -180,8 +180,13 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
 // thread, when a close or the display's loss answers it; before a Restart
 // replaces the program, the boxes' processes are ended.
 didurarizod::error_handling::callbacks_t box_callbacks() {
-    return {show_message_box, show_box_on_its_own, end_box_answered, [] { message_box::close_all_before_exec(); },
-            close_boxes};
+    return {
+        .message_box = show_message_box,
+        .show_box = show_box_on_its_own,
+        .answered = end_box_answered,
+        .before_replacing = [] { message_box::close_all_before_exec(); },
+        .close_box = close_boxes,
+    };
 }
 
 }  // namespace
@@ -210,11 +215,20 @@ void run_game(GameRun run) {
     config.argv = run.argv;
     config.project_version = zadove::Version{0, 1, 0, {}};
     config.rsp_callbacks = run.rsp_callbacks;
-    config.renderer_callbacks = {create_render_context, nullptr};
-    config.audio_callbacks = {queue_samples, frames_remaining, set_frequency};
-    config.input_callbacks = {poll_input, get_input, set_rumble, connected_device};
-    config.gfx_callbacks = {create_gfx, create_window, update_gfx};
-    config.events_callbacks = {nullptr, gfx_init_callback};
+    config.renderer_callbacks = {.create_render_context = create_render_context, .get_graphics_api_name = nullptr};
+    config.audio_callbacks = {
+        .queue_samples = queue_samples,
+        .get_frames_remaining = frames_remaining,
+        .set_frequency = set_frequency,
+    };
+    config.input_callbacks = {
+        .poll_input = poll_input,
+        .get_input = get_input,
+        .set_rumble = set_rumble,
+        .get_connected_device_info = connected_device,
+    };
+    config.gfx_callbacks = {.create_gfx = create_gfx, .create_window = create_window, .update_gfx = update_gfx};
+    config.events_callbacks = {.vi_callback = nullptr, .gfx_init_callback = gfx_init_callback};
     config.error_handling_callbacks = box_callbacks();
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.

@@ -42,11 +42,11 @@ didurarizod::error_handling::WriteBehind& configuration_writes() {
 }
 
 constexpr didurarizod::error_handling::FileBehind kConfigurationFile{
-    configuration_writes,
-    "the renderer's configuration file ",
-    "what is changed in it is not kept until a write reaches the file: each change tries again",
-    {"What was changed in it in this run"},
-    {},
+    .writes = configuration_writes,
+    .named = "the renderer's configuration file ",
+    .kept = "what is changed in it is not kept until a write reaches the file: each change tries again",
+    .users = {.changed = "What was changed in it in this run"},
+    .own = {},
 };
 
 }  // namespace

@@ -214,10 +214,6 @@ void tell_write_trouble(bool begins, const std::string& notice) {
     if (begins) notify(notice.c_str());
 }
 
-void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
-    tell_write_trouble(true, write_failure_text({.file = file, .reason = reason, .kept = kept}));
-}
-
 std::string slow_write_text(const std::string& file) {
     std::string text;
     add_slow_write(

@@ -194,7 +194,7 @@ TEST(Stops, EachWritesTheSaveTellsOnceInABoxAndEndsWith1) {
             stop.stop(rdram);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         if (!(zadove::test::kSanitized && stop.caps_address_space)) {
             EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
@@ -222,7 +222,7 @@ TEST(Stops, ASavingThreadThatCannotBeMadeIsToldAndEndsWith1) {
         didurarizod::init_saving(rdram);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(file_text(box_file), with_limit("The program could not start its saving thread: {limit}, too little for "
                                               "its stack (Resource temporarily unavailable).") +
@@ -249,7 +249,7 @@ TEST(Stops, AnEndUnderTheStopsBoxEndsWith1) {
         do_break(0x80012340);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
 }
@@ -272,7 +272,7 @@ TEST(Stops, AStopInsideTheEndsWritingEndsWith1) {
             return 99;
         },
         10);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(count_of(run.output, "The program stopped on an error nothing handled (no way to write)."), 1u)
         << run.output;
@@ -295,7 +295,7 @@ TEST(Stops, ASecondStopOnceTheEndToldIsNotSaid) {
             return 99;
         },
         10);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(count_of(run.output, "The renderer could not be set up."), 0u) << run.output;
     const std::string told = std::string("The program could not start its console thread.") + kEnds + "\n";
@@ -480,7 +480,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             end::end(c.status);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
         if (c.saved) {
             EXPECT_EQ(read_bytes_file(save_of(dir.path())), saved);
@@ -552,7 +552,7 @@ TEST(End, AsksEveryWriterAdded) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(count_of(run.output, "writer " + std::to_string(kWriters) + " asked\n"), 2u) << run.output;
     for (const int n : {kWriters, kWriters + 1}) {
@@ -605,7 +605,7 @@ TEST(End, AFailedWriteIsTheEndsToTellOnceItAsksItsWriters) {
             if (crash == Crash::BeforeTheEnd) end::mark_crashed();
             end::end(0);
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "before the end, the end's to tell: 0\n"), 1u) << run.output;
         const bool asks = c.crash != Crash::BeforeTheEnd;
@@ -660,7 +660,7 @@ TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(count_of(run.output,
                        "box: The program is finishing writing the save file /a/b.bin and the mods' choices in "
@@ -700,7 +700,7 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
             end::end(1, "The game stopped.");
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         const std::string notice =
             "The program is finishing writing the save file /a/b.bin: the disk is slow; it "
             "waits up to " +
@@ -725,7 +725,7 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(quick.exited) << quick.describe() << "\n" << quick.output;
+    ASSERT_TRUE(zadove::test::exited(quick));
     EXPECT_EQ(quick.output.find("closed:"), std::string::npos) << quick.output;
 }
 
@@ -784,7 +784,7 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndTheShellsLookOrASignal) {
                 return 99;
             },
             10);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         // A write was lost: never status 0.
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, std::string("The test's file was lost.") + kEnds), 1u) << run.output;
@@ -838,7 +838,7 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
                 end::stop("The test's code stopped.");
             },
             20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, a.exit_code) << run.output;
         EXPECT_EQ(count_of(run.output, "box: The program is finishing writing the test's file: the disk is slow"), 1u)
             << run.output;
@@ -892,7 +892,7 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
             return 99;
         },
         20);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     const std::string notice = "The program is finishing writing the test's file: the disk is slow";
     EXPECT_EQ(count_of(run.output, "box: " + notice), 1u) << run.output;
@@ -939,7 +939,7 @@ TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
                 end::end(0, {}, replace_with_42);
             },
             20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
         EXPECT_EQ(count_of(run.output, "replaced\n"), c.box.empty() ? 1u : 0u) << run.output;
         EXPECT_EQ(count_of(run.output, "box: "), c.box.empty() ? 0u : 1u) << run.output;
@@ -1054,7 +1054,7 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                 return 99;
             },
             10);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
         std::string boxes;
         for (std::string box : c.boxes) {
@@ -1098,7 +1098,7 @@ TEST(EndSignals, EachWritesFirstAndEndsWith0) {
             kill(getpid(), sent);
             hold_for_good();
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 0) << run.output;
         EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "[ZADOVE] Signal " + std::to_string(signal) + " ("), 1u) << run.output;
@@ -1132,7 +1132,7 @@ TEST(EndSignals, EachEndsUnderABoxNoOneAnswers) {
                 hold_for_good();
             },
             20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box: The test's file was lost." + std::string(kEnds)), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "The test's file was lost." + std::string(kEnds)), 2u) << run.output;
@@ -1156,7 +1156,7 @@ TEST(EndSignals, AWritePastTheFileSizeLimitIsToldAsAWriteThatFailed) {
         zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
         end::end(0);
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     const fs::path save = dir.path() / "saves" / "limit_game.bin";
     const std::string told = "Failed to write to the save file " + save.string() + " (File too large). ";
@@ -1200,7 +1200,7 @@ TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(count_of(run.output,
                        "box: The program is finishing writing /a/mods.json and the mods' configurations: the disk is "
@@ -1258,7 +1258,7 @@ TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
             meet();
             hold_for_good();
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "box: The test's file was lost." + std::string(kEnds)),

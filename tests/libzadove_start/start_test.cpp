@@ -290,7 +290,7 @@ TEST(StartDeathTest, NoConsoleMemoryEndsThroughTheEndThatTellsWhatItCouldNotWrit
         zadove::start(config);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     const size_t box = run.output.find("box: Failed to allocate memory!\n\nThe console memory needs 4 GiB");
     ASSERT_NE(box, std::string::npos) << run.output;

@@ -288,7 +288,7 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
         Application app(Application::Core{}, config);
         if (app.loadConfiguration() || !(app.userConfig == Orva::UserConfiguration())) return 3;
         // Whether a write of the file was handed to the writer.
-        const auto handed = [&] { return Orva::ConfigurationWriter::shared().path() == file; };
+        const auto handed = [&] { return Orva::ConfigurationWriter::shared().writes().path() == file; };
         app.saveConfiguration();
         if (handed()) return 4;
         app.userConfig.antialiasing = Orva::UserConfiguration::Antialiasing::MSAA8X;
@@ -296,7 +296,7 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
         return handed() ? 5 : 0;
     });
     ::chmod(file.c_str(), 0600);
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     const std::string notWritten = "Configuration file " + file.string() +
                                    " could not be read at start; it is kept as it is and not rewritten in this run.\n";
     EXPECT_EQ(run.output, "Configuration file " + file.string() +

@@ -421,6 +421,7 @@ TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy)
     // Written on the writer's thread, as the end waits for it.
     const auto written = [] {
         return ConfigurationWriter::shared()
+            .writes()
             .finish(std::chrono::steady_clock::now() + std::chrono::seconds(30))
             .written;
     };

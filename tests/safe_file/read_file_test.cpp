@@ -267,7 +267,7 @@ TEST(ReadAll, MemoryThatCannotBeHadIsAFailedRead) {
         std::printf("%d %s", int(file.status), safe_file::words_for(file).c_str());
         return file.status == ReadStatus::Failed && file.error == ENOMEM && bytes.empty() ? 0 : 1;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " could not be read (Cannot allocate memory)");
 }
 

@@ -681,7 +681,7 @@ TEST(SafeFileTest, TheBackupCopyRefusesWhatIsNoLongerAPlainFileWithoutWaiting) {
                 return !written && failure == safe_file::Failure::Replace ? 0 : 1;
             },
             20);
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+        EXPECT_TRUE(zadove::test::exited_with(run, 0));
         EXPECT_EQ(fs::symlink_status(file).type(), c.left);
         EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "settings.ini.bak")));
     }

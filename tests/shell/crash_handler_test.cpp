@@ -159,7 +159,7 @@ TEST(CrashHandlerTest, ACrashInABoxsCallWaitsForItsOwnBox) {
         crash_handler(SIGSEGV, &info, nullptr);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find("[CRASH] The message box could not be shown"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("the box's hook"), std::string::npos) << run.output;
@@ -198,7 +198,7 @@ TEST(CrashHandlerTest, ACrashBoxThatNeverComesUpEndsWithinTheBound) {
         },
         30);
     close(listener);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("[CRASH] The message box did not come up within 1 s.\n"), std::string::npos)
@@ -272,7 +272,7 @@ TEST(CrashHandlerTest, ACrashBoxWithNoThreadToWatchItIsShownAndSaysWhy) {
     ended = true;
     closer.join();
     XCloseDisplay(x);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     if (run.exit_code == 77) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_TRUE(closed) << "the crash's box never came up\n" << run.output;
@@ -454,7 +454,7 @@ TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
                 end::end(0);
             },
             20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
@@ -617,7 +617,7 @@ TEST(CrashHandlerTest, AnEndAtAnyStepOfTheHandlerIsTheCrashs) {
                     return 99;
                 },
                 60);
-            ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            ASSERT_TRUE(zadove::test::exited(run));
             EXPECT_EQ(run.exit_code, 1) << run.output;
             EXPECT_NE(run.output.find("[CRASH] Signal 11 si_code=-6\n"), std::string::npos) << run.output;
             EXPECT_NE(run.output.find("stopped after a crash (signal 11)."), std::string::npos) << run.output;

@@ -199,7 +199,7 @@ TEST(DeferredRendererContextTest, RefusalsUnderALimitNameItAndNoDriver) {
             std::printf("%s", didurarizod::renderer_setup_failure_text(c.result).c_str());
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe();
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) continue;  // a limit the child may not set
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.output, c.text);
@@ -230,7 +230,7 @@ TEST(DeferredRendererContextTest, ARefusalAfterAnUnexplainedThreadRefusalBlamesN
             std::printf("%s", didurarizod::renderer_setup_failure_text(SetupResult::NoDevice).c_str());
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe();
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) GTEST_SKIP() << "a limit in force here explains every refusal";
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.output, c.text);

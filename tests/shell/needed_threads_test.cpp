@@ -86,7 +86,7 @@ TEST(NeededThreadsTest, AThreadTheLimitRefusesStopsTheProgramNamingIt) {
             c.start();
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == kUnheld) {
             unheld += std::string(unheld.empty() ? "" : "; ") + c.thread + ": " + run.output;
             continue;
@@ -116,7 +116,7 @@ TEST(NeededThreadsTest, TheRomChooserWithNoRoomForItsThreadNamesTheLimitAndTheGa
         std::fprintf(stderr, "The game goes on.\n");
         return 0;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     if (run.exit_code == kUnheld) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.output.find("[ZADOVE] The program could not start its ROM chooser's thread: the limit of threads "
@@ -209,7 +209,7 @@ TEST(NeededThreadsTest, ARendererThreadTheLimitRefusesIsNamed) {
                 std::_Exit(0);
             },
             120);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) GTEST_SKIP() << "no renderer here: " << run.output;
         if (run.exit_code == kUnheld) {
             unheld += std::string(unheld.empty() ? "" : "; ") + c.thread + ": " + run.output;

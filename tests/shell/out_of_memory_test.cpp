@@ -156,7 +156,8 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
          [](const fs::path& file) {
              add_configuration_writer_to_the_end();
              Orva::ConfigurationWriter::shared().write(file, {});
-             Orva::ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+             Orva::ConfigurationWriter::shared().writes().finish(std::chrono::steady_clock::now() +
+                                                                 std::chrono::seconds(20));
          },
          "orva.json", "Failed to write to the renderer's configuration file ", 1},
         {"a box's thread", "Message Box",
@@ -196,7 +197,7 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
             if (armed.load()) return 97;
             end::end(0);
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.status) << run.output;
         // Said once as it happened, and once more by the end for a file.
         const std::string said =
@@ -340,6 +341,7 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
              if (round == 2) config.resolution = Orva::UserConfiguration::Resolution::Manual;
              Orva::ConfigurationWriter::shared().write(file, config);
              return Orva::ConfigurationWriter::shared()
+                        .writes()
                         .finish(std::chrono::steady_clock::now() + std::chrono::seconds(20))
                         .written == didurarizod::error_handling::Written::Done;
          },
@@ -394,7 +396,7 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
                     end::end(0);
                 },
                 90);
-            EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            EXPECT_TRUE(zadove::test::exited(run));
             if (!run.exited) continue;
             // Its failed write is the run's: the status says it.
             EXPECT_EQ(run.exit_code, 1) << run.output;
@@ -517,7 +519,7 @@ TEST(EndOutOfMemory, TheEndsWritingWithoutMemoryTellsTheFirstStopAndWaitsForEver
             stopping.join();
             return 99;
         });
-        EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, first), 2u) << run.output;
@@ -560,7 +562,7 @@ TEST(EndOutOfMemory, TheFirstOfTwoStopsIsTheOneTheBoxTells) {
             end::stop(first.c_str());
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: "), 1u) << run.output;

@@ -365,7 +365,7 @@ TEST_F(RomSetupTest, AChosenFileThatCannotBeReadSaysWhy) {
         if (ensure_rom(dir, nullptr, true) != Outcome::Failed) return 3;
         return shown.size() == 1 && shown[0] == expected ? 0 : 4;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_FALSE(fs::exists(stored())) << "nothing was stored";
 }
 
@@ -473,7 +473,7 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
             if (ensure_rom(dir, nullptr, false) != Outcome::Failed) return 3;
             return shown.size() == 1 && shown[0] == c.expected ? 0 : 4;
         });
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        EXPECT_TRUE(zadove::test::exited_with(run, 0));
         EXPECT_NE(run.output.find("ROM selection failed: " + c.expected + "\n"), std::string::npos) << run.output;
         // The stored copy that could not be rewritten stays as it was.
         EXPECT_EQ(fs::exists(stored()), c.stored_swapped);
@@ -531,9 +531,8 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                         std::fprintf(stderr, "box: %s\n", text);
                         box_up = true;
                         if (disk != Disk::AnswersOnceTheEndTells) return;
-                        for (int i = 0; i < 10000 && !end::came_to_the_end(copier); i++) {
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        }
+                        zadove::test::wait_until([] { return end::came_to_the_end(copier); }, std::chrono::seconds(10),
+                                                 std::chrono::milliseconds(1));
                     };
                     end::set_callbacks(callbacks);
                     end::end_on_signals();
@@ -546,16 +545,14 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                             return disk == Disk::AnswersOnceTheEndTells ? box_up.load()
                                                                         : end::end_phase() != end::EndPhase::Running;
                         };
-                        for (int i = 0; i < 10000 && !answers(); i++) {
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        }
+                        zadove::test::wait_until(answers, std::chrono::seconds(10), std::chrono::milliseconds(1));
                     });
                     ensure_rom(dir, nullptr, false);
                     std::fprintf(stderr, "the start-up went on\n");
                     return 99;
                 },
                 20);
-            ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            ASSERT_TRUE(zadove::test::exited(run));
             EXPECT_EQ(run.exit_code, c.status) << run.output;
             EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;
             EXPECT_EQ(fs::exists(stored()), c.stored) << run.output;

@@ -67,9 +67,6 @@ WriteReport write_report(Written written, const std::string& file, const std::st
 // write_failure_text during the run, or several such) is told in a notice
 // the game goes on after.
 void tell_write_trouble(bool begins, const std::string& notice);
-// The same for one file whose trouble begins: write_failure_text's words,
-// `kept` saying what is not kept meanwhile.
-void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept);
 
 // What a write the user waits for outside the end (the first start's copy
 // of the ROM) says on a slow disk, in the end's words for its writers:

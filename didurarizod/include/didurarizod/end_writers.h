@@ -110,8 +110,6 @@ public:
     SlowWriteNotice(const SlowWriteNotice&) = delete;
     SlowWriteNotice& operator=(const SlowWriteNotice&) = delete;
 
-    // When the notice's delay has passed: end_write_notice() after it began.
-    std::chrono::steady_clock::time_point due() const;
     // Says `text` now, unless the notice said its words already.
     void say_now(const std::string& text);
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -528,7 +529,8 @@ void join_saving_thread() {
 namespace {
 
 [[noreturn]] void eeprom_forbidden(const char* entry_point, int line) {
-    char what[128];
+    // Room for the source's whole path, however deep the tree was built.
+    char what[PATH_MAX + 128];
     std::snprintf(what, sizeof what, "Attempted to use EEPROM saving with other save type (%s, %s:%d)", entry_point,
                   __FILE__, line);
     didurarizod::error_handling::stop(what);

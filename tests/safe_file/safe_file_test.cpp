@@ -30,6 +30,7 @@
 #include "zadove_test/child_process.h"
 #include "folder_files.h"
 #include "zadove_test/files.h"
+#include "zadove_test/fuse_view.h"
 
 namespace {
 
@@ -791,10 +792,16 @@ bool is_own_name_of(const fs::path& name, const fs::path& file) {
     return name.string().starts_with(prefix) && name.string().size() == prefix.size() + 6;
 }
 
-// What stands in the folder, by name.
+// What stands in the folder, by name. Behind a FUSE mount, a name the mount
+// gives a file unlinked through it while it is open (".fuse_hidden...", a
+// second name of a file named elsewhere or of none) is the mount's own, gone
+// when the file is closed.
 std::map<fs::path, std::string> contents_of(const fs::path& folder) {
     std::map<fs::path, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(folder)) contents[entry.path()] = read_text_file(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".fuse_hidden")) continue;
+        contents[entry.path()] = read_text_file(entry.path());
+    }
     return contents;
 }
 
@@ -856,16 +863,24 @@ TEST(SafeFileSetAside, NothingSetAsideIsEverReplaced) {
     }
 }
 
-// Another program renames its own new file under the name at one step of a
-// set-aside and, where the set-aside's rename caught that file, a third is
-// renamed under the name before it can go back. Whatever the step and the
-// file system: the file read ends under the aside name, or was replaced by
-// the other program before anything held it; no other file is ever under an
-// aside name; nothing the others put there is lost; what stands under the
-// name afterwards is kept (never left to the defaults); and the one message
-// says where each stands: the file read's aside name, the name of its own
-// where another file was caught and could not go back, and the file kept.
-TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideNameUnsaid) {
+using zadove::test::Mount;
+using zadove::test::MountedFolder;
+
+class SetAsideOnMount : public ::testing::TestWithParam<Mount> {};
+
+// Another program renames its own new file, whole, under the name at one
+// step of a set-aside and, where the set-aside's rename caught that file, a
+// third is renamed under the name before it can go back. Whatever the step,
+// the file system and the mount: the file read ends under the aside name,
+// or was replaced by the other program before anything held it; no other
+// file is ever moved to an aside name; nothing the others put there is lost;
+// what stands under the name afterwards is kept (never left to the
+// defaults); and the one message says where each stands: the file read's
+// aside name, the name of its own where another file was caught and could
+// not go back, and the file kept. Where looks answer by the path (any file
+// of its kind looks like the one read) each look proves the file read by
+// its bytes, and the name is taken first, as from a file with no hard link.
+TEST_P(SetAsideOnMount, AnotherFileUnderTheNameAtEachStepIsNeverMovedNorLeftUnderAnAsideNameUnsaid) {
     struct Outcome {
         bool moved;           // the file read is set aside
         bool caught;          // the set-aside's rename caught the other file
@@ -895,22 +910,35 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
         {"after the rename to a name of its own", AsideStep::Renamed, {kMoved, kMoved, kMoved, kMoved}},
         {"after the check", AsideStep::Checked, {kMoved, kMoved, kMoved, kMoved}},
     };
+    const bool by_path = GetParam() != Mount::Plain;
+    bool mount_renames_without_replacing = false;
+    {
+        const MountedFolder folder(GetParam());
+        if (!folder.why_not().empty()) GTEST_SKIP() << folder.why_not();
+        mount_renames_without_replacing = folder.renames_without_replacing();
+    }
     const std::string kRead = "[display", kOther = "the other program's file", kThird = "a third file";
     for (size_t a = 0; a < std::size(kAbilities); a++) {
         const AsOn as_on(kAbilities[a]);
+        const bool noreplace = kAbilities[a].noreplace && mount_renames_without_replacing;
+        const bool can_move = noreplace || kAbilities[a].links;
+        // Where looks answer by the path, as without hard links.
+        const size_t column = !by_path ? (noreplace ? 0 : 1) + (kAbilities[a].links ? 0 : 2) : can_move ? 2 : 3;
         for (const auto& c : cases) {
             for (const bool taken_again : {false, true}) {
-                const Outcome expected = c.outcome[a];
+                const Outcome expected = c.outcome[column];
                 SCOPED_TRACE(std::string(c.name) + (taken_again ? ", the name taken again" : "") + kAbilities[a].name);
-                TempDir dir;
-                const fs::path file = dir / "settings.ini";
-                write_text_file(file, kRead);
+                const MountedFolder folder(GetParam());
+                ASSERT_EQ(folder.why_not(), "");
+                const fs::path file = folder.here() / "settings.ini";
+                const fs::path there = folder.beside() / "settings.ini";
+                write_text_file(there, kRead);
                 safe_file::ReadResult read = safe_file::read_file(file, 64);
                 ASSERT_TRUE(read);
                 read.mark_broken("cannot be parsed (x)");
                 const auto rename_in = [&](const std::string& text) {
-                    write_text_file(dir / "new", text);
-                    fs::rename(dir / "new", file);
+                    write_text_file(folder.beside() / "new", text);
+                    fs::rename(folder.beside() / "new", there);
                 };
                 bool intruded = false, caught = false;
                 safe_file::on_aside_step_for_tests([&](AsideStep step) {
@@ -934,11 +962,12 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                 const std::string kept_words =
                     "; the file now under its name is kept as it is and not rewritten in "
                     "this run";
-                const bool name_taken = fs::exists(fs::symlink_status(file));
+                const bool name_taken = fs::exists(fs::symlink_status(there));
                 if (moved) {
                     EXPECT_TRUE(handled.note.starts_with("cannot be parsed (x); moved to " + handled.aside.string()))
                         << handled.note;
-                    EXPECT_EQ(read_text_file(handled.aside), kRead);
+                    EXPECT_EQ(handled.aside.parent_path(), folder.here());
+                    EXPECT_EQ(read_text_file(folder.beside() / handled.aside.filename()), kRead);
                     EXPECT_EQ(handled.action, name_taken ? safe_file::OnRead::Keep : safe_file::OnRead::SetAside);
                     EXPECT_EQ(handled.note.ends_with(kept_words), name_taken) << handled.note;
                 } else {
@@ -950,34 +979,37 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                 }
                 // What stands where. Under the name: the last file renamed in,
                 // unless the set-aside caught it, or else the file read, kept.
-                const bool stranded = caught && (taken_again || !(kAbilities[a].noreplace || kAbilities[a].links));
+                const bool stranded = caught && (taken_again || !can_move);
                 const bool third = caught && taken_again;
-                const std::map<fs::path, std::string> contents = contents_of(dir.path());
-                const auto under_name = contents.find(file);
+                const std::map<fs::path, std::string> contents = contents_of(folder.beside());
+                const auto under_name = contents.find(there);
+                const std::string under = under_name == contents.end() ? "nothing" : under_name->second;
                 if (third) {
-                    EXPECT_EQ(under_name->second, kThird);
+                    EXPECT_EQ(under, kThird);
                 } else if (intruded && !stranded) {
-                    EXPECT_EQ(under_name->second, kOther);
+                    EXPECT_EQ(under, kOther);
                 } else if (!intruded && !moved) {
-                    EXPECT_EQ(under_name->second, kRead);
+                    EXPECT_EQ(under, kRead);
                 } else {
-                    EXPECT_EQ(under_name, contents.end()) << under_name->second;
+                    EXPECT_EQ(under, "nothing");
                 }
                 size_t others = 0;
                 for (const auto& [name, text] : contents) {
-                    if (name == file) continue;
+                    if (name == there) continue;
                     if (text == kRead) {
                         // The file read: under the aside name the message says,
                         // and under no other.
-                        EXPECT_EQ(name, handled.aside) << text;
+                        EXPECT_EQ(name.filename(), handled.aside.filename()) << text;
                         EXPECT_TRUE(moved);
                         continue;
                     }
                     // The other file, caught and not put back: under a name of
                     // the set-aside's own, which the message says.
                     EXPECT_EQ(text, kOther) << name;
-                    EXPECT_TRUE(is_own_name_of(name, file)) << name;
-                    EXPECT_NE(handled.note.find(caught_words + name.string()), std::string::npos) << handled.note;
+                    EXPECT_TRUE(is_own_name_of(name, there)) << name;
+                    EXPECT_NE(handled.note.find(caught_words + (folder.here() / name.filename()).string()),
+                              std::string::npos)
+                        << handled.note;
                     others++;
                 }
                 EXPECT_EQ(others, size_t(stranded));
@@ -993,44 +1025,46 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
     }
 }
 
-// Through a FUSE mount whose looks answer by the path, any file under a name
-// passes a look for the file read. Another program's file renamed under the
-// name between the set-aside's last look and its rename, which the rename
-// then catches, is told from the file read by its bytes and goes back under
-// the name: it is never unlinked as a second name of the file read. Whatever
-// the moment, the file read ends under the aside name and the other's under
-// the name, and nothing else is left.
-TEST(SafeFileSetAside, ThroughAMountThatAnswersByThePathNoOtherFileIsUnlinked) {
+// Through a mount whose looks answer by the path, bytes that read otherwise
+// at each read (here every read cut short, as the mount's kernel cuts one at
+// the size of a file the name held before) prove nothing: the file stays
+// under its name, whole, moved nowhere, and the note says it could not be
+// proven the file read. Whether that is found at the first look or at the
+// check of what the rename took, which then goes back.
+TEST(SafeFileSetAside, BytesThatProveNothingMoveNothing) {
     const struct {
         const char* name;
-        std::optional<AsideStep> intrude;
+        std::optional<AsideStep> cut_from;  // none: from the start
     } cases[] = {
-        {"no other file", std::nullopt},
-        {"after the look that follows the link", AsideStep::LookedAgain},
-        {"after the rename to a name of its own", AsideStep::Renamed},
+        {"at the look", std::nullopt},
+        {"at the check of what the rename took", AsideStep::Looked},
     };
-    const std::string kRead = "[display", kOther = "the other program's file";
+    const std::string kRead = "[display";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const AsOn as_on(kAbilities[0]);
-        TempDir dir;
-        const fs::path file = dir / "settings.ini";
+        const MountedFolder folder(Mount::AnswersByPath);
+        const fs::path file = folder.here() / "settings.ini";
         write_text_file(file, kRead);
-        safe_file::answer_fstat_by_path_for_tests(true);
         safe_file::ReadResult read = safe_file::read_file(file, 64);
         ASSERT_TRUE(read);
         read.mark_broken("cannot be parsed (x)");
+        const auto cut_every_read = [] { safe_file::cut_reads_for_tests(1'000'000, 3); };
+        if (!c.cut_from) cut_every_read();
+        bool caught = false;
         safe_file::on_aside_step_for_tests([&](AsideStep step) {
-            if (step != c.intrude) return;
-            write_text_file(dir / "new", kOther);
-            fs::rename(dir / "new", file);
+            if (step == c.cut_from) cut_every_read();
+            caught = caught || step == AsideStep::Caught;
         });
         const safe_file::HandledRead handled = safe_file::handle_read(safe_file::UserFile::Settings, file, read);
-        safe_file::answer_fstat_by_path_for_tests(false);
-        EXPECT_EQ(handled.aside, dir / "settings.ini.unreadable") << handled.note;
-        std::map<fs::path, std::string> expected{{dir / "settings.ini.unreadable", kRead}};
-        if (c.intrude) expected[file] = kOther;
-        EXPECT_EQ(contents_of(dir.path()), expected) << handled.note;
+        safe_file::on_aside_step_for_tests({});
+        safe_file::cut_reads_for_tests(0, 0);
+        EXPECT_EQ(caught, c.cut_from.has_value());
+        EXPECT_EQ(handled.aside, fs::path());
+        EXPECT_EQ(handled.action, safe_file::OnRead::Keep);
+        EXPECT_EQ(handled.note,
+                  "cannot be parsed (x); it could not be moved aside (what stands under its name could not be "
+                  "proven to be the file read) and is kept as it is and not rewritten in this run");
+        EXPECT_EQ(contents_of(folder.beside()), (std::map<fs::path, std::string>{{file, kRead}}));
     }
 }
 
@@ -1198,5 +1232,7 @@ TEST(SafeFileSetAside, WhatIsNoFileIsMovedAsItself) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Mounts, SetAsideOnMount, zadove::test::kMounts, zadove::test::mount_name);
 
 }  // namespace

@@ -57,35 +57,6 @@ Lock lock_alone(int fd) {
     return errno == EWOULDBLOCK ? Lock::Others : Lock::NoLock;
 }
 
-// How much of the bytes a file must hold: all of them and no more, or a
-// beginning of them (a file still being written).
-enum class Data { All, ABeginning };
-
-// Whether the regular file under `name` holds `data` (its length and its
-// bytes), read to its end through an open of its own. Allocates nothing:
-// safe in a signal's handler.
-bool has_data(const char* name, std::span<const uint8_t> data, Data how) {
-    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    size_t at = 0;
-    uint8_t buffer[4096];
-    while (same) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            same = n == 0;
-            break;
-        }
-        const auto got = static_cast<size_t>(n);
-        same = got <= data.size() - at && std::memcmp(buffer, data.data() + at, got) == 0;
-        at += got;
-    }
-    ::close(fd);
-    return same && (how == Data::ABeginning || at == data.size());
-}
-
 // The table of writes under way.
 
 // Made before any write (static storage, nothing allocated), so that the end
@@ -222,7 +193,7 @@ private:
 // written: what stands there is that file and holds a beginning of its data.
 // Safe in a signal's handler.
 bool has_its_file(const TempSlot& slot, const char* name) {
-    return name[0] != '\0' && stands_at(slot.fd, name, false) && has_data(name, slot.data, Data::ABeginning);
+    return name[0] != '\0' && stands_at(slot.fd, name, false, {Proof::By::BeginningOf, slot.data});
 }
 
 // Removes the file under `name` where it is the one an open under way made
@@ -347,7 +318,7 @@ bool TempFile::cancel_if_ended() {
 }
 
 bool TempFile::is_whole_under_name() const {
-    return stands_at(file.fd(), name.c_str(), false) && has_data(name.c_str(), slot->data, Data::All);
+    return stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, slot->data});
 }
 
 void TempFile::forget_name() {
@@ -435,13 +406,12 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     if (slot.ended) {
         // The end came over the open: the file it made, empty, is this
         // write's own (O_EXCL), where the end did not remove it already.
-        if (stands_at(file.fd(), name.c_str(), false) && has_data(name.c_str(), {}, Data::All)) {
-            ::unlink(name.c_str());
-        }
+        if (stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) ::unlink(name.c_str());
         return under_no_name(ECANCELED);
     }
     slot.fd = file.fd();
-    if (lock_alone(file.fd()) == Lock::Others || !stands_at(file.fd(), name.c_str(), false)) {
+    // What it made holds nothing yet.
+    if (lock_alone(file.fd()) == Lock::Others || !stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) {
         return under_no_name(EEXIST);
     }
     struct stat st {};
@@ -509,7 +479,7 @@ LeftTemp clear_left_temp(const fs::path& name) {
     if (!stands_at(left.fd(), name.c_str(), false)) return LeftTemp::Gone;
     struct stat now {};
     if (::fstat(left.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
-    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Gone;
+    if (!is_one_file(now, st)) return LeftTemp::Gone;
     if (lock_alone(left.fd()) == Lock::Others) {
         return stands_at(left.fd(), name.c_str(), false) ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
     }

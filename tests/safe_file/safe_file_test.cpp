@@ -489,64 +489,100 @@ std::vector<std::string> syscall_of(pid_t tid) {
     return words;
 }
 
-// A writer that finds another thread's write in a step on its temporary
-// file (a flush to a slow disk can keep it there for seconds) waits for that
-// step asleep in the kernel, not running on a core, and writes once it is
-// over: the file is its, and the backup the other's.
-TEST(SafeFileTest, AWriterWaitingForAnotherThreadsStepSleeps) {
-    TempDir dir;
-    const fs::path file = dir / "mods.json";
-    ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool reached = false, released = false;
-    std::atomic<bool> held{false};
-    // The first write's step, under its own lock, lasts until the test ends
-    // it.
-    safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
-        if (step != safe_file::WriteStep::Made || held.exchange(true)) return;
-        std::unique_lock lock(mutex);
-        reached = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
-    });
-    bool first_written = false, second_written = false;
-    std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
-    {
-        std::unique_lock lock(mutex);
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
-    }
-    std::atomic<pid_t> second_tid{0};
-    std::thread second([&] {
-        second_tid = ::gettid();
-        second_written = safe_file::write(file, std::string_view("second"));
-    });
-    // Asleep on a futex (202) with FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG
-    // (0x89), the way no allocator's lock waits.
-    const auto asleep = [&] {
-        const std::vector<std::string> words = second_tid != 0 ? syscall_of(second_tid) : std::vector<std::string>{};
-        return words.size() >= 4 && words[0] == "202" && words[2] == "0x89";
+// A writer that finds another thread's write of its file under the fixed
+// temporary name, in a step on that file (a flush to a slow disk can keep it
+// there for seconds) or between two (its data's flush), waits for it asleep
+// in the kernel, not running on a core nor looking again and again, and
+// writes once the other's file moved on: the file is its, and the backup the
+// other's. The end's bound, set while it sleeps, wakes it to give up.
+TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
+    enum class Held { InAStep, AtItsFlush };
+    const struct {
+        const char* name;
+        Held held;
+        bool end_comes;  // the end's bound comes while it sleeps
+    } cases[] = {
+        {"in a step on its file", Held::InAStep, false},
+        {"at the flush of its data", Held::AtItsFlush, false},
+        {"at the flush of its data, till the end's bound", Held::AtItsFlush, true},
     };
-    bool slept = false;
-    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         !(slept = asleep()) && std::chrono::steady_clock::now() < bound;) {
-        std::this_thread::yield();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool reached = false, released = false;
+        std::atomic<bool> held{false};
+        // The first write waits there until the test ends it.
+        const auto hold = [&] {
+            if (held.exchange(true)) return;
+            std::unique_lock lock(mutex);
+            reached = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
+        };
+        if (c.held == Held::InAStep) {
+            safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+                if (step == safe_file::WriteStep::Made) hold();
+            });
+        } else {
+            safe_file::on_sync_for_tests([&](const fs::path&) { hold(); });
+        }
+        bool first_written = false, second_written = false;
+        std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
+        {
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
+        }
+        std::atomic<pid_t> second_tid{0};
+        std::string second_words;
+        std::thread second([&] {
+            second_tid = ::gettid();
+            second_written = safe_file::write(file, std::string_view("second"));
+            if (!second_written) second_words = safe_file::why_write_failed(errno);
+        });
+        // Asleep on a futex (202) with FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG
+        // (0x89), the way no allocator's lock waits.
+        const auto asleep = [&] {
+            const std::vector<std::string> words =
+                second_tid != 0 ? syscall_of(second_tid) : std::vector<std::string>{};
+            return words.size() >= 4 && words[0] == "202" && words[2] == "0x89";
+        };
+        bool slept = false;
+        for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !(slept = asleep()) && std::chrono::steady_clock::now() < bound;) {
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(slept) << "the waiting writer never slept";
+        EXPECT_EQ(read_text_file(file), "old");
+        if (c.end_comes) {
+            // Past the writer's own bound, which is long: only the end's
+            // wakes it.
+            safe_file::wait_for_others_until(std::chrono::steady_clock::now());
+            second.join();
+            safe_file::wait_for_others_until({});
+            EXPECT_FALSE(second_written);
+            EXPECT_TRUE(second_words.starts_with("another write of this program's holds ")) << second_words;
+        }
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        first.join();
+        if (!c.end_comes) second.join();
+        safe_file::on_write_step_for_tests({});
+        safe_file::on_sync_for_tests({});
+        safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+        EXPECT_TRUE(first_written);
+        EXPECT_EQ(second_written, !c.end_comes);
+        EXPECT_EQ(read_text_file(file), c.end_comes ? "first" : "second");
+        EXPECT_EQ(read_text_file(dir / "mods.json.bak"), c.end_comes ? "old" : "first");
+        EXPECT_EQ(files_in(dir.path()), 2u);
     }
-    EXPECT_TRUE(slept) << "the waiting writer never slept";
-    EXPECT_EQ(read_text_file(file), "old");
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    changed.notify_all();
-    first.join();
-    second.join();
-    safe_file::on_write_step_for_tests({});
-    EXPECT_TRUE(first_written);
-    EXPECT_TRUE(second_written);
-    EXPECT_EQ(read_text_file(file), "second");
-    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "first");
-    EXPECT_EQ(files_in(dir.path()), 2u);
 }
 
 // A write of the file from inside a write of it on the same thread (the end,

@@ -110,8 +110,9 @@ std::string why_write_failed(int error);
 // that makes it and before a rename that moves it): it allocates nothing
 // (the writes are in a table made before the first), and it waits for a
 // write in the middle of a step on its file (a rename) rather than pass it
-// by, for up to 5 s: a step that takes longer is on a file system that no
-// longer answers. A write it came over still removes what it makes after.
+// by, for up to 5 s for all such writes together: a step that takes longer
+// is on a file system that no longer answers. A write it came over still
+// removes what it makes after.
 void remove_temps_under_way() noexcept;
 
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},

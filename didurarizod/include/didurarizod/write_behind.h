@@ -134,9 +134,9 @@ private:
     Trouble trouble_ = nullptr;
     Words words_ = nullptr;
     // A lack of memory in the words of the limit in force, and what words_
-    // says of it, made by the last hand-over for a write that finds none.
-    std::string no_memory_reason_;
-    std::string no_memory_words_;
+    // says of it (its notice), made by the last hand-over for a write that
+    // finds none.
+    NoMemoryWords no_memory_;
     // The hand-overs, counted: the last that holds a change of the user's,
     // and the last that reached the file.
     uint64_t handed_over_ = 0;

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "safe_file/read_file.h"
 #include "zadove/config.h"
@@ -658,18 +659,13 @@ private:
     // a change of the player's, and the last on disk. Told once when the
     // trouble begins, and by the end.
     // A lack of memory in the words of the limit in force, and the run's
-    // notice of it, without and with the player's choices at stake: made at
-    // each ask, where memory can be had, for a write that finds none to make
-    // them.
-    struct NoMemoryWords {
-        std::string reason;
-        std::string notice;
-        std::string chosen_notice;
-    };
+    // notice of it, without and with the player's choices at stake (its
+    // users_notice): made at each ask, where memory can be had, for a write
+    // that finds none to make them.
     struct FileWrites {
         std::string file;
         std::string failure;
-        std::shared_ptr<const NoMemoryWords> no_memory_words;
+        std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> no_memory_words;
         bool no_memory = false;  // the last write found no memory: its reason is no_memory_words'
         uint64_t asked = 0;
         uint64_t chosen = 0;
@@ -679,7 +675,8 @@ private:
     std::map<std::string, FileWrites> file_writes;
     std::mutex file_writes_mutex;
     // The words made at an ask for the file `key`, named `file`.
-    static std::shared_ptr<const NoMemoryWords> words_without_memory(const std::string& key, const std::string& file);
+    static std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> words_without_memory(
+        const std::string& key, const std::string& file);
     // A write that found no memory, of the file `key`, or (none) of every
     // mod's options file asked for and not yet on disk: it stays unwritten
     // and is told in the words its ask made, allocating nothing. False when

@@ -180,8 +180,7 @@ void ModContext::dirty_mod_configuration_thread_process() {
     }
 }
 
-didurarizod::error_handling::WriteReport ModContext::write_queued_on_own_thread(
-    std::chrono::steady_clock::time_point deadline) {
+didurarizod::error_handling::WriteReport ModContext::write_queued_here(std::chrono::steady_clock::time_point deadline) {
     bool end = false;
     ModConfigQueueItem item;
     while (mod_configuration_queue->try_dequeue(item)) {

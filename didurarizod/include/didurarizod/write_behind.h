@@ -22,10 +22,10 @@ namespace didurarizod::error_handling {
 
 // Whether a writer's `thread` still writes: it was started, and did not
 // come to the end, where it is parked for good. The one rule of every wait
-// for a writer's thread (the write-behinds', the saves'), looked at as each
-// wait begins (the end asks its writers again every tick): one that no
-// longer writes is not waited for, and what it was to write is written
-// where it is waited for.
+// for a writer's thread (the write-behinds', the saves', the mods'), looked
+// at as each wait begins (the end asks its writers again every tick): one
+// that no longer writes is not waited for, and what it was to write is
+// written where it is waited for.
 bool writer_thread_writes(std::thread::id thread);
 
 class WriteBehind {

@@ -598,7 +598,7 @@ private:
     // have met holding them).
     bool write_batch(const std::chrono::steady_clock::time_point* until);
     bool write_unwritten(const std::chrono::steady_clock::time_point* until);
-    didurarizod::error_handling::WriteReport write_queued_on_own_thread(std::chrono::steady_clock::time_point deadline);
+    didurarizod::error_handling::WriteReport write_queued_here(std::chrono::steady_clock::time_point deadline);
     // A write of "mods.json", or of the mod's options at `path`, asked for:
     // counted once the change it writes is made, before it is posted, so
     // that a copy made after a look at the count holds what it counts.
@@ -620,6 +620,9 @@ private:
     // by what `stopped` says.
     std::string unfinished_text(const char* stopped = nullptr);
     bool on_saving_thread() const;
+    // The saving thread was started and no longer writes: it came to the
+    // end (writer_thread_writes, the one rule of a writer's thread gone).
+    bool saving_thread_gone() const;
     const ModHandle* find_mod(const std::string& mod_id) const;
     void auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
                           bool call_callbacks);

@@ -68,9 +68,7 @@ struct Watch {
 // Once the end concludes (it replaces the program, or ends it), no box
 // opens any more, and the threads whose boxes closed for it wait for the
 // end.
-bool concluding() {
-    return didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Concluding;
-}
+bool concluding() { return didurarizod::error_handling::end_is_concluding(); }
 
 Watch& watch() {
     // Never destroyed: a box may close on one thread while another ends
@@ -117,7 +115,7 @@ SDL_Window* game_window_for_box() {
     Clock::time_point given_up{};
     const auto wait_on = [&] {
         if (!g.coming || didurarizod::exited.load()) return false;
-        if (didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Running) return true;
+        if (!didurarizod::error_handling::end_has_begun()) return true;
         if (didurarizod::error_handling::came_to_the_end(g.maker)) return false;
         if (given_up == Clock::time_point{}) given_up = Clock::now() + kWaitOnceEnding;
         return Clock::now() < given_up;

@@ -40,6 +40,14 @@ void note_came_to_the_end() {
 
 EndPhase end_phase() { return end_state.phase.load(); }
 
+bool end_has_begun() { return end_phase() != EndPhase::Running; }
+
+bool end_has_begun_elsewhere() { return end_has_begun() && !this_thread_owns_the_end(); }
+
+bool end_is_telling() { return end_phase() >= EndPhase::Telling; }
+
+bool end_is_concluding() { return end_phase() == EndPhase::Concluding; }
+
 bool this_thread_owns_the_end() { return end_state.owner.load() == this_thread_id(); }
 
 bool came_to_the_end(std::thread::id thread) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "didurarizod/end.h"
@@ -379,6 +380,29 @@ std::string thrown_text(const std::exception_ptr& thrown) noexcept {
     } catch (...) {
         return "no memory";
     }
+}
+
+NoMemoryWords NoMemoryWords::made() { return {.reason = ::thread_start::lack_of_memory_text()}; }
+
+NoMemoryWords NoMemoryWords::taken() noexcept {
+    NoMemoryWords words;
+    std::swap(words, *this);
+    return words;
+}
+
+void NoMemoryWords::clear() noexcept {
+    reason.clear();
+    notice.clear();
+    users_notice.clear();
+    last.clear();
+}
+
+void tell_write_trouble_without_words(bool begins, const char* log, std::string_view write, std::string_view of) {
+    if (begins) {
+        std::fprintf(stderr, "%s %.*s%.*s failed, and there was no memory to say why\n", log,
+                     static_cast<int>(write.size()), write.data(), static_cast<int>(of.size()), of.data());
+    }
+    tell_write_trouble(false, {});
 }
 
 }  // namespace didurarizod::error_handling

@@ -51,7 +51,7 @@ void tell_untold() {
         untold->pending = false;
         lock.unlock();
         // Once the end has begun nothing new is shown: it tells what failed.
-        if (didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Running) {
+        if (!didurarizod::error_handling::end_has_begun()) {
             try {
                 error_callbacks.show_box(text.c_str(), nullptr);
             } catch (const std::exception& error) {

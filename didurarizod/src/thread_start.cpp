@@ -16,7 +16,7 @@ void cannot_start_thread(const char* what, const std::exception& error) {
 
 void going_on_without_thread(const char* what, const char* instead, const std::exception& error) {
     // Once the end has begun it alone speaks.
-    if (error_handling::end_phase() != error_handling::EndPhase::Running) return;
+    if (error_handling::end_has_begun()) return;
     try {
         const std::string text = ::thread_start::refusal_text(what, error) + "; " + instead + ".";
         std::fprintf(stderr, "%s\n", text.c_str());

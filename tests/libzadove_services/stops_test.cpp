@@ -959,6 +959,10 @@ enum class ModsDisk {
     FailsThenComesBack,  // the same, and it is back before the end
     FailsAtTheEnd,       // it goes under the end's own write
     StopInWrite,         // the first write stops the program on that thread
+    // The first write is about to make its file when the end begins on
+    // another thread, and stops the program then: the thread comes to the
+    // end too, with nothing of its write on disk.
+    StopInWriteOnceTheEndBegan,
 };
 
 struct ModsCase {
@@ -974,9 +978,10 @@ struct ModsCase {
 // the run that fails is said once, in a notice the game goes on after, and
 // written again; at the end a write that failed is told with the file in
 // the end's box and makes the status 1; a write a stop cut short on the
-// thread itself is written again by the end. What is written here is the
-// start's own record of the game mode, no choice of the player's: the
-// notice and the end say it could not be written, and no more. The data
+// thread itself is written again by the end, and so is one whose thread
+// came to the end, which the end does not wait for. What is written here
+// is the start's own record of the game mode, no choice of the player's:
+// the notice and the end say it could not be written, and no more. The data
 // folder becomes a file under the write (the hook runs on the writing
 // thread, just before its flush), so the write fails as on a folder gone.
 TEST(End, TellsTheModsWritesAsTheSaves) {
@@ -1010,6 +1015,12 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
          true,
          {stopped + kEnds},
          {"Failed to write"}},
+        {"a thread that comes to the end in its write is not waited for: the end writes the list",
+         ModsDisk::StopInWriteOnceTheEndBegan,
+         1,
+         true,
+         {},
+         {"Failed to write", "in time"}},
     };
     for (const ModsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1022,14 +1033,25 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                 static ModsDisk disk;
                 static fs::path folder;
                 static std::atomic<int> syncs{0};
+                static std::atomic<bool> in_write{false};
                 disk = c.disk;
                 folder = data;
                 zadove::register_config_path(data);
                 end::set_callbacks({box_to_file});
                 didurarizod::console_clock::use_stepped();
                 zadove::mods::initialize_mods();
+                if (c.disk == ModsDisk::StopInWriteOnceTheEndBegan) {
+                    // Well within the child's alarm, for a wait that would
+                    // run to the bound.
+                    end::set_end_write_limit_for_tests(std::chrono::seconds(3));
+                    safe_file::on_write_step_for_tests([](safe_file::WriteStep step, const fs::path&) {
+                        if (step != safe_file::WriteStep::Opening || in_write.exchange(true)) return;
+                        while (!end::end_has_begun()) std::this_thread::yield();
+                        end::stop("The mods' write stopped.");
+                    });
+                }
                 safe_file::on_sync_for_tests([](const fs::path&) {
-                    if (syncs.fetch_add(1) != 0) return;
+                    if (disk == ModsDisk::StopInWriteOnceTheEndBegan || syncs.fetch_add(1) != 0) return;
                     if (disk == ModsDisk::StopInWrite) end::stop("The mods' write stopped.");
                     fs::rename(folder, folder.string() + ".gone");
                     std::FILE* file = std::fopen(folder.c_str(), "w");
@@ -1044,7 +1066,12 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                     // Its notice (or the stop's end) comes from that write.
                     // The whole box, not only its file: an end that comes
                     // while the stop's box is being shown answers it at once.
-                    while (!box_shown()) std::this_thread::yield();
+                    // A write that stops once the end began is under way.
+                    if (c.disk == ModsDisk::StopInWriteOnceTheEndBegan) {
+                        while (!in_write.load()) std::this_thread::yield();
+                    } else {
+                        while (!box_shown()) std::this_thread::yield();
+                    }
                 }
                 if (c.disk == ModsDisk::FailsThenComesBack) {
                     fs::remove(folder);
@@ -1053,7 +1080,9 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                 end::end(0);
                 return 99;
             },
-            10);
+            // Each of the end's removals waits a while for the step a write
+            // stopped in.
+            20);
         ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
         std::string boxes;

@@ -320,8 +320,7 @@ TEST(ConfigurationHandOver, EachFlagHandsOverItsOwnCopy) {
         EnhancementConfiguration enhancement;
         // Changed without a flag of its own, handed over with the rest.
         enhancement.forceBranch = true;
-        bool saveRequested = false;
-        handOverConfigurations(c.changes, user, emulator, enhancement, resources, saveRequested);
+        const bool saveRequested = handOverConfigurations(c.changes, user, emulator, enhancement, resources);
 
         EXPECT_EQ(saveRequested, c.userCopied);
         EXPECT_EQ(resources.newConfig, c.userCopied);
@@ -346,8 +345,7 @@ TEST_F(StateWindowTest, ChoosingD3D12EndsAsAutomaticHandedOverAndSaved) {
     EXPECT_EQ(user.graphicsAPI, UC::GraphicsAPI::D3D12);
     ASSERT_TRUE(changes.user);
     SharedQueueResources resources;
-    bool saveRequested = false;
-    handOverConfigurations(changes, user, emulator, enhancement, resources, saveRequested);
+    const bool saveRequested = handOverConfigurations(changes, user, emulator, enhancement, resources);
     EXPECT_EQ(user.graphicsAPI, UC::GraphicsAPI::Automatic);
     EXPECT_EQ(resources.userConfig.graphicsAPI, UC::GraphicsAPI::Automatic);
     EXPECT_TRUE(saveRequested);

@@ -300,8 +300,10 @@ void say_signal_in_a_handler(int signal, const char (&rest)[N]) {
 
 void say_signal_while_ending(int signal) { say_signal_in_a_handler(signal, " while the program ends: it ends now.\n"); }
 
-void say_signal_after_a_crash(int signal) {
-    say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
+void say_signal_after_a_crash(int signal, bool box_awaited) {
+    if (!box_awaited) return say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
+    say_signal_in_a_handler(
+        signal, " after the crash: the program ends once the crash's box is answered or its wait is over.\n");
 }
 
 namespace {

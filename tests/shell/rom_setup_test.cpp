@@ -488,12 +488,14 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
 // bound, and what it then says is what is in the data folder: a disk that
 // answers while the end waits stores the ROM (nothing lost, status 0); one
 // that answers only once the bound has passed, while the end's box is up, or
-// never, stores nothing and leaves no temporary file (status 1). Either way
+// never, stores nothing and leaves no temporary file (status 1), also where
+// the copy was in place with only its folder's flush left at the bound: the
+// end gives it up at the bound its notice names, and the copy goes. Either way
 // the start-up goes no further: the copying thread comes to the end, and
 // ensure_rom never returns to start the game.
 TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
     write_bytes_file(dir / "good.z64", make_image());
-    enum class Disk { AnswersWhileTheEndWaits, AnswersOnceTheEndTells, NeverAnswers };
+    enum class Disk { AnswersWhileTheEndWaits, AnswersOnceTheEndTells, NeverAnswers, FolderNeverAnswers };
     const struct {
         const char* name;
         Disk disk;
@@ -503,6 +505,7 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
         {"the disk answers while the end waits", Disk::AnswersWhileTheEndWaits, true, 0},
         {"the disk answers once the end tells", Disk::AnswersOnceTheEndTells, false, 1},
         {"the disk never answers", Disk::NeverAnswers, false, 1},
+        {"the folder's flush never answers", Disk::FolderNeverAnswers, false, 1},
     };
     for (const auto& c : cases) {
         for (const int signal : {SIGTERM, SIGHUP}) {
@@ -537,7 +540,13 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     };
                     end::set_callbacks(callbacks);
                     end::end_on_signals();
+                    safe_file::on_write_step_for_tests([](safe_file::WriteStep step, const fs::path&) {
+                        if (disk != Disk::FolderNeverAnswers || step != safe_file::WriteStep::InPlace) return;
+                        raise(raised);
+                        for (;;) pause();
+                    });
                     safe_file::on_sync_for_tests([](const fs::path&) {
+                        if (disk == Disk::FolderNeverAnswers) return;
                         raise(raised);
                         if (disk == Disk::NeverAnswers) {
                             for (;;) pause();

@@ -181,13 +181,14 @@ didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_c
     }
     if (!copy.file.empty() && copy.copier == std::this_thread::get_id()) {
         // The end met in the copy, on its thread: the copy under it cannot
-        // go on, and what it made goes before the end tells.
-        safe_file::remove_temps_under_way();
-        return {Written::Failed, didurarizod::error_handling::write_failure_text(
-                                     {.file = copy.file,
-                                      .reason = "the program was asked to end before it was written",
-                                      .last = true,
-                                      .lost = kNotStored})};
+        // go on, and what it made goes before the end tells; the end's other
+        // writes under way go on, as the end waits for them next.
+        return give_up_the_copy(copy,
+                                {Written::Failed, didurarizod::error_handling::write_failure_text(
+                                                      {.file = copy.file,
+                                                       .reason = "the program was asked to end before it was written",
+                                                       .last = true,
+                                                       .lost = kNotStored})});
     }
     const auto until = copy.bound ? std::min(deadline, *copy.bound) : deadline;
     if (!copy.done.wait_until(lock, until, [&] { return copy.file.empty(); })) {

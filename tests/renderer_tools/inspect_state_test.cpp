@@ -100,6 +100,15 @@ protected:
         return ImHashStr(label, 0, tab);
     }
 
+    // A control of the configuration tab pressed, as keyboard navigation
+    // does, in the frame after the next; both frames drawn.
+    void pressConfigurationControl(Inspector* inspector, const char* label) {
+        ImGui::SetCurrentContext(inspector->guiContext());
+        GImGui->NavNextActivateId = configurationControl(inspector, label);
+        state->inspect();
+        state->inspect();
+    }
+
     static constexpr const char* kLibraries[] = {"Draw call library", "Material library", "Light library",
                                                  "Scene library"};
     // The window of the preset libraries and its tabs, in the current GUI.
@@ -177,10 +186,7 @@ TEST_F(InspectStateTest, TheWindowIsDrawnIntoTheHostTheShortcutOpenedAndHandsOve
     // A control pressed in the next frame: handed over once the frame and
     // the locks are released, and to the file's writer.
     const bool before = app->userConfig.threePointFiltering;
-    ImGui::SetCurrentContext(inspector->guiContext());
-    GImGui->NavNextActivateId = configurationControl(inspector, "Three-Point Filtering");
-    state->inspect();
-    state->inspect();
+    pressConfigurationControl(inspector, "Three-Point Filtering");
     EXPECT_NE(app->userConfig.threePointFiltering, before);
     EXPECT_TRUE(app->sharedQueueResources->newConfig);
     EXPECT_FALSE(app->sharedQueueResources->newConfigValidated);
@@ -419,10 +425,7 @@ TEST_F(InspectStateTest, AChangeInTheConfigurationTabIsWrittenAtOncePausedOrNot)
         Inspector* inspector = openInspector(true);
         state->inspect();
         const bool before = app->userConfig.threePointFiltering;
-        ImGui::SetCurrentContext(inspector->guiContext());
-        GImGui->NavNextActivateId = configurationControl(inspector, "Three-Point Filtering");
-        state->inspect();
-        state->inspect();
+        pressConfigurationControl(inspector, "Three-Point Filtering");
         ASSERT_NE(app->userConfig.threePointFiltering, before);
         EXPECT_FALSE(app->sharedQueueResources->newConfigValidated) << "the render thread has not taken it";
         // Written on the writer's thread, as the end waits for it.

@@ -59,6 +59,16 @@ siginfo_t fault_at(void* addr) {
     return info;
 }
 
+// A fault on this thread, outside console memory, as the handler takes it;
+// the handler ends the process.
+int crash_here() {
+    g_rdram = nullptr;
+    int local = 0;
+    siginfo_t info = fault_at(&local);
+    crash_handler(SIGSEGV, &info, nullptr);
+    return 99;
+}
+
 TEST(CrashHandlerDeathTest, FaultInsideConsoleMemoryNamesTheConsoleAddress) {
     EXPECT_EXIT(
         {
@@ -164,11 +174,7 @@ TEST(CrashHandlerTest, ACrashBoxNotShownSaysWhy) {
         const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
             without_display();
             if (display != nullptr) setenv("DISPLAY", display, 1);
-            g_rdram = nullptr;
-            int local = 0;
-            siginfo_t info = fault_at(&local);
-            crash_handler(SIGSEGV, &info, nullptr);
-            return 99;
+            return crash_here();
         });
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
         EXPECT_EQ(run.exit_code, 1) << run.output;
@@ -192,16 +198,12 @@ TEST(CrashHandlerTest, ACrashBoxNotShownSaysWhy) {
 TEST(CrashHandlerTest, ACrashInABoxsCallWaitsForItsOwnBox) {
     const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
         without_display();
-        g_rdram = nullptr;
         static replaced_functions::Noted noted;
         noted.on_wait = [](pid_t, bool waiting) {
             if (waiting) std::fprintf(stderr, "the box's hook took the crash's box\n");
         };
         replaced_functions::note_on_this_thread(&noted);
-        int local = 0;
-        siginfo_t info = fault_at(&local);
-        crash_handler(SIGSEGV, &info, nullptr);
-        return 99;
+        return crash_here();
     });
     ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
     EXPECT_EQ(run.exit_code, 1) << run.output;
@@ -304,13 +306,9 @@ TEST(CrashHandlerTest, ACrashBoxWithNoThreadToWatchItIsShownAndSaysWhy) {
             setenv("DISPLAY", display.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("XAUTHORITY");
-            g_rdram = nullptr;
             // This thread, and the box's process.
             if (!zadove::test::hold_to_thread_limit(2)) return 77;
-            int local = 0;
-            siginfo_t info = fault_at(&local);
-            crash_handler(SIGSEGV, &info, nullptr);
-            return 99;
+            return crash_here();
         },
         90);
     ended = true;
@@ -428,7 +426,6 @@ TEST(CrashHandlerTest, ACrashAfterTheFirstIsParkedAndASignalEndsTheProgram) {
                 without_display();
                 didurarizod::error_handling::end_on_signals();
                 install_signal_handlers();
-                g_rdram = nullptr;
                 // The first crash, whose box stays up.
                 didurarizod::error_handling::mark_crashed();
                 std::thread([] {
@@ -437,10 +434,7 @@ TEST(CrashHandlerTest, ACrashAfterTheFirstIsParkedAndASignalEndsTheProgram) {
                     });
                     kill(getpid(), sent);
                 }).detach();
-                int local = 0;
-                siginfo_t info = fault_at(&local);
-                crash_handler(SIGSEGV, &info, nullptr);
-                return 99;
+                return crash_here();
             },
             20);
         const std::string said = zadove::test::read_text_file(output);

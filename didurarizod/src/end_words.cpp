@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "boxes.h"
-
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
@@ -284,7 +283,12 @@ void close_trouble_boxes() noexcept {
     for (TroubleBox& box : trouble_boxes) {
         if (!box.up.load()) continue;
         std::lock_guard lock(box.mutex);
-        callbacks.close_box(box.told);
+        // One the shell had no memory to take down stays: the end's box
+        // comes all the same.
+        try {
+            callbacks.close_box(box.told);
+        } catch (...) {
+        }
     }
 }
 

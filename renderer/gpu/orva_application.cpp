@@ -218,7 +218,6 @@ int Application::setup(uint32_t threadId) {
         res.userConfig = userConfig;
         res.newConfig = true;
         res.newConfigDiscard = false;
-        res.newConfigValidated = false;
     }
     updateEmulatorConfig();
     updateEnhancementConfig();
@@ -359,7 +358,6 @@ void Application::updateUserConfig(bool discardFramebuffers) {
     res.userConfig = userConfig;
     res.newConfig = true;
     res.newConfigDiscard = discardFramebuffers;
-    res.newConfigValidated = false;
 }
 
 void Application::updateEmulatorConfig() {

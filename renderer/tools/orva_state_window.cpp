@@ -201,7 +201,6 @@ bool handOverConfigurations(const ConfigurationChanges& changes, UserConfigurati
         resources.userConfig = user;
         resources.newConfig = true;
         resources.newConfigDiscard = changes.resolution;
-        resources.newConfigValidated = false;
     }
     if (changes.enhancement) {
         std::lock_guard<std::mutex> lock(resources.configurationMutex);

@@ -50,7 +50,6 @@ protected:
         app->workloadQueue = std::make_unique<GPUWorkloadQueue>();
         app->sharedQueueResources = std::make_unique<SharedQueueResources>();
         app->sharedQueueResources->newConfig = false;
-        app->sharedQueueResources->newConfigValidated = true;
         app->state = std::make_unique<State>(rdram.data(), rdram.size(), &miInterrupt, nullptr);
         state = app->state.get();
         app->interpreter = std::make_unique<Interpreter>();
@@ -189,7 +188,6 @@ TEST_F(InspectStateTest, TheWindowIsDrawnIntoTheHostTheShortcutOpenedAndHandsOve
     pressConfigurationControl(inspector, "Three-Point Filtering");
     EXPECT_NE(app->userConfig.threePointFiltering, before);
     EXPECT_TRUE(app->sharedQueueResources->newConfig);
-    EXPECT_FALSE(app->sharedQueueResources->newConfigValidated);
     EXPECT_EQ(app->sharedQueueResources->userConfig.threePointFiltering, app->userConfig.threePointFiltering);
     EXPECT_EQ(ConfigurationWriter::shared().writes().path(), app->userPaths.configurationPath);
     for (std::mutex* mutex : {&app->presentQueue->inspectorMutex, &app->sharedQueueResources->configurationMutex}) {
@@ -427,7 +425,7 @@ TEST_F(InspectStateTest, AChangeInTheConfigurationTabIsWrittenAtOncePausedOrNot)
         const bool before = app->userConfig.threePointFiltering;
         pressConfigurationControl(inspector, "Three-Point Filtering");
         ASSERT_NE(app->userConfig.threePointFiltering, before);
-        EXPECT_FALSE(app->sharedQueueResources->newConfigValidated) << "the render thread has not taken it";
+        EXPECT_TRUE(app->sharedQueueResources->newConfig) << "the render thread has not taken it";
         // Written on the writer's thread, as the end waits for it.
         const ConfigurationWriter::Outcome outcome =
             ConfigurationWriter::shared().writes().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30));

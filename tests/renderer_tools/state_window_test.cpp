@@ -309,7 +309,6 @@ TEST(ConfigurationHandOver, EachFlagHandsOverItsOwnCopy) {
         SharedQueueResources resources;
         resources.newConfig = false;
         resources.newConfigDiscard = false;
-        resources.newConfigValidated = true;
         UC user;
         user.filtering = UC::Filtering::Nearest;
         // Typed out of range: clamped before it goes anywhere.
@@ -324,7 +323,6 @@ TEST(ConfigurationHandOver, EachFlagHandsOverItsOwnCopy) {
 
         EXPECT_EQ(saveRequested, c.userCopied);
         EXPECT_EQ(resources.newConfig, c.userCopied);
-        EXPECT_EQ(resources.newConfigValidated, !c.userCopied);
         EXPECT_EQ(resources.newConfigDiscard, c.discard);
         EXPECT_EQ(resources.userConfig.filtering == UC::Filtering::Nearest, c.userCopied);
         if (c.userCopied) {

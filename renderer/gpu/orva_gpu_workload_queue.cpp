@@ -151,10 +151,7 @@ void GPUWorkloadQueue::threadConfigurationUpdate(interop::uint2 size, WorkloadCo
 void GPUWorkloadQueue::threadConfigurationValidate() {
     SharedQueueResources& res = *ext.sharedResources;
     std::unique_lock<std::mutex> lock(res.configurationMutex);
-    if (res.newConfig) {
-        res.newConfig = false;
-        res.newConfigValidated = true;
-    }
+    res.newConfig = false;
 }
 
 void GPUWorkloadQueue::renderThreadLoop() {

@@ -169,8 +169,10 @@ private:
     // answering with a file that is not the game's ROM, or with one it takes:
     // "refusal shown" or "stored box shown" once the box that says so is up),
     // "editor-dialog" (F1, then the editor's Textures tab and its "Load
-    // directory": "dialog shown" once the folder chooser is up) and "close"
-    // (the window closed). "ready" follows the last word.
+    // directory": "dialog shown" once the folder chooser is up),
+    // "paused-change" (with the editor shown: F4, the debugger's pause, then
+    // the editor's Configuration tab and its "Three-Point Filtering") and
+    // "close" (the window closed). "ready" follows the last word.
     void scripted() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return say("no X display");
@@ -339,6 +341,15 @@ private:
                 return fail("the window was not drawn again (" + describe() + ")");
             }
             say("drawn again");
+            return true;
+        }
+        if (word == "paused-change") {
+            press(XK_F4);
+            if (!press_editor_item("Configuration", true) ||
+                !press_editor_item("Three-Point Filtering", false, false, "Configuration")) {
+                return false;
+            }
+            say("changed while paused");
             return true;
         }
         if (word == "close") {
@@ -562,14 +573,15 @@ private:
         ImGuiID last_active = 0, active = 0;
     };
 
-    bool editor_view(const char* label, bool tab, EditorView& view) {
+    // `in_tab`: the tab whose content holds the item (not a tab itself).
+    bool editor_view(const char* label, bool tab, EditorView& view, const char* in_tab = "Textures") {
         bool shown = false;
         with_gui([&](ImGuiContext& gui) {
             const ImGuiWindow* editor = gui_window(gui, kEditorName);
             if (editor == nullptr || !editor->Active || editor->Hidden) return;
             shown = true;
             const ImGuiID tabs = ImHashStr("##tabs", 0, editor->ID);
-            view.id = ImHashStr(label, 0, tab ? tabs : ImHashStr("Textures", 0, tabs));
+            view.id = ImHashStr(label, 0, tab ? tabs : ImHashStr(in_tab, 0, tabs));
             view.visible = editor->InnerClipRect;
             view.scroll = editor->Scroll.y;
             view.scroll_max = editor->ScrollMax.y;
@@ -585,8 +597,11 @@ private:
                 }
                 return;
             }
-            std::array<ImU32, 3> colours{};
-            const ImGuiCol kinds[] = {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive};
+            // Buttons' frames, and the frames of the other items (a
+            // checkbox's box).
+            std::array<ImU32, 6> colours{};
+            const ImGuiCol kinds[] = {ImGuiCol_Button,  ImGuiCol_ButtonHovered,  ImGuiCol_ButtonActive,
+                                      ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive};
             for (size_t i = 0; i < colours.size(); i++) {
                 ImVec4 colour = gui.Style.Colors[kinds[i]];
                 colour.w *= gui.Style.Alpha;
@@ -617,7 +632,7 @@ private:
     // view. An item that the game window or the editor's edge cuts is
     // refused, as out of a user's reach. `holds`: its action holds the GUI's
     // frame (a file dialog), so that nothing of the GUI is waited for.
-    bool press_editor_item(const char* label, bool tab, bool holds = false) {
+    bool press_editor_item(const char* label, bool tab, bool holds = false, const char* in_tab = "Textures") {
         const std::string name = std::string("\"") + label + "\"";
         // Down the editor's content, then up, and so on, as a user looks. An
         // item not there yet (the tab shows a load's progress in place of
@@ -628,7 +643,7 @@ private:
         const auto give_up = std::chrono::steady_clock::now() + 60s;
         for (;;) {
             EditorView view;
-            if (!editor_view(label, tab, view)) return fail("the editor was not shown to press " + name);
+            if (!editor_view(label, tab, view, in_tab)) return fail("the editor was not shown to press " + name);
             std::optional<ImRect> found;
             for (const ImRect& item : view.items) {
                 ImRect seen = item;
@@ -672,7 +687,7 @@ private:
             // did.
             const auto taken = [&] {
                 EditorView now;
-                editor_view(label, tab, now);
+                editor_view(label, tab, now, in_tab);
                 return tab ? now.selected : now.last_active == view.id && now.active != view.id;
             };
             const int frame = gui_frame();

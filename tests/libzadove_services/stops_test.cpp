@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include "didurarizod/console_clock.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
+#include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/thread_start.h"
@@ -562,6 +564,76 @@ TEST(End, AsksEveryWriterAdded) {
         EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " asked\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " done\n"), 1u) << run.output;
     }
+}
+
+// A writer's trouble during the run has one box at a time: while it is up,
+// that writer's later failures are said on standard error alone; once it is
+// answered, the same fact gets no box again, a new one does; another
+// writer's trouble has a box of its own. The end's box takes the place of
+// the trouble boxes still up. The shell's boxes are recorded, in order.
+TEST(End, EachWritersTroubleHasOneBoxAtATime) {
+    namespace end = didurarizod::error_handling;
+    const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+        static std::mutex mutex;
+        static std::vector<void (*)()> closers;
+        end::callbacks_t callbacks{};
+        callbacks.show_box = [](const char* text, void (*closed)()) {
+            std::fprintf(stderr, "shown: %s\n", text);
+            // The end's box is answered at once.
+            if (std::strncmp(text, "The test stops.", 15) == 0) return closed();
+            std::lock_guard lock(mutex);
+            closers.push_back(closed);
+        };
+        callbacks.close_box = [](const char* text) { std::fprintf(stderr, "taken down: %s\n", text); };
+        end::set_callbacks(callbacks);
+        // The user answers the box shown `n`th.
+        const auto answer = [](size_t n) {
+            void (*closed)() = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                closed = closers.at(n);
+            }
+            closed();
+        };
+        const auto on_a_writers_thread = [](const std::function<void()>& tells) { std::thread(tells).join(); };
+        std::thread settings([&] {
+            end::tell_write_trouble(true, "settings: the disk is full");
+            end::tell_write_trouble(true, "settings: the disk is full");
+            end::tell_write_trouble(true, "settings: another program took it");
+            answer(0);
+            end::tell_write_trouble(true, "settings: the disk is full");
+            end::tell_write_trouble(true, "settings: another program took it");
+            end::tell_write_trouble(false, "settings: the trouble goes on");
+        });
+        settings.join();
+        on_a_writers_thread([] { end::tell_write_trouble(true, "save: the disk is full"); });
+        std::fprintf(stderr, "the end\n");
+        end::stop("The test stops.");
+    });
+    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const std::string said = run.output.substr(0, run.output.find("the end\n"));
+    // Each notice on standard error, then its box where it has one.
+    EXPECT_EQ(said,
+              "settings: the disk is full\n"
+              "shown: settings: the disk is full\n"
+              "settings: the disk is full\n"
+              "settings: another program took it\n"
+              "settings: the disk is full\n"
+              "settings: another program took it\n"
+              "shown: settings: another program took it\n"
+              "save: the disk is full\n"
+              "shown: save: the disk is full\n")
+        << run.output;
+    const std::string after = run.output.substr(said.size());
+    const size_t taken_settings = after.find("taken down: settings: another program took it\n");
+    const size_t taken_save = after.find("taken down: save: the disk is full\n");
+    const size_t ends = after.find("shown: The test stops.");
+    EXPECT_NE(taken_settings, std::string::npos) << run.output;
+    EXPECT_NE(taken_save, std::string::npos) << run.output;
+    EXPECT_NE(ends, std::string::npos) << run.output;
+    EXPECT_LT(std::max(taken_settings, taken_save), ends) << "taken down before the end's box: " << run.output;
+    EXPECT_EQ(after.find("taken down: settings: the disk is full"), std::string::npos) << run.output;
 }
 
 // One rule says whose a failed write is to tell: its writer's, in a notice,

@@ -94,7 +94,6 @@ TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {
         Orva::SharedQueueResources& res = *app->sharedQueueResources;
         std::unique_lock<std::mutex> lock(res.configurationMutex);
         EXPECT_FALSE(res.newConfig);
-        EXPECT_TRUE(res.newConfigValidated);
     }
 
     // Safe at any time after set-up: it waits for both queues first.
@@ -232,7 +231,6 @@ TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
         std::unique_lock<std::mutex> lock(res.configurationMutex);
         EXPECT_TRUE(res.newConfig);
         EXPECT_TRUE(res.newConfigDiscard);
-        EXPECT_FALSE(res.newConfigValidated);
     }
     app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
     app->workloadQueue->waitForWorkloadId(2);
@@ -241,7 +239,6 @@ TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
         std::unique_lock<std::mutex> lock(res.configurationMutex);
         EXPECT_FALSE(res.newConfig);
         EXPECT_FALSE(res.newConfigDiscard);
-        EXPECT_TRUE(res.newConfigValidated);
         EXPECT_FALSE(res.userConfig.idleWorkActive);
     }
     {

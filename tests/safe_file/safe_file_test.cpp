@@ -585,6 +585,76 @@ TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
     }
 }
 
+// The writes of one thread given up (the first start's copy of the ROM, at
+// the end's bound) take their own files alone: the temporary file, or,
+// where the write had put its file in place with only its folder's flush
+// left, the file under its name, and that write fails, ECANCELED. Another
+// thread's write under way at that moment goes on and puts its file in
+// place.
+TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
+    const struct {
+        const char* name;
+        bool in_place;
+    } cases[] = {{"before its data's flush", false}, {"in place, its folder's flush left", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path copy = dir / "copy.bin", other = dir / "other.bin";
+        std::mutex mutex;
+        std::condition_variable changed;
+        int held = 0;
+        bool released = false;
+        // Each write waits at its moment until the test lets it go.
+        const auto hold = [&] {
+            std::unique_lock lock(mutex);
+            held++;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
+        };
+        safe_file::on_sync_for_tests([&](const fs::path& path) {
+            if (path == other || (path == copy && !c.in_place)) hold();
+        });
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path& path) {
+            if (c.in_place && step == safe_file::WriteStep::InPlace && path == copy) hold();
+        });
+        std::atomic<pid_t> copier{0};
+        bool copied = true, written = false;
+        int copy_error = 0;
+        std::thread copying([&] {
+            copier = ::gettid();
+            safe_file::Options options;
+            options.temp_name = safe_file::Options::TempName::Unique;
+            options.keep_backup = false;
+            copied = safe_file::write(copy, std::string_view("the copy"), options);
+            copy_error = errno;
+        });
+        std::thread writing([&] { written = safe_file::write(other, std::string_view("the other")); });
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return held == 2; }));
+        }
+        safe_file::give_up_writes_of(copier, copy);
+        EXPECT_FALSE(fs::exists(copy));
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        copying.join();
+        writing.join();
+        safe_file::on_sync_for_tests({});
+        safe_file::on_write_step_for_tests({});
+        if (!c.in_place) {
+            EXPECT_FALSE(copied);
+            EXPECT_EQ(copy_error, ECANCELED);
+        }
+        EXPECT_FALSE(fs::exists(copy)) << "nothing of the copy is put in place";
+        EXPECT_TRUE(written) << "the other write went on";
+        EXPECT_EQ(read_text_file(other), "the other");
+        EXPECT_EQ(files_in(dir.path()), 1u) << "temporary files were left";
+    }
+}
+
 // A write of the file from inside a write of it on the same thread (the end,
 // come from a stop in the write, writes the file again) does not wait for
 // the temporary file of the write it came from, which cannot go on before it

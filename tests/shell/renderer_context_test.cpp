@@ -493,21 +493,8 @@ TEST(RendererContextEndTest, AConfigurationThatCannotBeWrittenIsToldAtOnceAndByT
                 };
                 if (written() != didurarizod::error_handling::Written::Failed) return 3;
                 if (c.userChange) {
-                    // As the developer tools hand a change over: saved with
-                    // the next task's list.
-                    Orva::Application* app = context.application();
-                    {
-                        std::lock_guard<std::mutex> lock(app->sharedQueueResources->configurationMutex);
-                        app->sharedQueueResources->newConfigValidated = true;
-                    }
-                    app->state->configurationSaveRequested = true;
-                    const uint32_t end_dl = 0xDF000000;
-                    std::memcpy(&rdram[0x1000], &end_dl, 4);
-                    OSTask task{};
-                    task.type = didurarizod::kOsTaskGraphics;
-                    task.data_ptr = 0x80001000;
-                    context.send_dl(&task);
-                    if (app->state->configurationSaveRequested) return 4;
+                    // As the developer tools hand a change over.
+                    context.application()->saveUsersConfiguration();
                     if (written() != didurarizod::error_handling::Written::Failed) return 5;
                 }
                 didurarizod::error_handling::end(0);

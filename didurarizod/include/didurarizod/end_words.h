@@ -65,7 +65,9 @@ WriteReport write_report(Written written, const std::string& file, const std::st
 // it is to tell (end_tells_write_failures); else the run is marked failed,
 // and where the trouble `begins` with this write, `notice` (a
 // write_failure_text during the run, or several such) is told in a notice
-// the game goes on after.
+// the game goes on after: in a box where none of the writer's (the calling
+// thread's) is up and it tells another fact than the last such box, else
+// on standard error alone.
 void tell_write_trouble(bool begins, const std::string& notice);
 
 // A writer's words for a lack of memory (docs/ending.md, Boxes during the

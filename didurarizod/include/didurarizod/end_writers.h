@@ -83,6 +83,10 @@ void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
 // and for a write the user waits for before the game: kEndWriteNotice, or
 // what a test set.
 std::chrono::milliseconds end_write_notice();
+// How long the end waits for its writers together, the bound its notice
+// names, from the moment it asks them (begin): kEndWriteLimit, or what a
+// test set.
+std::chrono::milliseconds end_write_limit();
 
 // The slow disk's notice, one for every write that can be slow: the end's
 // writers (the end waits for the notice's delay as it waits for them, and

@@ -47,7 +47,9 @@ void set_callbacks(const callbacks_t& callbacks);
 // dialog when one is installed, and waits for it.
 void message_box(const char* msg);
 // The same without waiting for the user: for a thread whose work goes on
-// while the box is up (the saving thread's writes).
-void notify(const char* msg);
+// while the box is up (the saving thread's writes). `closed` (when not null)
+// is called, on any thread, once the box has gone, or at once where none
+// was shown.
+void notify(const char* msg, void (*closed)() = nullptr);
 
 }  // namespace didurarizod::error_handling

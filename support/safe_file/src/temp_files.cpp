@@ -681,6 +681,25 @@ void remove_temps_under_way() noexcept {
     errno = error;
 }
 
+void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
+    const int error = errno;
+    const int64_t until = monotonic_ns() + kEndWaitNs;
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used || slot.writer != writer) continue;
+        const SlotLock lock(slot, until);
+        if (!lock.owns() || !slot.used || slot.writer != writer) continue;
+        // Renamed into place, its folder's flush left: under its name, and no
+        // longer under one of the slot's.
+        if (!slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0' &&
+            has_its_file(slot, path.c_str())) {
+            ::unlink(path.c_str());
+        }
+        remove_file_of(slot);
+        slot.ended = true;
+    }
+    errno = error;
+}
+
 // After the rename a write's file is under its name, and only the flush of
 // its folder is left: its slot has a file with a name (a link count), where
 // the end's removal left one it took away with none.

@@ -30,6 +30,8 @@
 // nothing in place; the caller still has its data for the next write.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -114,6 +116,14 @@ std::string why_write_failed(int error);
 // is on a file system that no longer answers. A write it came over still
 // removes what it makes after.
 void remove_temps_under_way() noexcept;
+// The same for the writes under way on the thread `writer` (its id, as
+// gettid gives it) alone, every other write going on: their
+// temporary files go and none of them puts its file in place from now on;
+// one that put its file under `path` already, with only its folder's flush
+// left, takes it away from there too, where it is still the file it wrote.
+// Safe in a signal's handler, and on the writer's own thread come over its
+// write.
+void give_up_writes_of(pid_t writer, const std::filesystem::path& path) noexcept;
 
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);

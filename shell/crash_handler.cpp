@@ -407,6 +407,14 @@ void watch_for_the_box(xcb_connection_t* connection, xcb_window_t root, int up_f
     close(up_fd);
 }
 
+// Whether the box is shown on the X display the environment names: one is
+// named, and no Wayland session's is.
+bool box_on_x() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return x11 != nullptr && *x11 != '\0' && (wayland == nullptr || *wayland == '\0');
+}
+
 // Says on `up_fd` once the box is up, as a connection of this process's own
 // to the X display sees it; at once where it can watch for no window (a
 // Wayland session's box, no X display), and so keeps no bound. A display
@@ -416,11 +424,9 @@ void say_when_the_box_is_up(int up_fd) {
     if (up_fd < 0) return;
     // Not handed on to a zenity that SDL may start.
     fcntl(up_fd, F_SETFD, FD_CLOEXEC);
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_NONE;
-    if (x11 != nullptr && *x11 != '\0' && (wayland == nullptr || *wayland == '\0')) {
+    if (box_on_x()) {
         int screen = 0;
         connection = xcb_connect(nullptr, &screen);
         if (xcb_connection_has_error(connection) == 0) {
@@ -455,9 +461,7 @@ void say_when_the_box_is_up(int up_fd) {
 // Whether the X display the environment names takes no connection now: the
 // one the program ran on is gone.
 bool x_display_gone() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (x11 == nullptr || *x11 == '\0' || (wayland != nullptr && *wayland != '\0')) return false;
+    if (!box_on_x()) return false;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool gone = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);

@@ -282,11 +282,16 @@ void close_trouble_boxes() noexcept {
     if (callbacks.close_box == nullptr) return;
     for (TroubleBox& box : trouble_boxes) {
         if (!box.up.load()) continue;
-        std::lock_guard lock(box.mutex);
+        // Its text copied under the lock, and the shell called without it.
+        char told[sizeof box.told];
+        {
+            std::lock_guard lock(box.mutex);
+            std::memcpy(told, box.told, sizeof told);
+        }
         // One the shell had no memory to take down stays: the end's box
         // comes all the same.
         try {
-            callbacks.close_box(box.told);
+            callbacks.close_box(told);
         } catch (...) {
         }
     }

@@ -9,7 +9,8 @@
 // atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
 // message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
-// wait4 system call, safe_file::remove_temps_under_way() and _exit(). A
+// wait4 system call, nanosleep(), safe_file::remove_temps_under_way() and
+// _exit(). A
 // fault on the lost display is reported, then ends as the display's loss
 // does: the loss is said, and the program's one end is handed to a thread
 // that can run it, as the end's own signal handler hands it.
@@ -285,6 +286,20 @@ int wait_for_box_process(pid_t child) {
     return status;
 }
 
+// The box's answer: its process's status once it ended, as above; false,
+// with the box still up, once the end's own thread is one that crashed and
+// the end's bound has come, as nothing else would end the process then.
+bool box_answered(pid_t child, int& status) {
+    constexpr timespec kLookEvery{0, 20'000'000};
+    for (;;) {
+        status = -1;
+        const long got = syscall(SYS_wait4, child, &status, WNOHANG, nullptr);
+        if (got == child || (got < 0 && errno != EINTR)) return true;
+        if (didurarizod::error_handling::end_due_without_its_thread()) return false;
+        nanosleep(&kLookEvery, nullptr);
+    }
+}
+
 // The message box cannot be shown from inside the handler: the crashed
 // thread may hold the heap's, the display connection's or SDL's own locks.
 // A fresh process of this same program shows it instead (see the
@@ -346,7 +361,8 @@ void show_crash_box(int sig, const siginfo_t* info) {
     end::note_crash_told(end::CrashTold::BoxUp);
     // Unknown, as after no answer, where the wait learns nothing (another
     // waiter of the process took its end).
-    const int status = wait_for_box_process(child);
+    int status = -1;
+    if (!box_answered(child, status)) return;
     // A box that did not end by its answer may have gone with the display,
     // of which its process says nothing: the loss is said here, once, as by
     // every connection of the program that notices.

@@ -114,6 +114,17 @@ void say_unless_told(std::string_view text) noexcept {
     if (!said.told) say(text);
 }
 
+}  // namespace
+
+bool say_before_the_end(std::string_view text) noexcept {
+    std::lock_guard lock(said.mutex);
+    if (said.told || end_asked()) return false;
+    say(text);
+    return true;
+}
+
+namespace {
+
 // The calling thread becomes the end's owner; false when another (or this
 // one) is already. Its words of a lack of memory are made now, where
 // memory can still be had.
@@ -221,6 +232,21 @@ void settle_not_waited_for(size_t i) noexcept {
     found.own_words += '\0';
 }
 
+// Whether the writer `i`'s own thread crashed: nothing it was writing will
+// be written.
+bool writer_crashed(size_t i) noexcept {
+    return found.writers[i].thread != nullptr && thread_crashed(found.writers[i].thread());
+}
+
+// The writer `i`, whose thread crashed while the end waited for its write.
+void settle_crashed(size_t i) noexcept {
+    found.reports[i] = WriteReport{Written::Failed, {}};
+    const size_t at = found.own_words.view().size();
+    crashed_write_words(found.own_words, name_of(i));
+    found.own[i] = found.own_words.view().substr(at);
+    found.own_words += '\0';
+}
+
 // The writer `i`'s answer by `until`: true once it is settled.
 bool finish(size_t i, Clock::time_point until, Clock::time_point deadline) noexcept {
     try {
@@ -287,6 +313,11 @@ void give_up(bool (&given_up)[kMaxEndWriters], Clock::time_point until) noexcept
 // Nothing here throws: a call into a writer that does is settled
 // (settle_thrown), and the end's own words are in storage of their own.
 void write() noexcept {
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = started + end_write_limit();
+    // For a crash of this thread during the writes: the bound that then
+    // ends the process (end_due_without_its_thread).
+    end_state.writes_due_ms.store(now_ms() + end_write_limit().count());
     end_state.phase.store(EndPhase::Writing);
     // What a write outside the end (the first start's copy) says from here
     // on is the end's to say.
@@ -304,8 +335,6 @@ void write() noexcept {
             }
         }
     }
-    const Clock::time_point started = Clock::now();
-    const Clock::time_point deadline = started + end_write_limit();
     const Clock::time_point notice_due = started + end_write_notice();
     // Its box says the program ends once the files are written: it goes
     // with their last write.
@@ -330,8 +359,12 @@ void write() noexcept {
         bool on_their_way = false;
         for (size_t i = 0; i < found.count; i++) {
             if (found.reports[i]) continue;
-            const bool settled = finish(i, until, deadline);
+            bool settled = finish(i, until, deadline);
             until = Clock::now();
+            if (!settled && writer_crashed(i)) {
+                settle_crashed(i);
+                settled = true;
+            }
             if (!settled) on_their_way = true;
             given_up[i] = settled && found.reports[i]->written == Written::Unfinished;
         }

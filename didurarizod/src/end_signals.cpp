@@ -183,10 +183,9 @@ void end_on_signals() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;
     make_pipes();
-    // Made now, so that one that cannot be made stops the program at its
-    // start rather than leaving a signal unanswered later.
-    thread_start::start_thread("signal", take_signals).detach();
-    taking_signals.store(true);
+    // Before the thread: where it cannot be made, its stop's end is under
+    // way at once, and a signal is that end's answer, as any is then (one
+    // that came before the thread waits in its pipe).
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = on_end_signal;
@@ -195,6 +194,10 @@ void end_on_signals() {
     for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
     action.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &action, nullptr);
+    // Made now, so that one that cannot be made stops the program at its
+    // start rather than leaving a signal unanswered later.
+    thread_start::start_thread("signal", take_signals).detach();
+    taking_signals.store(true);
 }
 
 void end_from_a_signal_handler() {

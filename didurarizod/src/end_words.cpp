@@ -79,12 +79,18 @@ std::string listed(const Names& names) {
     return text;
 }
 
+// A file's words that begin a sentence ("The save file ..."), added to
+// `text`.
+template <typename Text>
+void add_file_first(Text& text, std::string_view file) {
+    if (!file.empty()) text += static_cast<char>(std::toupper(static_cast<unsigned char>(file[0])));
+    text += file.substr(file.empty() ? 0 : 1);
+}
+
 // unfinished_write_text's words, added to `text`.
 template <typename Text>
 void add_unfinished(Text& text, std::string_view file, std::string_view at_stake, std::string_view why) {
-    // The file's words begin a sentence here ("The save file ...").
-    if (!file.empty()) text += static_cast<char>(std::toupper(static_cast<unsigned char>(file[0])));
-    text += file.substr(file.empty() ? 0 : 1);
+    add_file_first(text, file);
     text += std::string_view(" could not be written in time: ");
     text += why;
     text += '.';
@@ -200,6 +206,11 @@ void unlearned_write_words(FixedWords& into, std::string_view file) noexcept {
 
 void unfinished_write_words(FixedWords& into, std::string_view file, std::string_view why) noexcept {
     add_unfinished(into, file, {}, why);
+}
+
+void crashed_write_words(FixedWords& into, std::string_view file) noexcept {
+    add_file_first(into, file);
+    into += " could not be written: the program crashed while writing it.";
 }
 
 void lack_of_memory_met_words(FixedWords& into) noexcept {

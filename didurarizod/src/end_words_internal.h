@@ -62,6 +62,9 @@ void unlearned_write_words(FixedWords& into, std::string_view file) noexcept;
 // added to `into`.
 void unfinished_write_words(FixedWords& into, std::string_view file,
                             std::string_view why = "the disk did not finish the write") noexcept;
+// A writer's file whose writer's thread crashed while the end waited for
+// it, added to `into`.
+void crashed_write_words(FixedWords& into, std::string_view file) noexcept;
 // A file that the end had no memory to name, in the words above.
 inline constexpr std::string_view kUnnamedFile = "a file the program had no memory left to name";
 // Said once in the end's box where it met a lack of memory on its way: its

@@ -497,6 +497,30 @@ void crash_and_wait_for_its_box() {
     if (!up) std::fprintf(stderr, "the crash's box never came up\n");
 }
 
+// The child's session of its own, whose processes are looked for once it
+// ended, and its output in `output`, which a box left behind would not hold
+// open as it would the test's pipe: false where the file cannot be made.
+bool to_a_session_of_its_own(const std::filesystem::path& output) {
+    const pid_t session = setsid();
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    if (fd < 0) return false;
+    dup2(fd, 1);
+    dup2(fd, 2);
+    close(fd);
+    std::fprintf(stderr, "session %d\n", static_cast<int>(session));
+    return true;
+}
+
+// No process of the session that the child's output (`said`) names is left:
+// the crash's box ended with the program.
+void expect_the_session_gone(const std::string& said) {
+    const pid_t session = std::atoi(said.c_str() + std::string("session ").size());
+    ASSERT_GT(session, 0) << said;
+    const bool gone = zadove::test::wait_until([&] { return processes(0, session).empty(); });
+    for (const pid_t left : processes(0, session)) kill(left, SIGKILL);
+    EXPECT_TRUE(gone) << "a process of the crash's box was left\n" << said;
+}
+
 // A crash while the end writes, or before a close, on a display, where the
 // crash's box stays up and the handler waits for it while the end ends the
 // process: the crash failed the run (status 1), and the box, its process and
@@ -519,16 +543,7 @@ TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
         in_writes = c.in_writes;
         const zadove::test::ChildRun run = zadove::test::run_in_child(
             []() -> int {
-                // A session of its own, whose processes are looked for once it
-                // ended; its output in a file, which a box left behind would
-                // not hold open as it would the test's pipe.
-                const pid_t session = setsid();
-                const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
-                if (fd < 0) return 98;
-                dup2(fd, 1);
-                dup2(fd, 2);
-                close(fd);
-                std::fprintf(stderr, "session %d\n", static_cast<int>(session));
+                if (!to_a_session_of_its_own(output)) return 98;
                 install_signal_handlers();
                 g_rdram = nullptr;
                 end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
@@ -545,17 +560,65 @@ TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
             },
             60);
         const std::string said = zadove::test::read_text_file(output);
-        const pid_t session = std::atoi(said.c_str() + std::string("session ").size());
-        ASSERT_GT(session, 0) << said;
-        const bool gone = zadove::test::wait_until([&] { return processes(0, session).empty(); });
-        for (const pid_t left : processes(0, session)) kill(left, SIGKILL);
-        EXPECT_TRUE(gone) << "a process of the crash's box was left\n" << said;
+        expect_the_session_gone(said);
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << said;
         EXPECT_EQ(run.exit_code, 1) << said;
         EXPECT_NE(said.find("[CRASH] Signal 11"), std::string::npos) << said;
         EXPECT_EQ(said.find("the crash's box never came up"), std::string::npos) << said;
         EXPECT_EQ(said.find("write begun\n") != std::string::npos, c.in_writes) << said;
         EXPECT_EQ(said.find("write finished\n") != std::string::npos, c.in_writes) << said;
+    }
+}
+
+// The end's own thread crashes (the signal thread that runs a signal's end,
+// the main thread that runs a close's) while it writes, or under its box,
+// and nobody answers the crash's box: the process ends all the same, with
+// status 1, once the writes the end began had their bound and the box was
+// up a while, and the box's processes end with it.
+TEST(CrashHandlerTest, ACrashOfTheEndsOwnThreadEndsWithinTheEndsBound) {
+    namespace end = didurarizod::error_handling;
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display for the crash's box";
+    struct Case {
+        const char* name;
+        bool in_writes;  // else under the end's box
+    } const cases[] = {{"while it writes", true}, {"under its box", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zadove::test::TempDir dir;
+        static std::filesystem::path output;
+        output = dir / "output.txt";
+        static bool in_writes;
+        in_writes = c.in_writes;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                if (!to_a_session_of_its_own(output)) return 98;
+                install_signal_handlers();
+                g_rdram = nullptr;
+                end::set_end_write_limit_for_tests(std::chrono::seconds(1));
+                end::set_end_box_after_a_signal_for_tests(std::chrono::milliseconds(500));
+                end::callbacks_t callbacks{};
+                // Shown on the end's own thread, which crashes there.
+                callbacks.show_box = [](const char*, void (*)()) {
+                    if (!in_writes) std::raise(SIGSEGV);
+                };
+                end::set_callbacks(callbacks);
+                end::add_end_writer({.begin = [] {},
+                                     .finish =
+                                         [](std::chrono::steady_clock::time_point) {
+                                             if (in_writes) std::raise(SIGSEGV);
+                                             return end::WriteReport{};
+                                         },
+                                     .writing = [] { return std::string("the test's file"); }});
+                end::end(0, "The test ends.");
+            },
+            60);
+        const std::string said = zadove::test::read_text_file(output);
+        expect_the_session_gone(said);
+        ASSERT_TRUE(run.exited) << run.describe() << "\n" << said;
+        EXPECT_EQ(run.exit_code, 1) << said;
+        EXPECT_NE(said.find("[CRASH] Signal 11"), std::string::npos) << said;
+        EXPECT_NE(said.find("stopped after a crash (signal 11)"), std::string::npos) << said;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace didurarizod::error_handling {
@@ -29,10 +30,22 @@ bool mark_crashed();
 // A crash: An end after a crash.
 enum class CrashTold { Reporting, Reported, BoxComing, BoxUp, NoBox };
 void note_crash_told(CrashTold step, std::chrono::milliseconds bound = {});
-// Whether an end was asked for: the end is under way, or an end's signal
-// came after a crash (its handler ends the process once the crash is told).
+// For the crash handler's wait on the crash's box: whether the process is to
+// end now because the end's own thread is one that crashed, and nothing else
+// would end it: the writes the end began had their bound, and the box has
+// been up end_box_after_a_signal() (docs/ending.md, A crash: Its bounds).
 // Safe in a signal handler.
+bool end_due_without_its_thread();
+// Whether an end was asked for: the end is under way, an end's signal came
+// after a crash (its handler ends the process once the crash is told), or
+// the display is lost (its loss ends the program, from the moment it is
+// marked, before it is said). Safe in a signal handler.
 bool end_asked();
+// Says `text` on standard error unless an end was asked for (end_asked): a
+// line of a step under way as the end begins (the window's making, a thread
+// refused that the program goes on without) comes before the end's words or
+// not at all. Whether it was said.
+bool say_before_the_end(std::string_view text) noexcept;
 // The display is lost (the shell's answer to its loss, on any thread, also
 // in a signal handler): true for the first caller, which says so. What the
 // end then does: see docs/ending.md, What it does, 1.

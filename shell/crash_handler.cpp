@@ -558,6 +558,15 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     sigemptyset(&ends);
     for (const int signal : end::kEndSignals) sigaddset(&ends, signal);
     sigprocmask(SIG_BLOCK, &ends, nullptr);
+    // Once the end has said its last words nothing follows them (a driver's
+    // work under way then may fault yet): the crash fails the run, unsaid and
+    // with no box, and its thread is parked while the end ends the process
+    // as it would; the end's own thread, which would end it, ends it now.
+    if (end::end_said_its_last_words()) {
+        end::mark_crashed();
+        if (end::this_thread_owns_the_end()) end_after_the_crash();
+        end::wait_for_the_end();
+    }
     // Marked at once, before any wait: whatever ends the process from here on
     // (a close, a signal, the display's loss, at any moment) ends it with
     // status 1, once the report is out and the first crash's box came up,

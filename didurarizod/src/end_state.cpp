@@ -110,6 +110,8 @@ void note_crash_told(CrashTold step, std::chrono::milliseconds bound) {
     }
 }
 
+bool end_said_its_last_words() { return end_state.phase.load() >= EndPhase::Telling; }
+
 bool end_asked() {
     return end_state.phase.load() != EndPhase::Running || end_state.asked_after_a_crash.load() ||
            end_state.display_lost.load();

@@ -36,6 +36,9 @@ void note_crash_told(CrashTold step, std::chrono::milliseconds bound = {});
 // been up end_box_after_a_signal() (docs/ending.md, A crash: Its bounds).
 // Safe in a signal handler.
 bool end_due_without_its_thread();
+// Whether the end has said its last words (it tells, or concludes): nothing
+// is said or shown from then on. Safe in a signal handler.
+bool end_said_its_last_words();
 // Whether an end was asked for: the end is under way, an end's signal came
 // after a crash (its handler ends the process once the crash is told), or
 // the display is lost (its loss ends the program, from the moment it is

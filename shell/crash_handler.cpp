@@ -9,8 +9,8 @@
 // atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
 // message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
-// wait4 system call, nanosleep(), safe_file::remove_temps_under_way() and
-// _exit(). A
+// wait4 system call, nanosleep() and the end's last step, end_the_process
+// (safe_file::remove_temps_under_way() and _exit()). A
 // fault on the lost display is reported, then ends as the display's loss
 // does: the loss is said, and the program's one end is handed to a thread
 // that can run it, as the end's own signal handler hands it.
@@ -48,7 +48,6 @@
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
-#include "safe_file/safe_file.h"
 
 #include <xcb/xcb.h>
 
@@ -98,13 +97,10 @@ void step(CrashStep at) {
 }
 
 // Whatever ends the process after a crash: a write under way (the saving
-// thread's, on a slow disk) leaves no temporary file beside the player's.
-// Once: a fault inside it does not come back to it.
-[[noreturn]] void end_after_the_crash() {
-    static std::atomic<bool> removing{false};
-    if (!removing.exchange(true)) safe_file::remove_temps_under_way();
-    _exit(1);
-}
+// thread's, on a slow disk) leaves no temporary file beside the player's,
+// and a fault inside that removal does not come back to it
+// (end_the_process).
+[[noreturn]] void end_after_the_crash() { didurarizod::error_handling::end_the_process(1); }
 
 // A crash signal a process sent (kill, sigqueue, tgkill): its siginfo holds
 // the sender and no address. One the program raised itself (abort) names

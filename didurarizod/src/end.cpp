@@ -37,10 +37,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void end_with(int status, std::string_view told, void (*replace)()) noexcept;
+[[noreturn]] void end_with(int status, std::string_view stopped, void (*replace)()) noexcept;
 bool claim();
-void say_unless_told(std::string_view text) noexcept;
-[[noreturn]] void come_after(int status, std::string_view told, void (*replace)()) noexcept;
+void say_before_the_last_words(std::string_view text) noexcept;
+[[noreturn]] void come_after(int status, std::string_view stopped, void (*replace)()) noexcept;
 void write() noexcept;
 void tell(int status) noexcept;
 [[noreturn]] void conclude(void (*replace)());
@@ -54,7 +54,7 @@ struct Found {
     // The first stop's words (empty: none), which the box tells, and what
     // it asked for; they stay where its caller has them, a frame that never
     // returns.
-    std::string_view told;
+    std::string_view stopped;
     int status = 1;
     void (*replace)() = nullptr;
     end_writer_t writers[kMaxEndWriters] = {};
@@ -70,8 +70,10 @@ struct Found {
     // them.
     SlowWriteNotice* notice = nullptr;
     // A call into a writer, or the end's own notice, met a lack of memory:
-    // the box says its words may be fewer than what it had to tell.
+    // the box says its words may be fewer than what it had to tell, in
+    // `memory_lacked`.
     bool short_of_memory = false;
+    FixedWords memory_lacked;
     // The end's box: also for the shell's, which may outlive the end's wait.
     FixedWords box;
 };
@@ -79,14 +81,14 @@ Found found;
 
 }  // namespace
 
-void end(int status, const std::string& told, void (*replace)()) noexcept { end_with(status, told, replace); }
+void end(int status, const std::string& stopped, void (*replace)()) noexcept { end_with(status, stopped, replace); }
 
 namespace {
 
-void end_with(int status, std::string_view told, void (*replace)()) noexcept {
+void end_with(int status, std::string_view stopped, void (*replace)()) noexcept {
     if (status != 0) mark_run_failed();
-    if (!claim()) come_after(status, told, replace);
-    found.told = told;
+    if (!claim()) come_after(status, stopped, replace);
+    found.stopped = stopped;
     found.status = status;
     found.replace = replace;
     write();
@@ -104,21 +106,22 @@ namespace {
 // destroyed: a thread parked in the end may come here as the process ends.
 struct Said {
     std::mutex mutex;
-    bool told = false;
+    // The end has said its last words.
+    bool last_words = false;
 };
 constinit Said said;
 
 // A later stop's words, on standard error, unless the end told already.
-void say_unless_told(std::string_view text) noexcept {
+void say_before_the_last_words(std::string_view text) noexcept {
     std::lock_guard lock(said.mutex);
-    if (!said.told) say(text);
+    if (!said.last_words) say(text);
 }
 
 }  // namespace
 
 bool say_before_the_end(std::string_view text) noexcept {
     std::lock_guard lock(said.mutex);
-    if (said.told || end_asked()) return false;
+    if (said.last_words || end_asked()) return false;
     say(text);
     return true;
 }
@@ -139,8 +142,8 @@ bool claim() {
 // A thread that comes once the end is claimed, by another or by itself
 // (docs/ending.md, What it does, 1). The owner's own thread coming again
 // goes no further with the writes: a second pass would meet the same.
-void come_after(int status, std::string_view told, void (*replace)()) noexcept {
-    if (!told.empty()) say_unless_told(told);
+void come_after(int status, std::string_view stopped, void (*replace)()) noexcept {
+    if (!stopped.empty()) say_before_the_last_words(stopped);
     if (this_thread_owns_the_end()) {
         if (end_state.phase.load() < EndPhase::Telling) {
             // The writes not done yet are given up: their writers are not
@@ -155,7 +158,7 @@ void come_after(int status, std::string_view told, void (*replace)()) noexcept {
         exit_with(status);
     }
     note_came_to_the_end();
-    if (told.empty()) answer(replace);
+    if (stopped.empty()) answer(replace);
     wait_for_the_end();
 }
 
@@ -435,14 +438,13 @@ void put_together_the_box() noexcept {
         lost[parts++] = found.own_words.view().substr(at);
         found.own_words += '\0';
     }
-    FixedWords& short_words = found.finishing;
     if (found.short_of_memory) {
-        short_words.clear();
-        lack_of_memory_met_words(short_words);
-        lost[parts++] = short_words.view();
+        found.memory_lacked.clear();
+        lack_of_memory_met_words(found.memory_lacked);
+        lost[parts++] = found.memory_lacked.view();
     }
     found.box.clear();
-    end_words(found.box, found.told, std::span(lost, parts));
+    end_words(found.box, found.stopped, std::span(lost, parts));
 }
 
 // What stopped and what the writes lost, said once (docs/ending.md, What it
@@ -452,7 +454,7 @@ void put_together_the_box() noexcept {
 void tell(int status) noexcept {
     {
         std::lock_guard lock(said.mutex);
-        said.told = true;
+        said.last_words = true;
         put_together_the_box();
         if (!found.box.empty()) say(found.box.view());
     }
@@ -521,19 +523,26 @@ void conclude(void (*replace)()) {
     exit_with(end_state.asked_status.load());
 }
 
-// _exit skips the static destructors, which would run under the runtime's
-// threads: what stdio holds goes out first. A write still under way (the
-// end gave up on it) leaves nothing under a temporary name. A crash is told
-// first, within its bounds.
+// The end's own exit: a crash is told first, within its bounds, and what
+// stdio holds goes out, as the process's last step skips it.
 void exit_with(int status) {
     wait_for_the_crash_to_be_told();
-    safe_file::remove_temps_under_way();
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(exit_status(status));
+    end_the_process(exit_status(status));
 }
 
 }  // namespace
+
+void end_the_process(int status) noexcept {
+    // In the executable's static TLS, read without a call.
+    static thread_local bool removing = false;
+    if (!removing) {
+        removing = true;
+        safe_file::remove_temps_under_way();
+    }
+    _exit(status);
+}
 
 void wait_for_the_end() {
     for (;;) pause();

@@ -102,9 +102,9 @@ void add_unfinished(Text& text, std::string_view file, std::string_view at_stake
 
 // end_text's words, added to `text`.
 template <typename Text, typename Lost>
-void add_end_text(Text& text, std::string_view told, const Lost& lost) {
-    bool any = !told.empty();
-    text += told;
+void add_end_text(Text& text, std::string_view stopped, const Lost& lost) {
+    bool any = !stopped.empty();
+    text += stopped;
     for (const auto& line : lost) {
         if (any) text += std::string_view("\n\n");
         text += std::string_view(line);
@@ -143,9 +143,9 @@ void add_listed(FixedWords& into, std::span<const std::string_view> names) noexc
 
 void note_lack_of_memory_words() noexcept {
     try {
-        const std::string words = thread_start::lack_of_memory_text();
+        const std::string text = thread_start::lack_of_memory_text();
         std::lock_guard lock(lack_of_memory.mutex);
-        std::snprintf(lack_of_memory.words, sizeof lack_of_memory.words, "%s", words.c_str());
+        std::snprintf(lack_of_memory.words, sizeof lack_of_memory.words, "%s", text.c_str());
     } catch (...) {
         // No memory for them now: those made before stand.
     }
@@ -232,20 +232,20 @@ void tell_write_trouble(const std::string& file, const std::string& reason, std:
 std::string slow_write_text(const std::string& file) {
     std::string text;
     add_slow_write(
-        text, [&](std::string& words) { words += "writing " + file; },
-        [](std::string& words) { words += "the disk is slow"; },
-        [](std::string& words) { words += "it goes on once it is written."; });
+        text, [&](std::string& into) { into += "writing " + file; },
+        [](std::string& into) { into += "the disk is slow"; },
+        [](std::string& into) { into += "it goes on once it is written."; });
     return text;
 }
 
-std::string end_text(const std::string& told, const std::vector<std::string>& lost) {
+std::string end_text(const std::string& stopped, const std::vector<std::string>& lost) {
     std::string text;
-    add_end_text(text, told, lost);
+    add_end_text(text, stopped, lost);
     return text;
 }
 
-void end_words(FixedWords& into, std::string_view told, std::span<const std::string_view> lost) noexcept {
-    add_end_text(into, told, lost);
+void end_words(FixedWords& into, std::string_view stopped, std::span<const std::string_view> lost) noexcept {
+    add_end_text(into, stopped, lost);
 }
 
 void stopped_in_words(FixedWords& into, const char* filename, int line, const char* func) noexcept {

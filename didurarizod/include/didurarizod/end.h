@@ -56,7 +56,7 @@ bool mark_display_lost();
 
 // The one end of the process, whatever ends it (Quit, the window, a signal,
 // the display's loss, a stop of the game's code, Restart): see
-// docs/ending.md, What it does. `told` is what stopped (empty: nothing),
+// docs/ending.md, What it does. `stopped` is what stopped (empty: nothing),
 // said once on standard error and in the end's box. `replace`, when not
 // null, replaces the program (an exec, which returns only when it failed)
 // where nothing was lost and nothing crashed; else the process ends with
@@ -65,7 +65,7 @@ bool mark_display_lost();
 //
 // A call that comes after the first, on any thread, is the first's answer
 // or a later stop: see docs/ending.md, What it does, 1.
-[[noreturn]] void end(int status, const std::string& told = {}, void (*replace)() = nullptr) noexcept;
+[[noreturn]] void end(int status, const std::string& stopped = {}, void (*replace)() = nullptr) noexcept;
 
 // Where the end is, for the shell, which shows the boxes and takes the
 // window's events around it.
@@ -93,6 +93,14 @@ void note_window_thread();
 // Whether the window's thread came to end() or crashed: a close of the
 // window is then looked for on another thread. Safe in a signal handler.
 bool window_thread_stopped();
+// The process's last step, whatever ends it (the end's own exit, a
+// signal's handler, the crash handler): the temporary files of the writes
+// still under way, which none will finish, are removed
+// (safe_file::remove_temps_under_way), then the process ends with `status`
+// at once (_exit: no static destructor runs under the runtime's threads).
+// A fault inside the removal that comes back here on the same thread ends
+// the process at once. Safe in a signal handler.
+[[noreturn]] void end_the_process(int status) noexcept;
 // For a thread with nothing left to do once the end concludes (a box's,
 // whose process was ended for Restart's exec): parked for good, while the
 // end replaces or ends the process.

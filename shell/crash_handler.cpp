@@ -43,11 +43,13 @@
 #include "didurarizod/console_address.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
+#include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/thread_start.h"
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
+#include "thread_start/thread_start.h"
 
 #include <xcb/xcb.h>
 
@@ -462,6 +464,18 @@ void say_when_the_box_is_up(int up_fd) {
     close(up_fd);
 }
 
+// Whether the X display the environment names takes no connection now: the
+// one the program ran on is gone.
+bool x_display_gone() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 == nullptr || *x11 == '\0' || (wayland != nullptr && *wayland != '\0')) return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool gone = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    return gone;
+}
+
 // The process started by show_crash_box: it shows the text and ends before
 // anything else of the program runs. Its arguments: the text, and the pipe
 // it says on that its box is up (-1: none).
@@ -479,11 +493,14 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
     say_when_the_box_is_up(std::atoi(argv[3]));
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, message_box::kTitle, text.c_str(), nullptr) != 0) {
-        if (crash_box_lost_the_display != nullptr && crash_box_lost_the_display->load()) {
+        // A box that failed for the display's loss, which the next kind of
+        // box (zenity) words as its own failure, is the loss: said by the
+        // program, once.
+        if ((crash_box_lost_the_display != nullptr && crash_box_lost_the_display->load()) || x_display_gone()) {
             std::fflush(stderr);
             _exit(kCrashBoxLostTheDisplay);
         }
-        std::fprintf(stderr, "[CRASH] The message box could not be shown: %s\n", SDL_GetError());
+        didurarizod::error_handling::say_box_not_shown(SDL_GetError());
     }
     std::fflush(stderr);
     _exit(0);
@@ -628,7 +645,7 @@ void install_signal_handlers() {
     // The first backtrace() may load the unwinder; do it now, not in a handler.
     void* warm[1];
     backtrace(warm, 1);
-    if (std::string limit = didurarizod::thread_start::address_space_limit_text(); !limit.empty()) {
+    if (std::string limit = thread_start::address_space_limit_text(); !limit.empty()) {
         limit[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(limit[0])));
         std::snprintf(memory_limit_note, sizeof memory_limit_note,
                       "\n\n%s, which may have left the program or a library too little memory.", limit.c_str());

@@ -19,9 +19,9 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
 #include "game/hooks.h"
 #include "safe_file/read_file.h"
+#include "thread_start/thread_start.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 #include "zadove/rom.h"
@@ -264,7 +264,7 @@ int new_rdram_file() {
 [[noreturn]] void stop_without_the_alias(int error) {
     std::string text = "Could not map the console's uncached memory onto RDRAM, so the game cannot run.";
     if (error == EFBIG) {
-        const std::string limit = didurarizod::thread_start::file_size_limit_text();
+        const std::string limit = thread_start::file_size_limit_text();
         text += "\n\nThe console memory's file needs " + safe_file::describe_size(kRdramBytes) + "; " +
                 (limit.empty() ? std::string("the file size has no limit (RLIMIT_FSIZE)") : limit) + " (" +
                 std::strerror(error) + ").";
@@ -352,5 +352,10 @@ extern "C" void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx) {
 }
 
 void install_game_hooks() {
-    game::hooks::set_callbacks({tavik_overlay_load, tavik_ai_set_next_buffer, tavik_report_hungup, tavik_sync_printf});
+    game::hooks::set_callbacks({
+        .overlay_load = tavik_overlay_load,
+        .ai_set_next_buffer = tavik_ai_set_next_buffer,
+        .report_hungup = tavik_report_hungup,
+        .sync_printf = tavik_sync_printf,
+    });
 }

@@ -234,12 +234,12 @@ namespace {
 
 // Told as the user's whatever wrote it: the file holds what they set.
 constexpr didurarizod::error_handling::FileBehind kSettingsFile{
-    settings_writes,
-    "the settings file ",
-    "the settings changed are not kept until a write reaches the file: each change tries again",
-    {"The settings changed in this run", true},
-    {"The settings changed in this run", true},
-    "[settings]",
+    .writes = settings_writes,
+    .named = "the settings file ",
+    .kept = "the settings changed are not kept until a write reaches the file: each change tries again",
+    .users = {.changed = "The settings changed in this run", .several = true},
+    .own = {.changed = "The settings changed in this run", .several = true},
+    .log = "[settings]",
 };
 using SettingsEnd = didurarizod::error_handling::FileBehindEnd<kSettingsFile>;
 

@@ -34,12 +34,12 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "display_loss.h"
 #include "event_wait.h"
 #include "overlay.h"
 #include "replaced_functions.h"
+#include "thread_start/thread_start.h"
 
 #include <xcb/xcb.h>
 
@@ -68,9 +68,7 @@ struct Watch {
 // Once the end concludes (it replaces the program, or ends it), no box
 // opens any more, and the threads whose boxes closed for it wait for the
 // end.
-bool concluding() {
-    return didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Concluding;
-}
+bool concluding() { return didurarizod::error_handling::end_is_concluding(); }
 
 Watch& watch() {
     // Never destroyed: a box may close on one thread while another ends
@@ -117,7 +115,7 @@ SDL_Window* game_window_for_box() {
     Clock::time_point given_up{};
     const auto wait_on = [&] {
         if (!g.coming || didurarizod::exited.load()) return false;
-        if (didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Running) return true;
+        if (!didurarizod::error_handling::end_has_begun()) return true;
         if (didurarizod::error_handling::came_to_the_end(g.maker)) return false;
         if (given_up == Clock::time_point{}) given_up = Clock::now() + kWaitOnceEnding;
         return Clock::now() < given_up;
@@ -206,15 +204,12 @@ BoxParent::BoxParent(SDL_Window* window, std::string title) : for_sdl_(window), 
         stop_[0] = stop_[1] = -1;
         return;
     }
-    try {
-        watcher_ = std::thread([this] { watch(); });
-    } catch (const std::exception&) {
-        // No thread to watch for the box (the limit of threads reached, or
-        // no memory for the thread's record): SDL
-        // is given the window, and sets the parent itself. Its place may be
-        // off by the window's own, but it stays above the window.
-        for_sdl_ = window;
-    }
+    // No thread to watch for the box (the limit of threads reached, or no
+    // memory for the thread's record): SDL is given the window, and sets the
+    // parent itself. Its place may be off by the window's own, but it stays
+    // above the window.
+    watcher_ = thread_start::start_or(
+        "box parent's", [&](const std::exception&) { for_sdl_ = window; }, [this] { watch(); });
 }
 
 BoxParent::~BoxParent() {
@@ -549,7 +544,7 @@ Errand run_aside(const std::string& thread_name, std::function<void()> work, Hol
     // Taken here, not on the errand's thread: the main thread's next pause
     // step, which may come first, already holds the game.
     auto hold = holds == Holds::Game ? std::make_unique<Hold>() : nullptr;
-    std::thread([thread_name, work = std::move(work), done, hold = std::move(hold)]() mutable {
+    auto errand = [thread_name, work = std::move(work), done, hold = std::move(hold)]() mutable {
         didurarizod::set_native_thread_name(thread_name);
         try {
             work();
@@ -566,7 +561,9 @@ Errand run_aside(const std::string& thread_name, std::function<void()> work, Hol
         done->store(true);
         hold.reset();
         event_wait::wake();
-    }).detach();
+    };
+    // Refused, the error is thrown on to the caller, and the errand goes.
+    thread_start::start(thread_name.c_str(), {}, std::move(errand)).detach();
     return done;
 }
 

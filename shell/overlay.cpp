@@ -16,7 +16,6 @@
 #include "audio.h"
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "event_wait.h"
 #include "folder_opener.h"
@@ -26,6 +25,7 @@
 #include "message_box.h"
 #include "orva_file_dialog.h"
 #include "rom_setup.h"
+#include "thread_start/thread_start.h"
 #include "window.h"
 
 namespace {
@@ -543,7 +543,7 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
         // refused thread is: the stored ROM stays as it is, and the game
         // goes on at the next tick.
         const std::string text =
-            didurarizod::thread_start::refusal_text("ROM chooser's", error) + ". The stored ROM is kept as it is.";
+            thread_start::refusal_text("ROM chooser's", error) + ". The stored ROM is kept as it is.";
         std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
         message_box::show(SDL_MESSAGEBOX_ERROR, text.c_str(), nullptr);
     }

@@ -189,8 +189,13 @@ void Overlay::draw_video_page() {
     static const char* const kResolutions[] = {"Native (320x240)", "Fit window",     "2x (640x480)",
                                                "3x (960x720)",     "4x (1280x960)",  "5x (1600x1200)",
                                                "6x (1920x1440)",   "8x (2560x1920)", "10x (3200x2400)"};
+    // Each change is handed to the settings' writer as it is made (a slider
+    // once its drag ends): a close of the window with the page open, where
+    // the game is held, loses none of them.
+    bool chosen = false;
     int res = resolution_item();
     if (combo("##resolution", &res, kResolutions, 9)) {
+        chosen = true;
         if (res == 0) {
             record.resolution = 0;
             record.ssaa = 1;
@@ -209,7 +214,10 @@ void Overlay::draw_video_page() {
     static const char* const kSsaa[] = {"Off", "2x", "3x", "4x", "5x"};
     ImGui::BeginDisabled(record.resolution != 2);
     int ssaa = std::clamp(record.ssaa - 1, 0, 4);
-    if (combo("##ssaa", &ssaa, kSsaa, 5)) record.ssaa = ssaa + 1;
+    if (combo("##ssaa", &ssaa, kSsaa, 5)) {
+        record.ssaa = ssaa + 1;
+        chosen = true;
+    }
     ImGui::EndDisabled();
     help(
         "Draws the game N times larger again, then shrinks it back down. Smooths edges but costs 4x / 9x / 16x the "
@@ -219,7 +227,10 @@ void Overlay::draw_video_page() {
     static const char* const kMsaa[] = {"Off", "MSAA 2x", "MSAA 4x", "MSAA 8x"};
     static const int kMsaaCounts[] = {0, 2, 4, 8};
     int msaa = record.msaa > 7 ? 3 : record.msaa > 3 ? 2 : record.msaa > 1 ? 1 : 0;
-    if (combo("##msaa", &msaa, kMsaa, 4)) record.msaa = kMsaaCounts[msaa];
+    if (combo("##msaa", &msaa, kMsaa, 4)) {
+        record.msaa = kMsaaCounts[msaa];
+        chosen = true;
+    }
     if (record.msaa != initial_msaa_) {
         ImGui::TextColored(kWarningColour, "Restart required to apply the new MSAA setting.");
     }
@@ -229,19 +240,20 @@ void Overlay::draw_video_page() {
 
     heading("UPSCALE 2D");
     static const char* const kUp2d[] = {"Original", "Scaled only", "All"};
-    combo("##up2d", &record.upscale2d, kUp2d, 3);
+    chosen = combo("##up2d", &record.upscale2d, kUp2d, 3) || chosen;
     help(
         "Which 2D sprites and backgrounds are drawn at the high resolution. Original is blocky but never seams; "
         "Scaled only is the default.");
 
     heading("OUTPUT FILTER");
     static const char* const kFilters[] = {"Nearest", "Linear", "Pixel scaling"};
-    combo("##filter", &record.filter, kFilters, 3);
+    chosen = combo("##filter", &record.filter, kFilters, 3) || chosen;
     help("How the final picture is stretched to fit the window. Pixel scaling is recommended.");
 
     heading("CRT FILTER");
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::SliderFloat("##crt", &record.crt, 0.0f, 1.0f, record.crt == 0.0f ? "Off" : "%.2f");
+    chosen = ImGui::IsItemDeactivatedAfterEdit() || chosen;
     help(
         "Dark gaps between scanlines. Needs a window at least twice the game's height: at one window pixel per "
         "native line there is no room for a gap. F10 cycles off / 0.25 / 0.5 / 1.0.");
@@ -249,6 +261,7 @@ void Overlay::draw_video_page() {
     heading("OVERSCAN CROP (PIXELS)");
     ImGui::SetNextItemWidth(-1.0f);
     ImGui::SliderInt("##crop", &record.crop, 0, 8, "%d");
+    chosen = ImGui::IsItemDeactivatedAfterEdit() || chosen;
     help("Hides this many framebuffer pixels along each edge, like a TV. 2 is recommended.");
 
     heading("WINDOW MODE");
@@ -262,6 +275,8 @@ void Overlay::draw_video_page() {
         apply_display_settings(display_, record, false);
     }
     if (record.crt != before.crt && display_ != nullptr) display_->updateEnhancementConfig(record.crt);
+    // The window mode is saved where it is applied.
+    if (chosen) settings_.save();
 }
 
 void Overlay::draw_audio_page() {

@@ -13,13 +13,13 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/events.h"
-#include "didurarizod/thread_start.h"
 #include "display_loss.h"
 #include "kiln/kiln_vulkan.h"
 #include "message_box.h"
 #include "overlay.h"
 #include "renderer_context.h"
 #include "shell.h"
+#include "thread_start/thread_start.h"
 #include "vulkan_preload.h"
 #include "zadove/start.h"
 
@@ -152,7 +152,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
             SDL_Window* window = shell->window.wait_created();
             // Device memory that could not be had or mapped names the
             // address-space limit that explains it, in the program's words.
-            kiln::setMemoryLimitWords(didurarizod::thread_start::address_space_limit_text);
+            kiln::setMemoryLimitWords(thread_start::address_space_limit_text);
             // The renderer's threads and memory: one it cannot get (a limit
             // of the address space or of threads) ends the program with a
             // box that says so.
@@ -160,7 +160,7 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
                 return std::make_unique<OrvaRendererContext>(rdram, window, shell->settings.record, shell->overlay,
                                                              shell->window.requests);
             } catch (const std::exception& error) {
-                const std::string limit = didurarizod::thread_start::thread_refusal_limit(error, "a thread's");
+                const std::string limit = thread_start::thread_refusal_limit(error, "a thread's");
                 const std::string text = "The renderer could not be set up" + (limit.empty() ? "" : ": " + limit) +
                                          " (" + error.what() + ").";
                 didurarizod::error_handling::stop(text.c_str());
@@ -180,8 +180,13 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
 // thread, when a close or the display's loss answers it; before a Restart
 // replaces the program, the boxes' processes are ended.
 didurarizod::error_handling::callbacks_t box_callbacks() {
-    return {show_message_box, show_box_on_its_own, end_box_answered, [] { message_box::close_all_before_exec(); },
-            close_boxes};
+    return {
+        .message_box = show_message_box,
+        .show_box = show_box_on_its_own,
+        .answered = end_box_answered,
+        .before_replacing = [] { message_box::close_all_before_exec(); },
+        .close_box = close_boxes,
+    };
 }
 
 }  // namespace
@@ -210,11 +215,20 @@ void run_game(GameRun run) {
     config.argv = run.argv;
     config.project_version = zadove::Version{0, 1, 0, {}};
     config.rsp_callbacks = run.rsp_callbacks;
-    config.renderer_callbacks = {create_render_context, nullptr};
-    config.audio_callbacks = {queue_samples, frames_remaining, set_frequency};
-    config.input_callbacks = {poll_input, get_input, set_rumble, connected_device};
-    config.gfx_callbacks = {create_gfx, create_window, update_gfx};
-    config.events_callbacks = {nullptr, gfx_init_callback};
+    config.renderer_callbacks = {.create_render_context = create_render_context, .get_graphics_api_name = nullptr};
+    config.audio_callbacks = {
+        .queue_samples = queue_samples,
+        .get_frames_remaining = frames_remaining,
+        .set_frequency = set_frequency,
+    };
+    config.input_callbacks = {
+        .poll_input = poll_input,
+        .get_input = get_input,
+        .set_rumble = set_rumble,
+        .get_connected_device_info = connected_device,
+    };
+    config.gfx_callbacks = {.create_gfx = create_gfx, .create_window = create_window, .update_gfx = update_gfx};
+    config.events_callbacks = {.vi_callback = nullptr, .gfx_init_callback = gfx_init_callback};
     config.error_handling_callbacks = box_callbacks();
     // An event that finds its console queue full is tried again later,
     // except those of audio, video and the cartridge, which are dropped.

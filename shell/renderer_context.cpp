@@ -22,7 +22,7 @@
 #include "orva_render_target.h"
 #include "orva_state.h"
 #include "orva_state_window.h"
-#include "orva_thread_start.h"
+#include "orva_thread.h"
 #include "overlay.h"
 #include "start_up.h"
 
@@ -42,11 +42,11 @@ didurarizod::error_handling::WriteBehind& configuration_writes() {
 }
 
 constexpr didurarizod::error_handling::FileBehind kConfigurationFile{
-    configuration_writes,
-    "the renderer's configuration file ",
-    "what is changed in it is not kept until a write reaches the file: each change tries again",
-    {"What was changed in it in this run"},
-    {},
+    .writes = configuration_writes,
+    .named = "the renderer's configuration file ",
+    .kept = "what is changed in it is not kept until a write reaches the file: each change tries again",
+    .users = {.changed = "What was changed in it in this run"},
+    .own = {},
 };
 
 }  // namespace
@@ -80,9 +80,7 @@ didurarizod::renderer::SetupResult setup_result_of(int result) {
 void stop_for_device_memory(const char* text) { didurarizod::error_handling::stop(text); }
 
 // The renderer's failures are said until the end has said its last words.
-bool renderer_may_say() {
-    return didurarizod::error_handling::end_phase() < didurarizod::error_handling::EndPhase::Telling;
-}
+bool renderer_may_say() { return !didurarizod::error_handling::end_said_its_last_words(); }
 
 uint32_t dump_period() {
     const char* text = std::getenv("TAVIK_DLDUMP");
@@ -261,8 +259,7 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     kiln::setMemoryFailureStop(stop_for_device_memory);
     // The renderer's threads are the program's: one refused is told in
     // their words, which name it and the limit that left no room for it.
-    Orva::setThreadRefusals(
-        {didurarizod::thread_start::cannot_start_thread, didurarizod::thread_start::going_on_without_thread});
+    Orva::setThreadRefusals(didurarizod::thread_start::kRefusals);
 
     add_configuration_writer_to_the_end();
     app = std::make_unique<Orva::Application>(core, app_config);

@@ -1,8 +1,11 @@
 #include "rom_setup.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 #include <xxhash.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -125,17 +128,25 @@ void judge(zadove::RomRead& read) {
 }
 
 // The first start's copy as the end sees it: one of its writers, which it
-// waits for to its bound. What the end says of it is what is on disk: the
-// ROM stored (nothing lost), a copy that failed, or one given up at the
-// bound, which the end's removal of the writes under way keeps from being
-// put in place.
+// waits for to the bound its notice names, from the moment it asks (begin).
+// What the end says of it is what is on disk: the ROM stored (nothing
+// lost), a copy that failed, or one given up at the bound, whose files go
+// then, its temporary file and, where it was in place already with only
+// its folder's flush left, the copy under its name: it is not stored, as
+// the end says.
 constexpr const char* kNotStored = "The ROM is not stored: the next start asks for it again.";
 struct FirstCopy {
     std::mutex mutex;
     std::condition_variable done;
     // The copy on its way as the messages name it; empty: none.
     std::string file;
+    // Where it goes, and the thread that writes it (the system's id too).
+    std::filesystem::path stored;
     std::thread::id copier;
+    pid_t copier_id = 0;
+    // The end's bound for it, from the moment the end asked; given up there.
+    std::optional<std::chrono::steady_clock::time_point> bound;
+    std::optional<didurarizod::error_handling::WriteReport> given_up;
     // The last copy came back once the end had begun, and is the end's to
     // tell: which file and why it failed, empty when the ROM is stored.
     bool the_ends = false;
@@ -146,23 +157,45 @@ FirstCopy& first_copy() {
     static auto* copy = new FirstCopy;
     return *copy;
 }
-void first_copy_begin() {}
+void first_copy_begin() {
+    FirstCopy& copy = first_copy();
+    std::lock_guard lock(copy.mutex);
+    copy.bound = std::chrono::steady_clock::now() + didurarizod::error_handling::end_write_limit();
+}
+// The copy under way goes, and nothing of it is put in place: its own
+// files alone, every other write going on. Under the copy's lock.
+didurarizod::error_handling::WriteReport give_up_the_copy(FirstCopy& copy,
+                                                          didurarizod::error_handling::WriteReport report) {
+    safe_file::give_up_writes_of(copy.copier_id, copy.stored);
+    copy.given_up = std::move(report);
+    return *copy.given_up;
+}
 didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_clock::time_point deadline) {
     using didurarizod::error_handling::Written;
     FirstCopy& copy = first_copy();
     std::unique_lock lock(copy.mutex);
+    if (copy.given_up) {
+        // Settled: what is left of the end's wait holds nothing more.
+        copy.done.wait_until(lock, deadline, [] { return false; });
+        return *copy.given_up;
+    }
     if (!copy.file.empty() && copy.copier == std::this_thread::get_id()) {
         // The end met in the copy, on its thread: the copy under it cannot
-        // go on, and what it made goes before the end tells.
-        safe_file::remove_temps_under_way();
-        return {Written::Failed, didurarizod::error_handling::write_failure_text(
-                                     {.file = copy.file,
-                                      .reason = "the program was asked to end before it was written",
-                                      .last = true,
-                                      .lost = kNotStored})};
+        // go on, and what it made goes before the end tells; the end's other
+        // writes under way go on, as the end waits for them next.
+        return give_up_the_copy(copy,
+                                {Written::Failed, didurarizod::error_handling::write_failure_text(
+                                                      {.file = copy.file,
+                                                       .reason = "the program was asked to end before it was written",
+                                                       .last = true,
+                                                       .lost = kNotStored})});
     }
-    if (!copy.done.wait_until(lock, deadline, [&] { return copy.file.empty(); })) {
-        return {Written::Unfinished, didurarizod::error_handling::unfinished_write_text(copy.file, kNotStored)};
+    const auto until = copy.bound ? std::min(deadline, *copy.bound) : deadline;
+    if (!copy.done.wait_until(lock, until, [&] { return copy.file.empty(); })) {
+        didurarizod::error_handling::WriteReport unfinished{
+            Written::Unfinished, didurarizod::error_handling::unfinished_write_text(copy.file, kNotStored)};
+        if (!copy.bound || std::chrono::steady_clock::now() < *copy.bound) return unfinished;
+        return give_up_the_copy(copy, std::move(unfinished));
     }
     if (!copy.the_ends || copy.failed.empty()) return {};
     return {Written::Failed, didurarizod::error_handling::write_failure_text(
@@ -184,7 +217,7 @@ std::string first_copy_file() {
 bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, bool first, std::string* why) {
     namespace end = didurarizod::error_handling;
     // The display's loss among them, from the moment it is marked.
-    const auto end_begun = [] { return end::end_asked() && !end::this_thread_owns_the_end(); };
+    const auto end_begun = [] { return end::end_asked_elsewhere(); };
     // Nothing new starts once the end has begun.
     if (end_begun()) end::park_at_the_end();
     const std::string file = "the ROM's copy " + stored.string();
@@ -197,7 +230,9 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
                             {.begin = first_copy_begin, .finish = first_copy_finish, .writing = first_copy_file});
         std::lock_guard lock(copy.mutex);
         copy.file = file;
+        copy.stored = stored;
         copy.copier = std::this_thread::get_id();
+        copy.copier_id = gettid();
         copy.the_ends = false;
     }
     std::string failed;

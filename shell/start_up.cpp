@@ -146,7 +146,7 @@ int run(int argc, char** argv, const Game& game) {
     run.argc = argc;
     run.argv = argv;
     run.data_folder = data;
-    run.rsp_callbacks = {get_rsp_microcode};
+    run.rsp_callbacks = {.get_rsp_microcode = get_rsp_microcode};
     if (const std::optional<int> status = game.prepare(run, sections)) {
         SDL_Quit();
         return didurarizod::error_handling::exit_status(*status);

@@ -8,7 +8,6 @@
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "event_wait.h"
@@ -17,6 +16,7 @@
 #include "message_box.h"
 #include "overlay.h"
 #include "start_up.h"
+#include "thread_start/thread_start.h"
 #include "vulkan_preload.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
@@ -35,7 +35,7 @@ constexpr const char* kNoWindowHelp =
 // then names a missing extension or a library it could not map), not that
 // it is missing.
 std::string no_window_help() {
-    const std::string limit = didurarizod::thread_start::address_space_limit_text();
+    const std::string limit = thread_start::address_space_limit_text();
     if (limit.empty()) return kNoWindowHelp;
     return "\n\nThe graphics driver most likely had too little memory to load: " + limit + ".";
 }

@@ -463,6 +463,7 @@ void tell(int status) noexcept {
     if (found.box.empty() || end_state.answered.load() || end_state.crashed.load() || end_state.display_lost.load()) {
         return;
     }
+    close_trouble_boxes();
     show_and_wait(found.box.c_str());
 }
 

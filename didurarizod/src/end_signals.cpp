@@ -114,12 +114,14 @@ bool ends_here_after_a_crash() {
 [[noreturn]] void end_here(int signal) {
     const bool ending = end_state.phase.load() >= EndPhase::Telling;
     if (end_state.crashed.load()) end_state.asked_after_a_crash.store(true);
-    wait_for_the_crash_to_be_told();
-    if (signal != 0 && ending) {
-        say_signal_while_ending(signal);
-    } else if (signal != 0) {
-        say_signal_after_a_crash(signal);
+    // After a crash the signal's line is said once the report is out, before
+    // the wait for the crash's box, which it names.
+    if (signal != 0 && !ending) {
+        wait_for_the_crash_to_be_told(say_signal_after_a_crash, signal);
+    } else {
+        wait_for_the_crash_to_be_told();
     }
+    if (signal != 0 && ending) say_signal_while_ending(signal);
     end_the_process(exit_status(end_state.asked_status.load()));
 }
 

@@ -40,6 +40,12 @@ void note_came_to_the_end() {
 
 EndPhase end_phase() { return end_state.phase.load(); }
 
+bool end_has_begun() { return end_phase() != EndPhase::Running; }
+
+bool end_asked_elsewhere() { return end_asked() && !this_thread_owns_the_end(); }
+
+bool end_is_concluding() { return end_phase() == EndPhase::Concluding; }
+
 bool this_thread_owns_the_end() { return end_state.owner.load() == this_thread_id(); }
 
 bool came_to_the_end(std::thread::id thread) {
@@ -117,14 +123,20 @@ bool end_asked() {
            end_state.display_lost.load();
 }
 
-void wait_for_the_crash_to_be_told() {
-    if (!end_state.crashed.load()) return;
+void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited), int signal) {
+    const auto report_out = [&](bool box_awaited) {
+        if (reported != nullptr) reported(signal, box_awaited);
+    };
+    if (!end_state.crashed.load()) return report_out(false);
     const bool up_before = end_state.crash_box.load() == CrashTold::BoxUp;
     while (end_state.crash_reports.load() > 0) {
         // A report stuck (a crashed thread's lock met): no box follows it.
-        if (now_ms() >= end_state.crash_report_due_ms.load()) return;
+        if (now_ms() >= end_state.crash_report_due_ms.load()) return report_out(false);
         pause_a_moment();
     }
+    const bool awaited = !up_before && !crashed_on(this_thread_id()) && !end_state.display_lost.load() &&
+                         end_state.crash_box.load() != CrashTold::NoBox;
+    report_out(awaited);
     if (up_before || crashed_on(this_thread_id())) return;
     while (end_state.crash_box.load() == CrashTold::BoxComing && !end_state.display_lost.load()) {
         if (now_ms() >= end_state.crash_box_due_ms.load()) return;

@@ -96,8 +96,10 @@ long long now_ms();
 // first crash's box on its way to come up (within its bound), and leaves a
 // box that came up in this wait up for end_box_after_a_signal(). Returns at
 // once without a crash, and for the box on a thread that crashed (the one
-// that brings it). Safe in a signal handler.
-void wait_for_the_crash_to_be_told();
+// that brings it). `reported`, when not null, is called with `signal` once
+// the reports are out (or their bound passed), before the wait for the box,
+// with whether that wait follows. Safe in a signal handler.
+void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited) = nullptr, int signal = 0);
 
 // How long the end's box, or the crash's, stays up unanswered after an end
 // nobody may be there to answer (end.cpp).

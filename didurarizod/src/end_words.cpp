@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,15 +17,17 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "boxes.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/safe_file.h"
+#include "thread_start/thread_start.h"
 
 namespace didurarizod::error_handling {
 
@@ -143,7 +147,7 @@ void add_listed(FixedWords& into, std::span<const std::string_view> names) noexc
 
 void note_lack_of_memory_words() noexcept {
     try {
-        const std::string text = thread_start::lack_of_memory_text();
+        const std::string text = ::thread_start::lack_of_memory_text();
         std::lock_guard lock(lack_of_memory.mutex);
         std::snprintf(lack_of_memory.words, sizeof lack_of_memory.words, "%s", text.c_str());
     } catch (...) {
@@ -219,14 +223,84 @@ void lack_of_memory_met_words(FixedWords& into) noexcept {
     into += '.';
 }
 
+namespace {
+
+// The box of a writer's trouble (docs/ending.md, Boxes during the run), one
+// for each thread that tells one, the writers' own: whether it is up, and
+// the fact it told, kept for its close when the end's box takes its place
+// and to know the same fact again. In storage of its own: a writer that
+// found no memory tells its trouble too.
+struct TroubleBox {
+    std::atomic<bool> used{false};
+    std::atomic<bool> up{false};
+    std::mutex mutex;
+    // Under the lock.
+    char told[16384] = {};
+};
+constexpr size_t kTroubleBoxes = 16;
+TroubleBox trouble_boxes[kTroubleBoxes];
+thread_local size_t this_threads_box = kTroubleBoxes;
+
+template <size_t... I>
+constexpr std::array<void (*)(), kTroubleBoxes> closers_of(std::index_sequence<I...>) {
+    return {+[] { trouble_boxes[I].up.store(false); }...};
+}
+// What each box's close calls: a plain function for the shell's callback.
+constexpr std::array<void (*)(), kTroubleBoxes> trouble_box_closed =
+    closers_of(std::make_index_sequence<kTroubleBoxes>());
+
+// This thread's box; null where every one is another thread's.
+TroubleBox* box_of_this_thread() {
+    if (this_threads_box == kTroubleBoxes) {
+        for (size_t i = 0; i < kTroubleBoxes; i++) {
+            bool free = false;
+            if (!trouble_boxes[i].used.compare_exchange_strong(free, true)) continue;
+            this_threads_box = i;
+            break;
+        }
+    }
+    return this_threads_box < kTroubleBoxes ? &trouble_boxes[this_threads_box] : nullptr;
+}
+
+// Whether `notice` gets a box: none of its writer's is up, and it tells
+// another fact than the last one its box told, which it now keeps.
+bool trouble_box_due(TroubleBox& box, const std::string& notice) {
+    std::lock_guard lock(box.mutex);
+    if (box.up.load() || std::strncmp(box.told, notice.c_str(), sizeof box.told - 1) == 0) return false;
+    std::strncpy(box.told, notice.c_str(), sizeof box.told - 1);
+    box.up.store(true);
+    return true;
+}
+
+}  // namespace
+
 void tell_write_trouble(bool begins, const std::string& notice) {
     if (end_tells_write_failures()) return;
     mark_run_failed();
-    if (begins) notify(notice.c_str());
+    if (!begins) return;
+    TroubleBox* box = box_of_this_thread();
+    if (box == nullptr) return notify(notice.c_str());
+    if (!trouble_box_due(*box, notice)) {
+        // Its box is up, or told this already: standard error alone.
+        say(notice);
+        return;
+    }
+    notify(notice.c_str(), trouble_box_closed[static_cast<size_t>(box - trouble_boxes)]);
 }
 
-void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept) {
-    tell_write_trouble(true, write_failure_text({.file = file, .reason = reason, .kept = kept}));
+void close_trouble_boxes() noexcept {
+    const callbacks_t& callbacks = shell_callbacks();
+    if (callbacks.close_box == nullptr) return;
+    for (TroubleBox& box : trouble_boxes) {
+        if (!box.up.load()) continue;
+        std::lock_guard lock(box.mutex);
+        // One the shell had no memory to take down stays: the end's box
+        // comes all the same.
+        try {
+            callbacks.close_box(box.told);
+        } catch (...) {
+        }
+    }
 }
 
 std::string slow_write_text(const std::string& file) {
@@ -262,7 +336,7 @@ std::string nothing_handled(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& thrown) {
-        limit = thread_start::thread_refusal_limit(thrown, "a thread's");
+        limit = ::thread_start::thread_refusal_limit(thrown, "a thread's");
     } catch (...) {
     }
     return "The program stopped on an error nothing handled" + (limit.empty() ? "" : ": " + limit) + " (" +
@@ -311,8 +385,10 @@ void say_signal_in_a_handler(int signal, const char (&rest)[N]) {
 
 void say_signal_while_ending(int signal) { say_signal_in_a_handler(signal, " while the program ends: it ends now.\n"); }
 
-void say_signal_after_a_crash(int signal) {
-    say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
+void say_signal_after_a_crash(int signal, bool box_awaited) {
+    if (!box_awaited) return say_signal_in_a_handler(signal, " after the crash: the program ends now.\n");
+    say_signal_in_a_handler(
+        signal, " after the crash: the program ends once the crash's box is answered or its wait is over.\n");
 }
 
 namespace {
@@ -387,13 +463,36 @@ std::string thrown_text(const std::exception_ptr& thrown) noexcept {
         try {
             std::rethrow_exception(thrown);
         } catch (const std::bad_alloc&) {
-            return thread_start::lack_of_memory_text();
+            return ::thread_start::lack_of_memory_text();
         } catch (...) {
         }
         return exception_text(thrown);
     } catch (...) {
         return "no memory";
     }
+}
+
+NoMemoryWords NoMemoryWords::made() { return {.reason = ::thread_start::lack_of_memory_text()}; }
+
+NoMemoryWords NoMemoryWords::taken() noexcept {
+    NoMemoryWords words;
+    std::swap(words, *this);
+    return words;
+}
+
+void NoMemoryWords::clear() noexcept {
+    reason.clear();
+    notice.clear();
+    users_notice.clear();
+    last.clear();
+}
+
+void tell_write_trouble_without_words(bool begins, const char* log, std::string_view write, std::string_view of) {
+    if (begins) {
+        std::fprintf(stderr, "%s %.*s%.*s failed, and there was no memory to say why\n", log,
+                     static_cast<int>(write.size()), write.data(), static_cast<int>(of.size()), of.data());
+    }
+    tell_write_trouble(false, {});
 }
 
 }  // namespace didurarizod::error_handling

@@ -92,11 +92,18 @@ std::string signal_text(int signal);
 void say_signal_while_ending(int signal);
 // A signal after a crash, before the end or while the thread of the end
 // that is under way is a crashed one, which ends the process in its
-// handler: safe in a signal handler.
-void say_signal_after_a_crash(int signal);
+// handler once the crash is told: at once, or, where `box_awaited`, once
+// the crash's box is answered or its wait is over. Safe in a signal
+// handler.
+void say_signal_after_a_crash(int signal, bool box_awaited);
 
 // A box that could not be shown (no memory or thread left for it): its
 // text is on standard error already.
 void say_box_not_shown(const std::exception& error);
+
+// Takes down the boxes of the writers' trouble still up (tell_write_trouble's),
+// whose place the end's box takes: what they told is in it, or over, and the
+// game they say goes on does not.
+void close_trouble_boxes() noexcept;
 
 }  // namespace didurarizod::error_handling

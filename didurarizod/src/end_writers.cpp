@@ -185,8 +185,6 @@ SlowWriteNotice::~SlowWriteNotice() {
     close_box(shown);
 }
 
-std::chrono::steady_clock::time_point SlowWriteNotice::due() const { return state_->due; }
-
 void SlowWriteNotice::say_now(const std::string& text) {
     {
         // Said under the lock: once the notice gave way, its words are

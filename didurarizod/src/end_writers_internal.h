@@ -23,9 +23,4 @@ void note_end_asks_writers();
 // that copy what became of it; nothing is said after the end's last words.
 void notices_give_way();
 
-// How long the end waits for them together (kEndWriteLimit), as a test may
-// have set it; after how long it says which files are still on their way:
-// end_write_notice (didurarizod/end_writers.h).
-std::chrono::milliseconds end_write_limit();
-
 }  // namespace didurarizod::error_handling

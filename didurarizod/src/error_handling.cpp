@@ -28,6 +28,8 @@ struct Untold {
     std::mutex mutex;
     std::condition_variable asked;
     char text[16384] = {};
+    // Called once its box has gone (notify's).
+    void (*closed)() = nullptr;
     bool pending = false;
     // The process the thread runs in: a child forked since has none.
     pid_t process = 0;
@@ -40,23 +42,31 @@ void tell_untold() {
     std::unique_lock lock(untold->mutex);
     for (;;) {
         untold->asked.wait(lock, [] { return untold->pending; });
+        void (*const closed)() = untold->closed;
+        const auto gone = [closed] {
+            if (closed != nullptr) closed();
+        };
         std::string text;
         try {
             text = untold->text;
         } catch (const std::exception& error) {
             untold->pending = false;
             didurarizod::error_handling::say_box_not_shown(error);
+            gone();
             continue;
         }
         untold->pending = false;
         lock.unlock();
         // Once the end has begun nothing new is shown: it tells what failed.
-        if (didurarizod::error_handling::end_phase() == didurarizod::error_handling::EndPhase::Running) {
+        if (!didurarizod::error_handling::end_has_begun()) {
             try {
-                error_callbacks.show_box(text.c_str(), nullptr);
+                error_callbacks.show_box(text.c_str(), closed);
             } catch (const std::exception& error) {
                 didurarizod::error_handling::say_box_not_shown(error);
+                gone();
             }
+        } else {
+            gone();
         }
         lock.lock();
     }
@@ -64,12 +74,13 @@ void tell_untold() {
 
 // Whether the box of `text` is asked for on the thread above; allocates
 // nothing.
-bool ask_where_memory_is(const char* text) {
+bool ask_where_memory_is(const char* text, void (*closed)()) {
     if (untold == nullptr) return false;
     {
         std::lock_guard lock(untold->mutex);
         if (untold->process != getpid() || untold->pending) return false;
         std::strncpy(untold->text, text, sizeof untold->text - 1);
+        untold->closed = closed;
         untold->pending = true;
     }
     untold->asked.notify_one();
@@ -114,16 +125,25 @@ void message_box(const char* msg) {
     }
 }
 
-void notify(const char* msg) {
-    if (error_callbacks.show_box == nullptr) return message_box(msg);
+void notify(const char* msg, void (*closed)()) {
+    const auto gone = [closed] {
+        if (closed != nullptr) closed();
+    };
+    if (error_callbacks.show_box == nullptr) {
+        message_box(msg);
+        return gone();
+    }
     std::fprintf(stderr, "%s\n", msg);
     try {
-        error_callbacks.show_box(msg, nullptr);
+        error_callbacks.show_box(msg, closed);
     } catch (const std::bad_alloc& error) {
         // This thread has no memory for the box (a writer that found none).
-        if (!ask_where_memory_is(msg)) say_box_not_shown(error);
+        if (ask_where_memory_is(msg, closed)) return;
+        say_box_not_shown(error);
+        gone();
     } catch (const std::exception& error) {
         say_box_not_shown(error);
+        gone();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "didurarizod/thread_start.h"
 #include "didurarizod/threads.h"
 #include "events_context.h"
+#include "thread_start/thread_start.h"
 
 namespace didurarizod {
 
@@ -140,21 +141,21 @@ std::string setup_error_message(renderer::SetupResult result) {
     // in results that need not say so (no instance, no device, a device
     // refused, no memory): where the limit leaves no room it is the cause,
     // never the driver.
-    if (const std::string threads = thread_start::thread_limit_text(); !threads.empty()) {
+    if (const std::string threads = ::thread_start::thread_limit_text(); !threads.empty()) {
         return "The graphics device could not be set up: " + threads +
                ", which leaves no room for its driver's threads.";
     }
     // Under an address-space limit a driver that found no room says so in
     // results that need not say it (no instance, no device listed, a device
     // refused): the limit is the cause then, never the driver.
-    const std::string limit = thread_start::address_space_limit_text();
+    const std::string limit = ::thread_start::address_space_limit_text();
     if (result == SetupResult::NoMemory || !limit.empty()) {
         return "The graphics device could not be set up for lack of memory" + (limit.empty() ? "" : ": " + limit) + ".";
     }
     // A thread of the program's refused where no limit it can read said why
     // (one past a container's view, the system's own count): the driver's
     // threads most likely met the same, which is no driver's to mend.
-    if (thread_start::thread_refused_unexplained()) {
+    if (::thread_start::thread_refused_unexplained()) {
         return "The graphics device could not be set up: a limit of threads or processes may be in force, as a "
                "thread of the program's was refused.";
     }

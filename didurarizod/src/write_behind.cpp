@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "didurarizod/end.h"
 #include "didurarizod/thread_start.h"
+#include "thread_start/thread_start.h"
 
 namespace didurarizod::error_handling {
 
@@ -65,8 +67,7 @@ void WriteBehind::start_anew() {
     writing_ = false;
     telling_ = false;
     failure_.clear();
-    no_memory_reason_.clear();
-    no_memory_words_.clear();
+    no_memory_.clear();
     handed_over_ = 0;
     users_at_ = 0;
     written_at_ = 0;
@@ -81,17 +82,16 @@ void WriteBehind::on_trouble(Trouble told, Words words) {
 
 void WriteBehind::hand_over(const std::filesystem::path& path, Write write) {
     // Made here, where memory can be had, for a write that finds none.
-    std::string no_memory = thread_start::lack_of_memory_text();
+    NoMemoryWords no_memory = NoMemoryWords::made();
     Words words = nullptr;
     {
         std::lock_guard lock(mutex_);
         words = words_;
     }
-    std::string no_memory_words = words != nullptr ? words(path, no_memory) : std::string();
+    if (words != nullptr) no_memory.notice = words(path, no_memory.reason);
     {
         std::lock_guard lock(mutex_);
-        no_memory_reason_.swap(no_memory);
-        no_memory_words_.swap(no_memory_words);
+        std::swap(no_memory_, no_memory);
         path_ = path;
         pending_path_ = path;
         pending_write_ = std::move(write);
@@ -157,11 +157,11 @@ void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
         why = thrown_text(std::current_exception());
     }
     lock.lock();
-    std::string words;
+    NoMemoryWords words;
     if (no_memory) {
         // Taken, not copied: the next hand-over makes them again.
-        why.swap(no_memory_reason_);
-        words.swap(no_memory_words_);
+        words = no_memory_.taken();
+        why.swap(words.reason);
         if (why.empty()) why = "no memory";
     }
     const bool began = !why.empty() && failure_.empty();
@@ -183,7 +183,7 @@ void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
             has_reason = false;
         }
         lock.unlock();
-        tell(told, path, has_reason ? &reason : nullptr, words);
+        tell(told, path, has_reason ? &reason : nullptr, words.notice);
         lock.lock();
         telling_ = false;
     }
@@ -206,8 +206,7 @@ void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const st
         if (!words.empty()) return tell_write_trouble(true, words);
     } catch (...) {
     }
-    std::fprintf(stderr, "[ZADOVE] a write of the %s failed, and there was no memory to say why\n", what_);
-    tell_write_trouble(false, {});
+    tell_write_trouble_without_words(true, "[ZADOVE]", "a write of the ", what_);
 }
 
 // Its thread was started and still writes: it neither ended its part nor

@@ -1,7 +1,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -10,10 +9,9 @@
 #include <thread>
 
 #include "didurarizod/end_words.h"
-#include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
 #include "mod_context_queue.h"
+#include "thread_start/thread_start.h"
 #include "zadove/mods.h"
 
 namespace zadove::mods {
@@ -182,8 +180,7 @@ void ModContext::dirty_mod_configuration_thread_process() {
     }
 }
 
-didurarizod::error_handling::WriteReport ModContext::write_queued_on_own_thread(
-    std::chrono::steady_clock::time_point deadline) {
+didurarizod::error_handling::WriteReport ModContext::write_queued_here(std::chrono::steady_clock::time_point deadline) {
     bool end = false;
     ModConfigQueueItem item;
     while (mod_configuration_queue->try_dequeue(item)) {
@@ -251,14 +248,13 @@ std::string failure_text(const std::string& key, didurarizod::error_handling::Wr
 
 }  // namespace
 
-std::shared_ptr<const ModContext::NoMemoryWords> ModContext::words_without_memory(const std::string& key,
-                                                                                  const std::string& file) {
-    std::string reason = didurarizod::thread_start::lack_of_memory_text();
-    const didurarizod::error_handling::WriteFailure failure{.file = file, .reason = reason};
-    std::string notice = failure_text(key, failure, false);
-    std::string chosen_notice = failure_text(key, failure, true);
-    return std::make_shared<const NoMemoryWords>(
-        NoMemoryWords{std::move(reason), std::move(notice), std::move(chosen_notice)});
+std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> ModContext::words_without_memory(
+    const std::string& key, const std::string& file) {
+    auto words = didurarizod::error_handling::NoMemoryWords::made();
+    const didurarizod::error_handling::WriteFailure failure{.file = file, .reason = words.reason};
+    words.notice = failure_text(key, failure, false);
+    words.users_notice = failure_text(key, failure, true);
+    return std::make_shared<const didurarizod::error_handling::NoMemoryWords>(std::move(words));
 }
 
 // Each ask makes the words of a lack of memory, on the thread that asks,
@@ -268,7 +264,7 @@ void ModContext::ask_list_write(bool chosen) {
     if (mods_config_kept || mods_config_path.empty()) return;
     // The path is set once, at start-up.
     std::string file = list_file(mods_config_path);
-    std::shared_ptr<const NoMemoryWords> words = words_without_memory(kListKey, file);
+    std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> words = words_without_memory(kListKey, file);
     std::lock_guard lock(file_writes_mutex);
     FileWrites& writes = file_writes[kListKey];
     writes.file = std::move(file);
@@ -279,7 +275,7 @@ void ModContext::ask_list_write(bool chosen) {
 
 void ModContext::ask_options_write(const std::string& mod_id, const fs::path& path) {
     std::string file = options_file(mod_id, path);
-    std::shared_ptr<const NoMemoryWords> words = words_without_memory(mod_id, file);
+    std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> words = words_without_memory(mod_id, file);
     std::lock_guard lock(file_writes_mutex);
     FileWrites& writes = file_writes[mod_id];
     writes.file = std::move(file);
@@ -342,9 +338,9 @@ bool ModContext::note_write_without_memory(const std::string* key) {
             // one at a time.
             const bool chosen = writes.chosen > writes.written;
             if ((began || (chosen && !writes.choices_told)) && notice == nullptr) {
-                const NoMemoryWords& words = *writes.no_memory_words;
+                const didurarizod::error_handling::NoMemoryWords& words = *writes.no_memory_words;
                 notice = std::shared_ptr<const std::string>(writes.no_memory_words,
-                                                            chosen ? &words.chosen_notice : &words.notice);
+                                                            chosen ? &words.users_notice : &words.notice);
             }
             writes.choices_told = writes.choices_told || chosen;
         };
@@ -363,10 +359,8 @@ bool ModContext::note_write_without_memory(const std::string* key) {
 }
 
 void ModContext::fail_without_words() {
-    if (!failed_without_words.exchange(true)) {
-        std::fprintf(stderr, "[Mods] a write of the mods' files failed, and there was no memory to say why\n");
-    }
-    if (!didurarizod::error_handling::end_tells_write_failures()) didurarizod::error_handling::mark_run_failed();
+    const bool begins = !failed_without_words.exchange(true);
+    didurarizod::error_handling::tell_write_trouble_without_words(begins, "[Mods]", "a write of the mods' files");
 }
 
 // The end asks it on whatever thread ends the program, which may have no
@@ -390,7 +384,7 @@ didurarizod::error_handling::WriteReport ModContext::write_report() {
         }
         if (text.empty()) {
             text = didurarizod::error_handling::write_failure_text(
-                {.file = last_write_files(), .reason = didurarizod::thread_start::lack_of_memory_text(), .last = true});
+                {.file = last_write_files(), .reason = thread_start::lack_of_memory_text(), .last = true});
         }
         return {didurarizod::error_handling::Written::Failed, std::move(text)};
     } catch (const std::bad_alloc&) {

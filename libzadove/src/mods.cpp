@@ -11,6 +11,7 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/thread_start.h"
+#include "didurarizod/write_behind.h"
 #include "zadove/mods.h"
 #include "zadove/zadove.h"
 #include "zadoveiler/context.h"
@@ -107,6 +108,11 @@ bool ModContext::on_saving_thread() const {
     return mod_configuration_thread && mod_configuration_thread->get_id() == std::this_thread::get_id();
 }
 
+bool ModContext::saving_thread_gone() const {
+    return mod_configuration_thread && mod_configuration_thread->joinable() &&
+           !didurarizod::error_handling::writer_thread_writes(mod_configuration_thread->get_id());
+}
+
 void ModContext::begin_last_write() {
     if (!mod_configuration_thread || !mod_configuration_thread->joinable()) return;
     // On the thread itself nobody would take the end item: finish_last_write
@@ -115,12 +121,13 @@ void ModContext::begin_last_write() {
 }
 
 didurarizod::error_handling::WriteReport ModContext::finish_last_write(std::chrono::steady_clock::time_point deadline) {
-    if (on_saving_thread()) {
+    if (on_saving_thread() || saving_thread_gone()) {
         // The program ends on the saving thread itself (a stop in its code,
-        // a fault met there): it cannot wait for itself, so what is queued,
-        // and what a write the stop cut short had not yet put on disk, is
+        // a fault met there), or that thread no longer writes (it came to
+        // the end): nobody would take the end item, so what is queued, and
+        // what a write the stop cut short had not yet put on disk, is
         // written here and the thread is left to the process's end.
-        return write_queued_on_own_thread(deadline);
+        return write_queued_here(deadline);
     }
     if (mod_configuration_thread && mod_configuration_thread->joinable()) {
         const bool bounded = deadline != std::chrono::steady_clock::time_point::max();

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/thread_start.h"
 #include "didurarizod/write_behind.h"
+#include "thread_start/thread_start.h"
 #include "zadove/stored_file.h"
 
 namespace fs = std::filesystem;
@@ -83,14 +85,10 @@ struct SaveContext {
     // its words are no_memory's.
     bool last_failure_no_memory = false;
     std::mutex last_failure_mutex;
-    // A lack of memory in the words of a failed write of the current file,
-    // made when its path was set, for a write that finds no memory to make
-    // them (under path_mutex).
-    struct NoMemoryWords {
-        std::string notice;
-        std::string last;
-    };
-    std::shared_ptr<const NoMemoryWords> no_memory;
+    // A lack of memory in the words of a failed write of the current file
+    // (its notice, and its last write's words), made when its path was set,
+    // for a write that finds no memory to make them (under path_mutex).
+    std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> no_memory;
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 };
@@ -162,7 +160,7 @@ std::string save_failure_text(didurarizod::error_handling::WriteFailure failure)
     return didurarizod::error_handling::write_failure_text(failure) + kSaveFolderHint;
 }
 
-std::shared_ptr<const SaveContext::NoMemoryWords> no_memory_words() {
+std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> no_memory_words() {
     std::lock_guard lock(save_context().path_mutex);
     return save_context().no_memory;
 }
@@ -189,7 +187,8 @@ bool save_write_failed(const fs::path* path, const std::string* reason, bool las
             worded = false;
         }
     }
-    const std::shared_ptr<const SaveContext::NoMemoryWords> no_memory = worded ? nullptr : no_memory_words();
+    const std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> no_memory =
+        worded ? nullptr : no_memory_words();
     if (the_ends) {
         // The run's last write, or one once the end has asked its writers
         // (one under way then too, the saves' own begun or not): kept for
@@ -209,8 +208,7 @@ bool save_write_failed(const fs::path* path, const std::string* reason, bool las
     if (worded || no_memory != nullptr) {
         didurarizod::error_handling::tell_write_trouble(begins, worded ? notice : no_memory->notice);
     } else {
-        if (begins) std::fprintf(stderr, "[saves] a save failed, and there was no memory to say why\n");
-        didurarizod::error_handling::tell_write_trouble(false, notice);
+        didurarizod::error_handling::tell_write_trouble_without_words(begins, "[saves]", "a save");
     }
     return false;
 }
@@ -261,7 +259,7 @@ bool write_save_file(bool last) {
             const std::string reason = safe_file::why_write_failed(errno);
             return save_write_failed(&path, &reason, last);
         } catch (const std::bad_alloc&) {
-            const std::string reason = didurarizod::thread_start::lack_of_memory_text();
+            const std::string reason = thread_start::lack_of_memory_text();
             return save_write_failed(&path, &reason, last);
         }
     } catch (const std::bad_alloc&) {
@@ -343,10 +341,10 @@ void set_save_file_path(const std::u8string& subfolder, const std::u8string& nam
     fs::path path = get_config_path() / kSaveFolder;
     if (!subfolder.empty()) path /= subfolder;
     path /= name + u8".bin";
-    const std::string no_memory = didurarizod::thread_start::lack_of_memory_text();
-    auto words = std::make_shared<const SaveContext::NoMemoryWords>(
-        SaveContext::NoMemoryWords{save_failure_text({.file = save_file(path), .reason = no_memory}),
-                                   save_failure_text({.file = save_file(path), .reason = no_memory, .last = true})});
+    auto made = didurarizod::error_handling::NoMemoryWords::made();
+    made.notice = save_failure_text({.file = save_file(path), .reason = made.reason});
+    made.last = save_failure_text({.file = save_file(path), .reason = made.reason, .last = true});
+    auto words = std::make_shared<const didurarizod::error_handling::NoMemoryWords>(std::move(made));
     std::lock_guard lock(save_context().path_mutex);
     save_context().save_file_path = std::move(path);
     save_context().no_memory = std::move(words);
@@ -529,7 +527,8 @@ void join_saving_thread() {
 namespace {
 
 [[noreturn]] void eeprom_forbidden(const char* entry_point, int line) {
-    char what[128];
+    // Room for the source's whole path, however deep the tree was built.
+    char what[PATH_MAX + 128];
     std::snprintf(what, sizeof what, "Attempted to use EEPROM saving with other save type (%s, %s:%d)", entry_point,
                   __FILE__, line);
     didurarizod::error_handling::stop(what);

@@ -18,6 +18,7 @@
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
 #include "safe_file/read_file.h"
+#include "thread_start/thread_start.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
 #include "zadove/mod_facade.h"
@@ -76,7 +77,7 @@ void load_game_mods(const GameEntry& game, uint8_t* rdram, uint32_t& mod_ram_use
 std::string memory_refusal(int error) {
     std::string text = "Failed to allocate memory!\n\nThe console memory needs " +
                        safe_file::describe_size(kConsoleReservationSize) + " of address space";
-    const std::string limit = didurarizod::thread_start::address_space_limit_text();
+    const std::string limit = thread_start::address_space_limit_text();
     text += "; " + (limit.empty() ? std::string("the address space has no limit (RLIMIT_AS)") : limit);
     if (error != 0) text += " (" + std::string(std::strerror(error)) + ")";
     return text + ".";

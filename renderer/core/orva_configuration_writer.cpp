@@ -13,8 +13,6 @@ ConfigurationWriter& ConfigurationWriter::shared() {
     return *writer;
 }
 
-void ConfigurationWriter::onTrouble(Trouble told, Words words) { behind.on_trouble(told, words); }
-
 void ConfigurationWriter::write(const std::filesystem::path& path, const UserConfiguration& config) {
     behind.hand_over(path, [config](const std::filesystem::path& to) -> std::string {
         errno = 0;
@@ -26,12 +24,6 @@ void ConfigurationWriter::write(const std::filesystem::path& path, const UserCon
 }
 
 void ConfigurationWriter::userChanged() { behind.user_changed(); }
-
-ConfigurationWriter::Outcome ConfigurationWriter::finish(std::chrono::steady_clock::time_point deadline) {
-    return behind.finish(deadline);
-}
-
-std::filesystem::path ConfigurationWriter::path() const { return behind.path(); }
 
 didurarizod::error_handling::WriteBehind& ConfigurationWriter::writes() { return behind; }
 

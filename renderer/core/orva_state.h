@@ -159,9 +159,6 @@ struct State {
     // The frame was drawn and written back into RDRAM by the full sync.
     bool renderedToRAM = false;
     std::vector<uint64_t> evictedHashes;
-    // The developer tools changed the user configuration: it is saved once
-    // the render thread has taken it.
-    bool configurationSaveRequested = false;
 
     State(uint8_t* rdram, size_t rdramSize, uint32_t* miInterrupt, CheckInterruptsFunction checkInterrupts);
     ~State();

@@ -2,10 +2,23 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
 namespace Orva {
+
+namespace {
+std::atomic<decltype(thread_start::Refusals::needed)> neededRefused{nullptr};
+std::atomic<decltype(thread_start::Refusals::going_on)> goingOnRefused{nullptr};
+}  // namespace
+
+void setThreadRefusals(const thread_start::Refusals& refusals) {
+    neededRefused.store(refusals.needed);
+    goingOnRefused.store(refusals.going_on);
+}
+
+thread_start::Refusals threadRefusals() { return {neededRefused.load(), goingOnRefused.load()}; }
 
 void Thread::setCurrentThreadName(const std::string& name) {
     constexpr size_t maxLength = 15;

@@ -218,7 +218,6 @@ int Application::setup(uint32_t threadId) {
         res.userConfig = userConfig;
         res.newConfig = true;
         res.newConfigDiscard = false;
-        res.newConfigValidated = false;
     }
     updateEmulatorConfig();
     updateEnhancementConfig();
@@ -312,21 +311,6 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t
         DisplayList* end = dlEnd != 0 ? reinterpret_cast<DisplayList*>(rdram + dlEnd) : nullptr;
         interpreter->processRDPLists(dlStart, start, end);
     }
-    // The developer tools changed the user configuration: it is written
-    // once the render thread has taken (and so validated) the copy.
-    if (state->configurationSaveRequested) {
-        bool validated = false;
-        {
-            std::unique_lock<std::mutex> lock(sharedQueueResources->configurationMutex);
-            validated = sharedQueueResources->newConfigValidated;
-        }
-        if (validated) {
-            // What the end tells of the file from here on is the user's.
-            ConfigurationWriter::shared().userChanged();
-            saveConfiguration();
-            state->configurationSaveRequested = false;
-        }
-    }
 }
 
 void Application::processGraphicsTask(uint32_t ucodeText, uint32_t ucodeData, uint32_t dlStart,
@@ -374,7 +358,6 @@ void Application::updateUserConfig(bool discardFramebuffers) {
     res.userConfig = userConfig;
     res.newConfig = true;
     res.newConfigDiscard = discardFramebuffers;
-    res.newConfigValidated = false;
 }
 
 void Application::updateEmulatorConfig() {
@@ -448,6 +431,11 @@ void Application::saveConfiguration() {
     checkDirectoryCreated(userPaths.dataPath);
     // Written behind the pictures: the disk under it may be slow.
     ConfigurationWriter::shared().write(userPaths.configurationPath, userConfig);
+}
+
+void Application::saveUsersConfiguration() {
+    ConfigurationWriter::shared().userChanged();
+    saveConfiguration();
 }
 
 bool Application::checkDirectoryCreated(const std::filesystem::path& path) {

@@ -209,6 +209,9 @@ struct Application : ApplicationWindow::Listener {
     // Hands the user configuration to the configuration writer, whose
     // outcome the end tells; a file kept at load is not written over.
     void saveConfiguration();
+    // The same for a change the user made (through the developer tools):
+    // what the end tells of the file from here on is the user's.
+    void saveUsersConfiguration();
     static bool checkDirectoryCreated(const std::filesystem::path& path);
     // Takes the present queue's inspector lock for the inspector key without
     // a shortcut of the host's: never called from the event filter.

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "orva_render_worker.h"
-#include "orva_thread_start.h"
+#include "orva_thread.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 
@@ -14,7 +15,7 @@ BufferUploader::BufferUploader(kiln::RenderDevice* device) : device(device) {
     // find the flag set, or the thread would set it after the stop and wait
     // for work for ever.
     running = true;
-    thread = startThread("renderer's buffer upload", &BufferUploader::threadLoop, this);
+    thread = thread_start::start("renderer's buffer upload", threadRefusals(), &BufferUploader::threadLoop, this);
 }
 
 BufferUploader::~BufferUploader() {

@@ -17,7 +17,7 @@
 #include "orva_thread.h"
 #include "orva_timer.h"
 #include "orva_workload.h"
-#include "orva_thread_start.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 
@@ -31,7 +31,7 @@ void GPUPresentQueue::setup(const External& external) {
     viRenderer = std::make_unique<VIRenderer>();
     operationRecorder = std::make_unique<FramebufferOperationRecorder>(ext.sharedResources->framebufferManager);
     running = true;
-    thread = startThread("renderer's presentation", &GPUPresentQueue::threadLoop, this);
+    thread = thread_start::start("renderer's presentation", threadRefusals(), &GPUPresentQueue::threadLoop, this);
 }
 
 void GPUPresentQueue::stop() {

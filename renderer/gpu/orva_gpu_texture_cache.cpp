@@ -7,7 +7,7 @@
 
 #include "orva_replacement_image.h"
 #include "orva_thread.h"
-#include "orva_thread_start.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 namespace {
@@ -43,7 +43,8 @@ GPUTextureCache::GPUTextureCache(RenderWorker* directWorker, RenderWorker* copyW
     // Running before the thread starts: set by the thread itself, it could
     // overwrite a stop that came first and the thread would wait for good.
     uploadThreadRunning = true;
-    uploadThread = startThread("renderer's texture upload", &GPUTextureCache::uploadThreadLoop, this);
+    uploadThread =
+        thread_start::start("renderer's texture upload", threadRefusals(), &GPUTextureCache::uploadThreadLoop, this);
     this->streamThreadCount = streamThreadCount;
     // Busy until each thread has reached its first wait, so that a wait for
     // all of them cannot pass a thread that has not started yet.

@@ -9,7 +9,7 @@
 #include "orva_shared_queue_resources.h"
 #include "orva_thread.h"
 #include "orva_timer.h"
-#include "orva_thread_start.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 
@@ -76,12 +76,13 @@ void GPUWorkloadQueue::setup(const External& external) {
     if (ext.rasterShaderCache != nullptr)
         ext.rasterShaderCache->setUberListener([this](uint32_t slot, bool built) { pipelinePublished(slot, built); });
     setRunning(true);
-    renderThread =
-        std::make_unique<std::thread>(startThread("renderer's workload", &GPUWorkloadQueue::renderThreadLoop, this));
+    renderThread = std::make_unique<std::thread>(
+        thread_start::start("renderer's workload", threadRefusals(), &GPUWorkloadQueue::renderThreadLoop, this));
     // Idle work only keeps the GPU's clocks up between frames: frames are
     // drawn as well without it.
-    idleThread = std::make_unique<std::thread>(startThreadOrGoOn("renderer's idle work", "the GPU rests between frames",
-                                                                 &GPUWorkloadQueue::idleThreadLoop, this));
+    idleThread = std::make_unique<std::thread>(
+        thread_start::start_or_go_on("renderer's idle work", "the GPU rests between frames", threadRefusals(),
+                                     &GPUWorkloadQueue::idleThreadLoop, this));
 }
 
 void GPUWorkloadQueue::pipelinePublished(uint32_t slot, bool built) {
@@ -150,10 +151,7 @@ void GPUWorkloadQueue::threadConfigurationUpdate(interop::uint2 size, WorkloadCo
 void GPUWorkloadQueue::threadConfigurationValidate() {
     SharedQueueResources& res = *ext.sharedResources;
     std::unique_lock<std::mutex> lock(res.configurationMutex);
-    if (res.newConfig) {
-        res.newConfig = false;
-        res.newConfigValidated = true;
-    }
+    res.newConfig = false;
 }
 
 void GPUWorkloadQueue::renderThreadLoop() {

@@ -15,7 +15,8 @@
 #include "RasterVSDynamic.h"
 #include "RasterVSSpecConstant.h"
 #include "RasterVSSpecConstantFlat.h"
-#include "orva_thread_start.h"
+#include "orva_thread.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 
@@ -311,8 +312,8 @@ RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShade
     }
     for (uint32_t i = 0; i < 8; i++) pendingPipelines.push_back(i);
     for (uint32_t k = 0; k < lists; k++)
-        pipelineThreads.push_back(
-            startThread("renderer's pipeline building", &RasterShaderUber::threadCreatePipelines, this, k));
+        pipelineThreads.push_back(thread_start::start("renderer's pipeline building", threadRefusals(),
+                                                      &RasterShaderUber::threadCreatePipelines, this, k));
 
     // The post-blend dither passes add or take away noise over what was drawn.
     const auto ditherPipeline = [&](const std::unique_ptr<kiln::RenderShader>& pixel, kiln::RenderBlendOperation op) {

@@ -1,5 +1,6 @@
 #include "orva_raster_shader_cache.h"
-#include "orva_thread_start.h"
+#include "orva_thread.h"
+#include "thread_start/thread_start.h"
 
 #include <pthread.h>
 
@@ -9,7 +10,7 @@ RasterShaderCache::CompilationThread::CompilationThread(RasterShaderCache* cache
     // Running before the thread starts: set by the thread itself, it could
     // overwrite a stop that came first and the thread would wait for good.
     threadRunning = true;
-    thread = startThread("renderer's shader compilation", &CompilationThread::loop, this);
+    thread = thread_start::start("renderer's shader compilation", threadRefusals(), &CompilationThread::loop, this);
 }
 
 RasterShaderCache::CompilationThread::~CompilationThread() {

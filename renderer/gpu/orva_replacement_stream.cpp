@@ -12,7 +12,7 @@
 #include "orva_thread.h"
 #include "orva_timer.h"
 #include "safe_file/file_rules.h"
-#include "orva_thread_start.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 
@@ -22,7 +22,7 @@ GPUTextureCache::StreamThread::StreamThread(GPUTextureCache* textureCache) : tex
     // Set before the thread starts: set by the thread itself, it could
     // overwrite a stop that came first.
     running = true;
-    thread = startThread("renderer's texture streaming", &StreamThread::loop, this);
+    thread = thread_start::start("renderer's texture streaming", threadRefusals(), &StreamThread::loop, this);
 }
 
 GPUTextureCache::StreamThread::~StreamThread() {

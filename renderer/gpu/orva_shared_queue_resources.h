@@ -44,7 +44,6 @@ struct SharedQueueResources {
     // also drop its render targets and tile copies when asked to discard.
     bool newConfig = true;
     bool newConfigDiscard = true;
-    bool newConfigValidated = false;
     // The last of the three locks: whoever holds it takes neither the
     // present queue's inspector mutex nor a GUI host's frame lock.
     std::mutex configurationMutex;

@@ -15,7 +15,7 @@
 #include "orva_thread.h"
 #include "orva_tmem_hasher.h"
 #include "safe_file/file_rules.h"
-#include "orva_thread_start.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 
@@ -73,8 +73,8 @@ bool GPUTextureCache::loadReplacementDirectoriesInBackground(const std::vector<R
         }
         packLoading = false;
     };
-    packLoadThread =
-        startThreadOrGoOn("renderer's texture pack loading", "the packs are loaded while the window waits", [load] {
+    packLoadThread = thread_start::start_or_go_on(
+        "renderer's texture pack loading", "the packs are loaded while the window waits", threadRefusals(), [load] {
             Thread::setCurrentThreadName("Orva Pack Load");
             load();
         });

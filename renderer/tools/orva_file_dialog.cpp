@@ -4,6 +4,10 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
+
+#include "orva_thread.h"
+#include "thread_start/thread_start.h"
 
 namespace Orva {
 
@@ -19,17 +23,26 @@ std::vector<nfdnfilteritem_t> convertFilters(const std::vector<FileFilter>& filt
 // Marks the dialog open for as long as it is shown. GTK starts on its own
 // thread with the first dialog (the layer posts every dialog there); the
 // dialog's call waits on a thread of its own, so that this one can answer
-// whileOpen meanwhile.
+// whileOpen meanwhile. With no room for that thread the dialog is not
+// shown, as a dialog that failed, and the next call tries again.
 template <typename Show>
 std::filesystem::path runDialog(Show&& show) {
     using namespace std::chrono_literals;
     FileDialog::isOpen = true;
     std::filesystem::path path;
     nfdnchar_t* chosen = nullptr;
-    std::future<nfdresult_t> shown = std::async(std::launch::async, [&] { return show(&chosen); });
+    std::packaged_task<nfdresult_t()> call([&] { return show(&chosen); });
+    std::future<nfdresult_t> shown = call.get_future();
+    std::thread waiter = thread_start::start_or_go_on("developer tools' file dialog", "the file dialog is not shown",
+                                                      threadRefusals(), std::move(call));
+    if (!waiter.joinable()) {
+        FileDialog::isOpen = false;
+        return path;
+    }
     while (shown.wait_for(50ms) != std::future_status::ready) {
         if (FileDialog::whileOpen) FileDialog::whileOpen();
     }
+    waiter.join();
     if (shown.get() == NFD_OKAY && chosen != nullptr) {
         path = std::filesystem::path(reinterpret_cast<const char8_t*>(chosen));
         NFD_FreePathN(chosen);

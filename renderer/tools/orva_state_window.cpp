@@ -189,11 +189,11 @@ std::optional<hlslpp::float2> mapCursorToFramebuffer(float cx, float cy, const k
     return hlslpp::float2(px, py);
 }
 
-void handOverConfigurations(const ConfigurationChanges& changes, UserConfiguration& user,
+bool handOverConfigurations(const ConfigurationChanges& changes, UserConfiguration& user,
                             const EmulatorConfiguration& emulator, const EnhancementConfiguration& enhancement,
-                            SharedQueueResources& resources, bool& configurationSaveRequested) {
-    if (changes.user || changes.resolution) {
-        configurationSaveRequested = true;
+                            SharedQueueResources& resources) {
+    const bool userChanged = changes.user || changes.resolution;
+    if (userChanged) {
         // The live configuration holds the clamped values too, so what the
         // fields show next frame is what the render thread got.
         user.validate();
@@ -201,7 +201,6 @@ void handOverConfigurations(const ConfigurationChanges& changes, UserConfigurati
         resources.userConfig = user;
         resources.newConfig = true;
         resources.newConfigDiscard = changes.resolution;
-        resources.newConfigValidated = false;
     }
     if (changes.enhancement) {
         std::lock_guard<std::mutex> lock(resources.configurationMutex);
@@ -211,6 +210,7 @@ void handOverConfigurations(const ConfigurationChanges& changes, UserConfigurati
         std::lock_guard<std::mutex> lock(resources.configurationMutex);
         resources.emulatorConfig = emulator;
     }
+    return userChanged;
 }
 
 void StateWindow::drawConfigurationTab(UserConfiguration& user, EmulatorConfiguration& emulator,
@@ -798,9 +798,13 @@ void applyStateWindowChanges(State& state, const StateWindowFrame& frame) {
     Application* app = state.ext.application;
     if (!frame.drawn || app == nullptr) return;
     if (app->userConfig.msaaSampleCount() != frame.sampleCount && app->device != nullptr) app->updateMultisampling();
-    if (app->sharedQueueResources != nullptr)
+    // Handed to the file's writer as it is made, whether the game is held
+    // (the debugger's pause, where no list comes) or not.
+    if (app->sharedQueueResources != nullptr &&
         handOverConfigurations(frame.changes, app->userConfig, app->emulatorConfig, app->enhancementConfig,
-                               *app->sharedQueueResources, state.configurationSaveRequested);
+                               *app->sharedQueueResources)) {
+        app->saveUsersConfiguration();
+    }
 }
 
 void inspectState(State& state) {

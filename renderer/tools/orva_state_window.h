@@ -133,13 +133,14 @@ std::optional<hlslpp::float2> mapCursorToFramebuffer(float cx, float cy, const k
                                                      hlslpp::float2 resolutionScale, uint32_t fbWidth,
                                                      uint32_t fbHeight);
 
-// After the frame: a changed user configuration is validated in place,
-// copied for the render thread and marked to be saved; changed emulator and
-// enhancement configurations are copied. Takes the configuration mutex, so
-// the caller holds neither the inspector mutex nor a GUI frame.
-void handOverConfigurations(const ConfigurationChanges& changes, UserConfiguration& user,
+// After the frame: a changed user configuration is validated in place and
+// copied for the render thread; changed emulator and enhancement
+// configurations are copied. Whether the user configuration changed: the
+// file is to hold it. Takes the configuration mutex, so the caller holds
+// neither the inspector mutex nor a GUI frame.
+bool handOverConfigurations(const ConfigurationChanges& changes, UserConfiguration& user,
                             const EmulatorConfiguration& emulator, const EnhancementConfiguration& enhancement,
-                            SharedQueueResources& resources, bool& configurationSaveRequested);
+                            SharedQueueResources& resources);
 
 // Runs the contents of a GUI frame. Whatever they throw (a file that cannot
 // be read, a value no control expects), the GUI's window, ID and style

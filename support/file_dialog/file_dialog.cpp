@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "crash_signals.h"
+#include "thread_start/thread_start.h"
 
 namespace {
 
@@ -155,16 +156,19 @@ public:
         sigfillset(&blocked);
         for (const int fault : kCrashSignals) sigdelset(&blocked, fault);
         pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-        try {
-            std::thread thread([this] { loop(); });
-            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-            id = thread.get_id();
-            thread.detach();
-        } catch (const std::exception& error) {
-            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-            if (const nfd_thread_refused_t said = refused.load()) said("file dialog's", kNotShown, error);
-            return false;
-        }
+        // The caller's own mask is back before a refusal is said.
+        const auto restore = [&] { pthread_sigmask(SIG_SETMASK, &previous, nullptr); };
+        std::thread thread = thread_start::start_or(
+            "file dialog's",
+            [&](const std::exception& error) {
+                restore();
+                if (const nfd_thread_refused_t said = refused.load()) said("file dialog's", kNotShown, error);
+            },
+            [this] { loop(); });
+        if (!thread.joinable()) return false;
+        restore();
+        id = thread.get_id();
+        thread.detach();
         started = true;
         return true;
     }

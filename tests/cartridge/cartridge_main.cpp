@@ -56,6 +56,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "zadove_test/files.h"
 #include "zadove_test/x_window_close.h"
 
 // The cartridge's boot code, the translated function at its entry point.
@@ -63,6 +64,13 @@ extern "C" void cart_boot(uint8_t* rdram, zadove_context* ctx);
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using zadove::test::wait_until;
+
+// Generous limits: a loaded machine or a sanitizer build is slow to show
+// its first picture; an unloaded one takes a few seconds for everything.
+// Each look grabs the screen from X: a few a second leave the program its
+// frames.
+constexpr auto kLookEvery = 50ms;
 
 namespace {
 
@@ -121,12 +129,13 @@ private:
     void steps() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return say("no X display");
-        if (!wait_for([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 60s)) {
+        if (!wait_until([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 60s,
+                        kLookEvery)) {
             return say("the window never appeared");
         }
         say("window found");
         if (!size_window()) return;
-        if (!wait_for([&] { return picture_shows(0); }, 90s))
+        if (!wait_until([&] { return picture_shows(0); }, 90s, kLookEvery))
             return say("the box never reached place 0 (" + describe() + ")");
         say("box at place 0");
         for (int place = 1; place < cartridge::kPlaces; place++) {
@@ -134,10 +143,12 @@ private:
         }
         const std::vector<Rgb> plain = grab_grid();
         press(XK_Escape);
-        if (!wait_for([&] { return differs(plain, grab_grid()) >= 8; }, 30s)) return say("the overlay never showed");
+        if (!wait_until([&] { return differs(plain, grab_grid()) >= 8; }, 30s, kLookEvery))
+            return say("the overlay never showed");
         say("overlay shown");
         press(XK_Escape);
-        if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 30s)) return say("the overlay never closed");
+        if (!wait_until([&] { return differs(plain, grab_grid()) == 0; }, 30s, kLookEvery))
+            return say("the overlay never closed");
         say("overlay closed");
         if (!badge_shows(kBadgeDrawn)) return say("the badge was not drawn (" + describe_badge() + ")");
         say("badge drawn");
@@ -158,15 +169,18 @@ private:
     // answering with a file that is not the game's ROM, or with one it takes:
     // "refusal shown" or "stored box shown" once the box that says so is up),
     // "editor-dialog" (F1, then the editor's Textures tab and its "Load
-    // directory": "dialog shown" once the folder chooser is up) and "close"
-    // (the window closed). "ready" follows the last word.
+    // directory": "dialog shown" once the folder chooser is up),
+    // "paused-change" (with the editor shown: F4, the debugger's pause, then
+    // the editor's Configuration tab and its "Three-Point Filtering") and
+    // "close" (the window closed). "ready" follows the last word.
     void scripted() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return say("no X display");
-        if (!wait_for([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 60s)) {
+        if (!wait_until([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 60s,
+                        kLookEvery)) {
             return say("the window never appeared");
         }
-        if (!wait_for([&] { return picture_shows(0); }, 90s))
+        if (!wait_until([&] { return picture_shows(0); }, 90s, kLookEvery))
             return say("the picture never showed (" + describe() + ")");
         if (restarted_) return say("started again");
         std::istringstream words(script_);
@@ -183,19 +197,21 @@ private:
         if (word == "settings") {
             const std::vector<Rgb> plain = grab_grid();
             press(XK_Escape);
-            if (!wait_for([&] { return differs(plain, grab_grid()) >= 8; }, 60s)) return fail("settings never showed");
+            if (!wait_until([&] { return differs(plain, grab_grid()) >= 8; }, 60s, kLookEvery))
+                return fail("settings never showed");
             return true;
         }
         if (word == "still-editor") {
             const std::vector<Rgb> plain = grab_grid();
             // Nothing else changes on a picture that stands still.
             press(XK_F1);
-            if (!wait_for([&] { return gui_window_shown(kEditorName) && differs(plain, grab_grid()) > 0; }, 60s)) {
+            if (!wait_until([&] { return gui_window_shown(kEditorName) && differs(plain, grab_grid()) > 0; }, 60s,
+                            kLookEvery)) {
                 return fail("the editor never showed over the still picture");
             }
             say("editor shown");
             press(XK_F1);
-            if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 60s)) {
+            if (!wait_until([&] { return differs(plain, grab_grid()) == 0; }, 60s, kLookEvery)) {
                 return fail("the editor never went from the still picture");
             }
             say("editor gone");
@@ -208,7 +224,7 @@ private:
             // server is asked from now on.
             const std::vector<Window> before = top_windows();
             if (!press_editor_item("Load directory", false, true)) return false;
-            if (!wait_for([&] { return !(dialog_ = new_windows(before)).empty(); }, 60s)) {
+            if (!wait_until([&] { return !(dialog_ = new_windows(before)).empty(); }, 60s, kLookEvery)) {
                 return fail("no folder chooser appeared");
             }
             say("dialog shown");
@@ -248,7 +264,7 @@ private:
                 const std::vector<Window> before = top_windows();
                 click();
                 say("select rom clicked");
-                if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+                if (!wait_until([&] { return !new_windows(before).empty(); }, 60s, kLookEvery)) {
                     return fail("no chooser window appeared");
                 }
                 say("chooser shown");
@@ -259,7 +275,7 @@ private:
                 click();
                 say("select rom clicked");
                 // The stand-in shows no window: the one that comes is the box.
-                if (!wait_for([&] { return !new_windows(before).empty(); }, 60s)) {
+                if (!wait_until([&] { return !new_windows(before).empty(); }, 60s, kLookEvery)) {
                     return fail("no box came after the choice");
                 }
                 say(word == "refused-rom" ? "refusal shown" : "stored box shown");
@@ -271,7 +287,7 @@ private:
                 return true;
             }
             click();
-            if (!wait_for([&] { return gui_window_shown("Quit game?"); }, 30s)) {
+            if (!wait_until([&] { return gui_window_shown("Quit game?"); }, 30s, kLookEvery)) {
                 return fail("the quit confirmation never showed");
             }
             // Cancel comes first going down, then Quit to its right.
@@ -316,15 +332,24 @@ private:
                 XFreeGC(display_, gc);
                 XFlush(display_);
             };
-            if (!wait_for([&] { return paint_white(), top_shows(white); }, 30s)) {
+            if (!wait_until([&] { return paint_white(), top_shows(white); }, 30s, kLookEvery)) {
                 return fail("the window could not be painted over");
             }
             XClearArea(display_, window_, 0, 0, 0, 0, True);
             XFlush(display_);
-            if (!wait_for([&] { return top_shows(expand(cartridge::kBackground)); }, 60s)) {
+            if (!wait_until([&] { return top_shows(expand(cartridge::kBackground)); }, 60s, kLookEvery)) {
                 return fail("the window was not drawn again (" + describe() + ")");
             }
             say("drawn again");
+            return true;
+        }
+        if (word == "paused-change") {
+            press(XK_F4);
+            if (!press_editor_item("Configuration", true) ||
+                !press_editor_item("Three-Point Filtering", false, false, "Configuration")) {
+                return false;
+            }
+            say("changed while paused");
             return true;
         }
         if (word == "close") {
@@ -344,7 +369,7 @@ private:
         bool moved = false;
         for (int attempt = 0; attempt < 3 && !moved; attempt++) {
             press(XK_space);
-            moved = wait_for([&] { return picture_shows(place); }, 10s);
+            moved = wait_until([&] { return picture_shows(place); }, 10s, kLookEvery);
         }
         if (!moved) return fail("the box never reached place " + std::to_string(place) + " (" + describe() + ")");
         say("box at place " + std::to_string(place));
@@ -362,7 +387,8 @@ private:
             return fail("the Game menu was never under the pointer");
         }
         click();
-        if (!wait_for([&] { return gui_window_shown("##Menu_00"); }, 30s)) return fail("the Game menu never opened");
+        if (!wait_until([&] { return gui_window_shown("##Menu_00"); }, 30s, kLookEvery))
+            return fail("the Game menu never opened");
         return true;
     }
 
@@ -406,7 +432,7 @@ private:
     ImGuiID hovered_at(const char* name, float x, float y) {
         const int from = gui_frame();
         move_pointer(static_cast<int>(x), static_cast<int>(y));
-        if (!wait_for([&] { return gui_frame() >= from + 3; }, 30s)) return 0;
+        if (!wait_until([&] { return gui_frame() >= from + 3; }, 30s, kLookEvery)) return 0;
         ImGuiID id = 0;
         with_gui([&](ImGuiContext& gui) {
             if (gui.HoveredWindow != nullptr && gui.HoveredWindow == gui_window(gui, name)) id = gui.HoveredId;
@@ -508,14 +534,14 @@ private:
         say("editor shown");
         if (!press_editor_item("Textures", true)) return;
         if (!press_editor_item("Load directory", false)) return;
-        if (!hide_tools() || !wait_for([&] { return badge_shows(kBadgeReplaced); }, 60s)) {
+        if (!hide_tools() || !wait_until([&] { return badge_shows(kBadgeReplaced); }, 60s, kLookEvery)) {
             return say("the pack never showed (" + describe_badge() + ")");
         }
         say("pack loaded");
         if (!show_tools() || !press_editor_item("Save directory", false)) return;
         say("pack saved");
         if (!press_editor_item("Unload textures", false)) return;
-        if (!hide_tools() || !wait_for([&] { return badge_shows(kBadgeDrawn); }, 60s)) {
+        if (!hide_tools() || !wait_until([&] { return badge_shows(kBadgeDrawn); }, 60s, kLookEvery)) {
             return say("the pack never went (" + describe_badge() + ")");
         }
         say("pack unloaded");
@@ -524,11 +550,13 @@ private:
     // The developer key shows the editor and the libraries, and hides them.
     bool show_tools() {
         press(XK_F1);
-        return wait_for([&] { return gui_window_shown(kEditorName); }, 60s) || fail("the editor never showed");
+        return wait_until([&] { return gui_window_shown(kEditorName); }, 60s, kLookEvery) ||
+               fail("the editor never showed");
     }
     bool hide_tools() {
         press(XK_F1);
-        return wait_for([&] { return !gui_window_shown(kEditorName); }, 60s) || fail("the editor never went");
+        return wait_until([&] { return !gui_window_shown(kEditorName); }, 60s, kLookEvery) ||
+               fail("the editor never went");
     }
 
     // The editor as the last GUI frame drew it, for one of its items: the
@@ -545,14 +573,15 @@ private:
         ImGuiID last_active = 0, active = 0;
     };
 
-    bool editor_view(const char* label, bool tab, EditorView& view) {
+    // `in_tab`: the tab whose content holds the item (not a tab itself).
+    bool editor_view(const char* label, bool tab, EditorView& view, const char* in_tab = "Textures") {
         bool shown = false;
         with_gui([&](ImGuiContext& gui) {
             const ImGuiWindow* editor = gui_window(gui, kEditorName);
             if (editor == nullptr || !editor->Active || editor->Hidden) return;
             shown = true;
             const ImGuiID tabs = ImHashStr("##tabs", 0, editor->ID);
-            view.id = ImHashStr(label, 0, tab ? tabs : ImHashStr("Textures", 0, tabs));
+            view.id = ImHashStr(label, 0, tab ? tabs : ImHashStr(in_tab, 0, tabs));
             view.visible = editor->InnerClipRect;
             view.scroll = editor->Scroll.y;
             view.scroll_max = editor->ScrollMax.y;
@@ -568,8 +597,11 @@ private:
                 }
                 return;
             }
-            std::array<ImU32, 3> colours{};
-            const ImGuiCol kinds[] = {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive};
+            // Buttons' frames, and the frames of the other items (a
+            // checkbox's box).
+            std::array<ImU32, 6> colours{};
+            const ImGuiCol kinds[] = {ImGuiCol_Button,  ImGuiCol_ButtonHovered,  ImGuiCol_ButtonActive,
+                                      ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive};
             for (size_t i = 0; i < colours.size(); i++) {
                 ImVec4 colour = gui.Style.Colors[kinds[i]];
                 colour.w *= gui.Style.Alpha;
@@ -600,7 +632,7 @@ private:
     // view. An item that the game window or the editor's edge cuts is
     // refused, as out of a user's reach. `holds`: its action holds the GUI's
     // frame (a file dialog), so that nothing of the GUI is waited for.
-    bool press_editor_item(const char* label, bool tab, bool holds = false) {
+    bool press_editor_item(const char* label, bool tab, bool holds = false, const char* in_tab = "Textures") {
         const std::string name = std::string("\"") + label + "\"";
         // Down the editor's content, then up, and so on, as a user looks. An
         // item not there yet (the tab shows a load's progress in place of
@@ -611,7 +643,7 @@ private:
         const auto give_up = std::chrono::steady_clock::now() + 60s;
         for (;;) {
             EditorView view;
-            if (!editor_view(label, tab, view)) return fail("the editor was not shown to press " + name);
+            if (!editor_view(label, tab, view, in_tab)) return fail("the editor was not shown to press " + name);
             std::optional<ImRect> found;
             for (const ImRect& item : view.items) {
                 ImRect seen = item;
@@ -634,7 +666,7 @@ private:
             }
             if (!found && std::chrono::steady_clock::now() < give_up) {
                 const int frame = gui_frame();
-                wait_for([&] { return gui_frame() > frame + 2; }, 30s);
+                wait_until([&] { return gui_frame() > frame + 2; }, 30s, kLookEvery);
                 continue;
             }
             if (!found) return fail(name + " is nowhere in the editor");
@@ -655,11 +687,11 @@ private:
             // did.
             const auto taken = [&] {
                 EditorView now;
-                editor_view(label, tab, now);
+                editor_view(label, tab, now, in_tab);
                 return tab ? now.selected : now.last_active == view.id && now.active != view.id;
             };
             const int frame = gui_frame();
-            return wait_for([&] { return taken() && gui_frame() > frame + 1; }, 60s) ||
+            return wait_until([&] { return taken() && gui_frame() > frame + 1; }, 60s, kLookEvery) ||
                    fail(name + " was pressed but never took");
         }
     }
@@ -672,12 +704,12 @@ private:
         XTestFakeButtonEvent(display_, button, True, CurrentTime);
         XTestFakeButtonEvent(display_, button, False, CurrentTime);
         XFlush(display_);
-        return wait_for(
+        return wait_until(
             [&] {
                 EditorView now;
                 return editor_view("", true, now) && now.scroll != view.scroll;
             },
-            60s);
+            60s, kLookEvery);
     }
 
     static std::string describe(const ImRect& r) {
@@ -721,7 +753,7 @@ private:
             return window_size(width, height) && width == w && height == h && shown.x == float(w) &&
                    shown.y == float(h);
         };
-        if (!wait_for(sized, 90s)) return fail(std::string("the window never took the size ") + asked);
+        if (!wait_until(sized, 90s, kLookEvery)) return fail(std::string("the window never took the size ") + asked);
         say(std::string("window resized to ") + asked);
         return true;
     }
@@ -765,17 +797,6 @@ private:
     void say(const std::string& line) {
         report_ << line << '\n';
         report_.flush();
-    }
-
-    // Generous limits: a loaded machine or a sanitizer build is slow to show
-    // its first picture; an unloaded one takes a few seconds for everything.
-    static bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (done()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
     }
 
     Window find_window(Window at) {

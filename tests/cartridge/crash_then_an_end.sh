@@ -71,4 +71,5 @@ kill "$xvfb" 2>/dev/null
 cat "$log"
 echo "the crash was reported $(grep -c '^\[CRASH\] Signal 11 ' "$log") time(s)"
 echo "the display's loss was said $(grep -c 'The connection to the display was lost' "$log") time(s)"
+echo "the signal's line: $(sed -n 's/^\[ZADOVE\] Signal [0-9]* after the crash: //p' "$log")"
 echo "exit=$status"

@@ -40,6 +40,8 @@ struct Case {
     std::vector<const char*> lines = {};
     // What the program's output must hold.
     std::vector<const char*> said = {};
+    // What the renderer's configuration file must hold once it ended.
+    std::vector<const char*> kept = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -103,6 +105,12 @@ TEST_P(DeveloperMode, EndsAsWithoutIt) {
                   std::string::npos)
             << seen();
     }
+    for (const char* text : c.kept) {
+        EXPECT_NE(zadove::test::read_text_file(config / "orva.json").find(text), std::string::npos)
+            << "not kept: " << text << "\n"
+            << zadove::test::read_text_file(config / "orva.json") << "\n"
+            << seen();
+    }
     for (const char* text : c.said) {
         EXPECT_NE(zadove::test::read_text_file(log).find(text), std::string::npos) << "not said: " << text << "\n"
                                                                                    << seen();
@@ -136,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(States, DeveloperMode,
                                               false,
                                               0,
                                               {"dialog shown", "drawn again"}},
+                                         // A change of the renderer's configuration made while
+                                         // the debugger holds the game is written.
+                                         Case{"ConfigurationChangedWhilePaused",
+                                              "editor paused-change close",
+                                              "window closed",
+                                              false,
+                                              0,
+                                              {"changed while paused"},
+                                              {},
+                                              {"\"threePointFiltering\": false"}},
                                          // The editor shows and goes over a running game's
                                          // picture that stands still, as over a held one.
                                          Case{"EditorOverAStillPicture",

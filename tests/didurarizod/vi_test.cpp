@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "zadove_test/console_threads.h"
+#include "zadove_test/files.h"
 #include "zadove_test/host_threads.h"
 #include "didurarizod/console_clock.h"
 #include "didurarizod/events.h"
@@ -175,15 +176,12 @@ TEST(ViTiming, TicksDueByATimeCountEveryTickAtOrBeforeIt) {
 TEST_F(ViTest, BeforeTheGameStartsDummyFramesAlternate) {
     step_ticks(4);
     // The Gfx Thread draws them a little after their tick.
-    auto deadline = Clock::now() + 10s;
-    while (true) {
-        {
+    ASSERT_TRUE(zadove::test::wait_until(
+        [] {
             std::lock_guard lock(recorded().mutex);
-            if (recorded().dummy_framebuffers.size() >= 4) break;
-        }
-        ASSERT_LT(Clock::now(), deadline);
-        std::this_thread::sleep_for(1ms);
-    }
+            return recorded().dummy_framebuffers.size() >= 4;
+        },
+        10s, 1ms));
     std::lock_guard lock(recorded().mutex);
     auto& fbs = recorded().dummy_framebuffers;
     for (size_t i = 1; i < fbs.size(); i++) {
@@ -196,15 +194,12 @@ TEST_F(ViTest, EachScreenUpdateCarriesTheRegistersStagedAtTheTickBefore) {
     // Before the game starts the dummy frames alternate, so the staged
     // origin changes at every tick.
     step_ticks(8);
-    auto deadline = Clock::now() + 10s;
-    for (;;) {
-        {
+    ASSERT_TRUE(zadove::test::wait_until(
+        [] {
             std::lock_guard lock(recorded().mutex);
-            if (recorded().screen_origins.size() >= 8 && recorded().staged_origins.size() >= 8) break;
-        }
-        ASSERT_LT(Clock::now(), deadline);
-        std::this_thread::sleep_for(1ms);
-    }
+            return recorded().screen_origins.size() >= 8 && recorded().staged_origins.size() >= 8;
+        },
+        10s, 1ms));
     std::lock_guard lock(recorded().mutex);
     const auto& screens = recorded().screen_origins;
     const auto& staged = recorded().staged_origins;
@@ -330,11 +325,7 @@ TEST_F(ViTest, AnAudioTaskRunsOnTheTaskThreadAndPostsSpDoneOnlyAfterItRan) {
     mem().write<uint32_t>(kTask, kOsTaskAudio);
     mem().write<uint32_t>(kTask + 0x30, 0x80310000);
     submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
-    auto ran = Clock::now() + 20s;
-    while (!task_returned.load()) {
-        ASSERT_LT(Clock::now(), ran);
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(zadove::test::wait_until([] { return task_returned.load(); }, 20s, 1ms));
     ASSERT_TRUE(deliver_until(rdram(), [&] { return mem().read<int32_t>(q + 8) >= 1; }));
     EXPECT_EQ(sp_messages_while_running.load(), 0);
     EXPECT_EQ(task_data.load(), 0x80310000u);
@@ -347,11 +338,7 @@ TEST_F(ViTest, AnAudioTaskRunsOnTheTaskThreadAndPostsSpDoneOnlyAfterItRan) {
     // shows the second posted nothing.
     osSetEventMesg(rdram(), OS_EVENT_SP, 0, 0);
     submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
-    auto deadline = Clock::now() + 20s;
-    while (tasks_run.load() < 2) {
-        ASSERT_LT(Clock::now(), deadline);
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(zadove::test::wait_until([] { return tasks_run.load() >= 2; }, 20s, 1ms));
     osSetEventMesg(rdram(), OS_EVENT_SP, q, 22);
     submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
     ASSERT_TRUE(deliver_until(rdram(), [&] { return mem().read<int32_t>(q + 8) >= 1; }));
@@ -459,8 +446,7 @@ TEST_F(ViTest, AHeldGameGetsOnlyTheTicksAskedFor) {
     game_pause::set_paused(true);
     console_clock::advance_to(due);
     const auto ticks_reach = [&](int count) {
-        const auto give_up = Clock::now() + 20s;
-        while (recorded().ticks.load() < count && Clock::now() < give_up) std::this_thread::sleep_for(1ms);
+        zadove::test::wait_until([&] { return recorded().ticks.load() >= count; }, 20s, 1ms);
         return recorded().ticks.load();
     };
     EXPECT_EQ(ticks_reach(first + 1), first + 1);
@@ -504,13 +490,12 @@ TEST(ViDeathTest, ExitWhileTheHeldGameWaitsEndsTheProcess) {
                 pthread_setname_np(pthread_self(), "resume waiter");
                 game_pause::wait_if_paused();
             }).detach();
-            const auto give_up = Clock::now() + 20s;
-            while (!(thread_sleeps("VI Thread") && thread_sleeps("resume waiter") && game_pause::held() == 1)) {
-                if (Clock::now() > give_up) {
-                    std::fprintf(stderr, "the waiters never slept\n");
-                    _exit(3);
-                }
-                std::this_thread::sleep_for(1ms);
+            const auto waiters_sleep = [] {
+                return thread_sleeps("VI Thread") && thread_sleeps("resume waiter") && game_pause::held() == 1;
+            };
+            if (!zadove::test::wait_until(waiters_sleep, 20s, 1ms)) {
+                std::fprintf(stderr, "the waiters never slept\n");
+                _exit(3);
             }
             std::thread([] {
                 std::this_thread::sleep_for(30s);

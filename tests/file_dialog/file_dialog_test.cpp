@@ -8,11 +8,13 @@
 
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,8 @@
 
 #include "file_dialog.h"
 #include "orva_file_dialog.h"
+#include "orva_thread.h"
+#include "zadove_test/child_process.h"
 
 namespace {
 
@@ -224,6 +228,34 @@ TEST_F(FileDialogTest, AQuitSignalWhileTheDialogIsUpIsTheProgramsHandlers) {
     EXPECT_EQ(quit_seen, SIGTERM);
     EXPECT_TRUE(sender->seen_while_open.load());
     sigaction(SIGTERM, &before, nullptr);
+}
+
+// The tools' dialog, with no room for the thread its call waits on (the
+// limit of threads, RLIMIT_NPROC, for a user of the child's own): said in
+// the words of the program's threads, not shown, and its call fails as a
+// dialog that failed, open no longer, never an error thrown out of it; the
+// next call tries again.
+TEST(FileDialogThreadTest, AToolsDialogWithNoRoomForItsThreadFailsSayingWhyAndIsTriedAgain) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        constexpr rlim_t kRoom = 4096;
+        const rlimit one{1, kRoom};
+        if (!zadove::test::hold_to_thread_limit(kRoom) || setrlimit(RLIMIT_NPROC, &one) != 0) return 77;
+        Orva::setThreadRefusals({.going_on = [](const char* what, const char* instead, const std::exception& error) {
+            std::printf("refused: the %s thread; %s (%s)\n", what, instead, error.what());
+        }});
+        for (const char* call : {"open", "open again"}) {
+            const std::filesystem::path chosen = Orva::FileDialog::getOpenFilename({{"JSON", "json"}});
+            std::printf("%s: '%s'%s\n", call, chosen.c_str(), Orva::FileDialog::isOpen ? " open" : "");
+        }
+        return 0;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    if (run.exit_code == 77) GTEST_SKIP() << "the child could not be held to a limit of threads";
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string refused =
+        "refused: the developer tools' file dialog thread; the file dialog is not shown (Resource temporarily "
+        "unavailable)\n";
+    EXPECT_EQ(run.output, refused + "open: ''\n" + refused + "open again: ''\n");
 }
 
 }  // namespace

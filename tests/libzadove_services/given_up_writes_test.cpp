@@ -50,12 +50,10 @@ struct Written {
 };
 Written written;
 
-// Waits for `ready`, 10 s at most: a case that never gets there fails on
-// what the folder then holds.
-template <typename Ready>
-void wait_for(Ready ready) {
-    for (int i = 0; i < 10000 && !ready(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+// A hold lasts 10 s at most: a case that never gets let go fails on what
+// the folder then holds.
+constexpr std::chrono::seconds kHeldAtMost{10};
+constexpr std::chrono::milliseconds kLookEvery{1};
 
 // A write now fails as one after the end's removal of the writes under way
 // does (ECANCELED): the end has given up on them. The folder of the probe
@@ -103,7 +101,7 @@ void begin() {
 extern "C" int fsync(int fd) {
     static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
     if (hold.load() == Hold::TheFolderFlush && is_the_folder(fd)) {
-        wait_for([] { return let_go.load() || writes_given_up(); });
+        zadove::test::wait_until([] { return let_go.load() || writes_given_up(); }, kHeldAtMost, kLookEvery);
     }
     return real(fd);
 }
@@ -131,7 +129,7 @@ TEST(End, AWriteGivenUpOnAtTheBoundMakesNoFile) {
         const zadove::test::ChildRun run = zadove::test::run_in_child([] {
             end::set_end_write_limit_for_tests(std::chrono::milliseconds(300));
             end::set_end_write_notice_for_tests(std::chrono::hours(1));
-            const auto held = [] { wait_for([] { return let_go.load(); }); };
+            const auto held = [] { zadove::test::wait_until([] { return let_go.load(); }, kHeldAtMost, kLookEvery); };
             safe_file::on_sync_for_tests([held](const fs::path&) {
                 if (hold == Hold::BeforeItsFlush) held();
             });
@@ -153,7 +151,7 @@ TEST(End, AWriteGivenUpOnAtTheBoundMakesNoFile) {
             end::end(0);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.status) << run.output;
         const std::vector<uint8_t> bytes = zadove::test::read_bytes_file(folder / "settings.ini");
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.holds) << run.output;

@@ -172,7 +172,7 @@ TEST_F(RomTest, AStoredCopyThatCouldNotBeReadIsKeptAndSaysWhy) {
             if (zadove::is_rom_valid(id) || zadove::load_stored_rom(id, &told)) return 3;
             return told == why ? 0 : 4;
         });
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        EXPECT_TRUE(zadove::test::exited_with(run, 0));
         const std::string line =
             "[ZADOVE] " + why + "; it is kept as it is and not rewritten in this run: " + stored(id).string() + "\n";
         // The other games of the process (their copies missing here) may be
@@ -212,7 +212,7 @@ TEST_F(RomTest, AHandedOverImageStandsForItsUnchangedStoredFile) {
         if (!(zadove::running_rom_source() == read.source)) return 5;
         return std::equal(rom.begin(), rom.end(), zadove::get_rom().begin(), zadove::get_rom().end()) ? 0 : 6;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
 }
 
 // The stored file changed after the program read it and before the game

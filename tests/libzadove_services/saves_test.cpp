@@ -213,7 +213,7 @@ TEST_F(SavesTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
             // Its failure is told anew (counted below).
             return zadove::saving_thread_pass() ? 0 : 14;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 0) << run.output;
         const std::string told = kWriteFailedText + save_path().string() + " (" + kind.reason + kGoesOnText;
         const size_t mended = run.output.find("mended\n");
@@ -355,7 +355,7 @@ TEST_F(SavesTest, WhatIsNotASaveIsNamedAndLeftAsItIs) {
                     zadove::read_save_file();
                     return image() == expected ? 0 : 1;
                 });
-                ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+                ASSERT_TRUE(zadove::test::exited(run));
                 EXPECT_EQ(run.exit_code, 0) << "not the expected image\n" << run.output;
                 // A file kept is told in the box's words alone, once.
                 const std::string reason = kind.reason;
@@ -400,7 +400,7 @@ TEST_F(SavesTest, ASaveThatCouldNotBeReadIsNotReplacedInTheRun) {
         const bool written = read_bytes_file(save_path()) != users;
         return blank && !written && didurarizod::error_handling::exit_status(0) == 1 ? 0 : 1;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     // Said once, in the box's words: which file, why, and what becomes of
     // the run.

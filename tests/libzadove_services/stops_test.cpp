@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,11 +25,13 @@
 #include "didurarizod/console_clock.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
+#include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/thread_start.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
+#include "thread_start/thread_start.h"
 #include "zadove/mod_facade.h"
 #include "zadove/overlays.h"
 #include "zadove/saves.h"
@@ -116,7 +119,7 @@ void leave_no_room_for_a_thread() {
     ASSERT_TRUE(zadove::test::cap_address_space(4u << 20));
     std::FILE* file = std::fopen(limit_file.c_str(), "w");
     if (file == nullptr) return;
-    std::fputs(didurarizod::thread_start::address_space_limit_text().c_str(), file);
+    std::fputs(thread_start::address_space_limit_text().c_str(), file);
     std::fclose(file);
 }
 // `what` with the limit that leave_no_room_for_a_thread set in place of
@@ -193,7 +196,7 @@ TEST(Stops, EachWritesTheSaveTellsOnceInABoxAndEndsWith1) {
             stop.stop(rdram);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         if (!(zadove::test::kSanitized && stop.caps_address_space)) {
             EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
@@ -221,7 +224,7 @@ TEST(Stops, ASavingThreadThatCannotBeMadeIsToldAndEndsWith1) {
         didurarizod::init_saving(rdram);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(file_text(box_file), with_limit("The program could not start its saving thread: {limit}, too little for "
                                               "its stack (Resource temporarily unavailable).") +
@@ -248,7 +251,7 @@ TEST(Stops, AnEndUnderTheStopsBoxEndsWith1) {
         do_break(0x80012340);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "stop_game.bin"), saved);
 }
@@ -271,7 +274,7 @@ TEST(Stops, AStopInsideTheEndsWritingEndsWith1) {
             return 99;
         },
         10);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(count_of(run.output, "The program stopped on an error nothing handled (no way to write)."), 1u)
         << run.output;
@@ -294,7 +297,7 @@ TEST(Stops, ASecondStopOnceTheEndToldIsNotSaid) {
             return 99;
         },
         10);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_EQ(count_of(run.output, "The renderer could not be set up."), 0u) << run.output;
     const std::string told = std::string("The program could not start its console thread.") + kEnds + "\n";
@@ -499,7 +502,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             end::end(c.status);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
         if (c.saved) {
             EXPECT_EQ(read_bytes_file(save_of(dir.path())), saved);
@@ -571,7 +574,7 @@ TEST(End, AsksEveryWriterAdded) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(count_of(run.output, "writer " + std::to_string(kWriters) + " asked\n"), 2u) << run.output;
     for (const int n : {kWriters, kWriters + 1}) {
@@ -581,6 +584,76 @@ TEST(End, AsksEveryWriterAdded) {
         EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " asked\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "writer " + std::to_string(n) + " done\n"), 1u) << run.output;
     }
+}
+
+// A writer's trouble during the run has one box at a time: while it is up,
+// that writer's later failures are said on standard error alone; once it is
+// answered, the same fact gets no box again, a new one does; another
+// writer's trouble has a box of its own. The end's box takes the place of
+// the trouble boxes still up. The shell's boxes are recorded, in order.
+TEST(End, EachWritersTroubleHasOneBoxAtATime) {
+    namespace end = didurarizod::error_handling;
+    const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+        static std::mutex mutex;
+        static std::vector<void (*)()> closers;
+        end::callbacks_t callbacks{};
+        callbacks.show_box = [](const char* text, void (*closed)()) {
+            std::fprintf(stderr, "shown: %s\n", text);
+            // The end's box is answered at once.
+            if (std::strncmp(text, "The test stops.", 15) == 0) return closed();
+            std::lock_guard lock(mutex);
+            closers.push_back(closed);
+        };
+        callbacks.close_box = [](const char* text) { std::fprintf(stderr, "taken down: %s\n", text); };
+        end::set_callbacks(callbacks);
+        // The user answers the box shown `n`th.
+        const auto answer = [](size_t n) {
+            void (*closed)() = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                closed = closers.at(n);
+            }
+            closed();
+        };
+        const auto on_a_writers_thread = [](const std::function<void()>& tells) { std::thread(tells).join(); };
+        std::thread settings([&] {
+            end::tell_write_trouble(true, "settings: the disk is full");
+            end::tell_write_trouble(true, "settings: the disk is full");
+            end::tell_write_trouble(true, "settings: another program took it");
+            answer(0);
+            end::tell_write_trouble(true, "settings: the disk is full");
+            end::tell_write_trouble(true, "settings: another program took it");
+            end::tell_write_trouble(false, "settings: the trouble goes on");
+        });
+        settings.join();
+        on_a_writers_thread([] { end::tell_write_trouble(true, "save: the disk is full"); });
+        std::fprintf(stderr, "the end\n");
+        end::stop("The test stops.");
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const std::string said = run.output.substr(0, run.output.find("the end\n"));
+    // Each notice on standard error, then its box where it has one.
+    EXPECT_EQ(said,
+              "settings: the disk is full\n"
+              "shown: settings: the disk is full\n"
+              "settings: the disk is full\n"
+              "settings: another program took it\n"
+              "settings: the disk is full\n"
+              "settings: another program took it\n"
+              "shown: settings: another program took it\n"
+              "save: the disk is full\n"
+              "shown: save: the disk is full\n")
+        << run.output;
+    const std::string after = run.output.substr(said.size());
+    const size_t taken_settings = after.find("taken down: settings: another program took it\n");
+    const size_t taken_save = after.find("taken down: save: the disk is full\n");
+    const size_t ends = after.find("shown: The test stops.");
+    EXPECT_NE(taken_settings, std::string::npos) << run.output;
+    EXPECT_NE(taken_save, std::string::npos) << run.output;
+    EXPECT_NE(ends, std::string::npos) << run.output;
+    EXPECT_LT(std::max(taken_settings, taken_save), ends) << "taken down before the end's box: " << run.output;
+    EXPECT_EQ(after.find("taken down: settings: the disk is full"), std::string::npos) << run.output;
 }
 
 // One rule says whose a failed write is to tell: its writer's, in a notice,
@@ -624,7 +697,7 @@ TEST(End, AFailedWriteIsTheEndsToTellOnceItAsksItsWriters) {
             if (crash == Crash::BeforeTheEnd) end::mark_crashed();
             end::end(0);
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "before the end, the end's to tell: 0\n"), 1u) << run.output;
         const bool asks = c.crash != Crash::BeforeTheEnd;
@@ -679,7 +752,7 @@ TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(count_of(run.output,
                        "box: The program is finishing writing the save file /a/b.bin and the mods' choices in "
@@ -719,7 +792,7 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
             end::end(1, "The game stopped.");
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         const std::string notice =
             "The program is finishing writing the save file /a/b.bin: the disk is slow; it "
             "waits up to " +
@@ -744,7 +817,7 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(quick.exited) << quick.describe() << "\n" << quick.output;
+    ASSERT_TRUE(zadove::test::exited(quick));
     EXPECT_EQ(quick.output.find("closed:"), std::string::npos) << quick.output;
 }
 
@@ -803,7 +876,7 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndTheShellsLookOrASignal) {
                 return 99;
             },
             10);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         // A write was lost: never status 0.
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, std::string("The test's file was lost.") + kEnds), 1u) << run.output;
@@ -857,7 +930,7 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
                 end::stop("The test's code stopped.");
             },
             20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, a.exit_code) << run.output;
         EXPECT_EQ(count_of(run.output, "box: The program is finishing writing the test's file: the disk is slow"), 1u)
             << run.output;
@@ -911,7 +984,7 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
             return 99;
         },
         20);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     const std::string notice = "The program is finishing writing the test's file: the disk is slow";
     EXPECT_EQ(count_of(run.output, "box: " + notice), 1u) << run.output;
@@ -958,7 +1031,7 @@ TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
                 end::end(0, {}, replace_with_42);
             },
             20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
         EXPECT_EQ(count_of(run.output, "replaced\n"), c.box.empty() ? 1u : 0u) << run.output;
         EXPECT_EQ(count_of(run.output, "box: "), c.box.empty() ? 0u : 1u) << run.output;
@@ -978,6 +1051,10 @@ enum class ModsDisk {
     FailsThenComesBack,  // the same, and it is back before the end
     FailsAtTheEnd,       // it goes under the end's own write
     StopInWrite,         // the first write stops the program on that thread
+    // The first write is about to make its file when the end begins on
+    // another thread, and stops the program then: the thread comes to the
+    // end too, with nothing of its write on disk.
+    StopInWriteOnceTheEndBegan,
 };
 
 struct ModsCase {
@@ -993,9 +1070,10 @@ struct ModsCase {
 // the run that fails is said once, in a notice the game goes on after, and
 // written again; at the end a write that failed is told with the file in
 // the end's box and makes the status 1; a write a stop cut short on the
-// thread itself is written again by the end. What is written here is the
-// start's own record of the game mode, no choice of the player's: the
-// notice and the end say it could not be written, and no more. The data
+// thread itself is written again by the end, and so is one whose thread
+// came to the end, which the end does not wait for. What is written here
+// is the start's own record of the game mode, no choice of the player's:
+// the notice and the end say it could not be written, and no more. The data
 // folder becomes a file under the write (the hook runs on the writing
 // thread, just before its flush), so the write fails as on a folder gone.
 TEST(End, TellsTheModsWritesAsTheSaves) {
@@ -1029,6 +1107,12 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
          true,
          {stopped + kEnds},
          {"Failed to write"}},
+        {"a thread that comes to the end in its write is not waited for: the end writes the list",
+         ModsDisk::StopInWriteOnceTheEndBegan,
+         1,
+         true,
+         {},
+         {"Failed to write", "in time"}},
     };
     for (const ModsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1041,14 +1125,25 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                 static ModsDisk disk;
                 static fs::path folder;
                 static std::atomic<int> syncs{0};
+                static std::atomic<bool> in_write{false};
                 disk = c.disk;
                 folder = data;
                 zadove::register_config_path(data);
                 end::set_callbacks({box_to_file});
                 didurarizod::console_clock::use_stepped();
                 zadove::mods::initialize_mods();
+                if (c.disk == ModsDisk::StopInWriteOnceTheEndBegan) {
+                    // Well within the child's alarm, for a wait that would
+                    // run to the bound.
+                    end::set_end_write_limit_for_tests(std::chrono::seconds(3));
+                    safe_file::on_write_step_for_tests([](safe_file::WriteStep step, const fs::path&) {
+                        if (step != safe_file::WriteStep::Opening || in_write.exchange(true)) return;
+                        while (!end::end_has_begun()) std::this_thread::yield();
+                        end::stop("The mods' write stopped.");
+                    });
+                }
                 safe_file::on_sync_for_tests([](const fs::path&) {
-                    if (syncs.fetch_add(1) != 0) return;
+                    if (disk == ModsDisk::StopInWriteOnceTheEndBegan || syncs.fetch_add(1) != 0) return;
                     if (disk == ModsDisk::StopInWrite) end::stop("The mods' write stopped.");
                     fs::rename(folder, folder.string() + ".gone");
                     std::FILE* file = std::fopen(folder.c_str(), "w");
@@ -1063,7 +1158,12 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                     // Its notice (or the stop's end) comes from that write.
                     // The whole box, not only its file: an end that comes
                     // while the stop's box is being shown answers it at once.
-                    while (!box_shown()) std::this_thread::yield();
+                    // A write that stops once the end began is under way.
+                    if (c.disk == ModsDisk::StopInWriteOnceTheEndBegan) {
+                        while (!in_write.load()) std::this_thread::yield();
+                    } else {
+                        while (!box_shown()) std::this_thread::yield();
+                    }
                 }
                 if (c.disk == ModsDisk::FailsThenComesBack) {
                     fs::remove(folder);
@@ -1072,8 +1172,10 @@ TEST(End, TellsTheModsWritesAsTheSaves) {
                 end::end(0);
                 return 99;
             },
-            10);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            // Each of the end's removals waits a while for the step a write
+            // stopped in.
+            20);
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
         std::string boxes;
         for (std::string box : c.boxes) {
@@ -1117,7 +1219,7 @@ TEST(EndSignals, EachWritesFirstAndEndsWith0) {
             kill(getpid(), sent);
             hold_for_good();
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 0) << run.output;
         EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "[ZADOVE] Signal " + std::to_string(signal) + " ("), 1u) << run.output;
@@ -1151,7 +1253,7 @@ TEST(EndSignals, EachEndsUnderABoxNoOneAnswers) {
                 hold_for_good();
             },
             20);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box: The test's file was lost." + std::string(kEnds)), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "The test's file was lost." + std::string(kEnds)), 2u) << run.output;
@@ -1175,7 +1277,7 @@ TEST(EndSignals, AWritePastTheFileSizeLimitIsToldAsAWriteThatFailed) {
         zadove::save_write_ptr(saved.data(), 0, static_cast<uint32_t>(saved.size()));
         end::end(0);
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     const fs::path save = dir.path() / "saves" / "limit_game.bin";
     const std::string told = "Failed to write to the save file " + save.string() + " (File too large). ";
@@ -1219,7 +1321,7 @@ TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
         end::end(0);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(count_of(run.output,
                        "box: The program is finishing writing /a/mods.json and the mods' configurations: the disk is "
@@ -1277,7 +1379,7 @@ TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
             meet();
             hold_for_good();
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "write begun\nwrite finished\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "box: The test's file was lost." + std::string(kEnds)),

@@ -292,7 +292,7 @@ TEST(StartDeathTest, NoConsoleMemoryEndsThroughTheEndThatTellsWhatItCouldNotWrit
         zadove::start(config);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     const size_t box = run.output.find("box: Failed to allocate memory!\n\nThe console memory needs 4 GiB");
     ASSERT_NE(box, std::string::npos) << run.output;
@@ -324,7 +324,7 @@ TEST(StartDeathTest, NoGameStartsOnceTheDisplayIsLost) {
         std::fprintf(stderr, "the start returned\n");
         return 0;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.output, "the start returned\n");
 }

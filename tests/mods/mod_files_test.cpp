@@ -8,6 +8,7 @@
 #include "safe_file/file_rules.h"
 #include "support_zip/zip_reader.h"
 #include "zadove/mods.h"
+#include "zadove_test/fuse_view.h"
 
 namespace {
 
@@ -191,10 +192,17 @@ TEST(ZipModFile, CorruptDataFailsTheCrcCheck) {
     EXPECT_EQ(reader->read("mod.json", out), support_zip::EntryRead::Corrupt);
 }
 
+class PackageOnMount : public ::testing::TestWithParam<zadove::test::Mount> {};
+
 // A package is opened again for each read: one put in its place since (an
 // update of the mod, a file rewritten where it stands) is not read as the
-// archive that was opened, nor is a FIFO or a folder.
-TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
+// archive that was opened, nor is a FIFO or a folder, whether it came before
+// the first read or between two. Also through a mount whose looks answer by
+// the path, where the package opened again is proven by the bytes its first
+// open read, and through a FUSE mount (one that only reads) whose kernel
+// still answers a look at the package opened again with what it saw of the
+// one before, another program putting the new one in place beside it.
+TEST_P(PackageOnMount, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
     const struct {
         const char* name;
         std::function<void(const std::filesystem::path&)> replace;
@@ -225,23 +233,41 @@ TEST(ZipModFile, WhatStandsUnderThePackagesNameLaterIsNotReadAsIt) {
          "is not a file"},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        mods_test::write_zip(dir / "m.qrm", {{"x.txt", "old"}});
-        ModFileRead opened;
-        ZipModFileHandle handle(dir / "m.qrm", opened);
-        ASSERT_EQ(opened.status, safe_file::ReadStatus::Ok) << c.name;
-        bool exists = false;
-        EXPECT_EQ(read_text(handle, "x.txt", exists), "old") << c.name;
-        c.replace(dir / "m.qrm");
-        std::vector<char> out;
-        const ModFileRead read = handle.read("x.txt", out);
-        EXPECT_EQ(read.status, safe_file::ReadStatus::Failed) << c.name;
-        EXPECT_TRUE(out.empty()) << c.name;
-        EXPECT_EQ(safe_file::words_for(read),
-                  std::string("could not be read (the package could not be opened again: ") + c.reason + ")")
-            << c.name;
+        for (const bool read_before : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (read_before ? ", after a read" : ", before the first read"));
+            // Mods are only read: a mount that only reads is one a player
+            // may share them through.
+            const zadove::test::MountedFolder folder(GetParam(), zadove::test::FuseView::Access::ReadOnly);
+            if (!folder.why_not().empty()) GTEST_SKIP() << folder.why_not();
+            mods_test::write_zip(folder.beside() / "m.qrm", {{"x.txt", "old"}});
+            ModFileRead opened;
+            ZipModFileHandle handle(folder.here() / "m.qrm", opened);
+            ASSERT_EQ(opened.status, safe_file::ReadStatus::Ok);
+            bool exists = false;
+            if (read_before) {
+                EXPECT_EQ(read_text(handle, "x.txt", exists), "old");
+            }
+            c.replace(folder.beside() / "m.qrm");
+            std::vector<char> out;
+            const ModFileRead read = handle.read("x.txt", out);
+            EXPECT_EQ(read.status, safe_file::ReadStatus::Failed);
+            EXPECT_TRUE(out.empty());
+            const std::string words = safe_file::words_for(read);
+            const std::string opened_again = "could not be read (the package could not be opened again: ";
+            // A FUSE mount's kernel may still take what is no file for the
+            // package it saw (then its bytes tell it from the package), or
+            // refuse the open itself.
+            if (GetParam() == zadove::test::Mount::Fuse && c.reason == std::string("is not a file") &&
+                (words == opened_again + "it was changed since it was opened)" ||
+                 words == opened_again + std::strerror(EIO) + ")")) {
+                continue;
+            }
+            EXPECT_EQ(words, opened_again + c.reason + ")");
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Mounts, PackageOnMount, zadove::test::kMounts, zadove::test::mount_name);
 
 // What a read of a mod's file found, loose or in a package, is the opener's
 // outcome, and the table says what the mod does with it: only a file that

@@ -601,7 +601,7 @@ TEST(ModLibraryTest, TheLibraryLoadedIsTheFileThatWasChecked) {
             std::printf("%s loaded library %d\n", loaded->failure.c_str(), which(*loaded));
             return which(*loaded) == 1 ? 0 : 1;
         });
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+        EXPECT_TRUE(zadove::test::exited_with(run, 0));
     }
     // Two libraries loaded one after the other, the first still loaded: the
     // second is not taken for the first by a descriptor number they share.

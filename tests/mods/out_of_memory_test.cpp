@@ -61,7 +61,7 @@ TEST(ModFilesOutOfMemory, AModListWriteThatRunsOutOfMemoryFailsAndTheProcessGoes
             allocations_left.store(-1);
             return refused.load() ? 1 : 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         ASSERT_TRUE(run.exit_code == 0 || run.exit_code == 1) << run.output;
         reached_the_end = run.exit_code == 0;
     }

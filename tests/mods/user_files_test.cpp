@@ -143,7 +143,7 @@ TEST(ModUserFiles, EachFileAsEachOddKindIsNamedAndLeftAsItIs) {
                 child.context.shutdown();
                 return 0;
             });
-            ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+            ASSERT_TRUE(zadove::test::exited_with(run, 0));
             EXPECT_NE(run.output.find("opened 1, enabled 1, speed 3\n"), std::string::npos) << run.output;
             EXPECT_EQ(run.output.find("refused"), std::string::npos) << run.output;
             const std::string named = (data / where.odd_file).string() + odd_reason(kind) + where.fallback + "\n";
@@ -204,7 +204,7 @@ TEST(ModUserFiles, FilesPastTheirLimitAreMovedAsideUnread) {
             child.context.shutdown();
             return 0;
         });
-        ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited_with(run, 0));
         EXPECT_NE(run.output.find(std::string(c.expected) + "\n"), std::string::npos) << run.output;
         const fs::path path = data / c.file;
         const fs::path aside = path.string() + (c.earlier_aside ? ".unreadable.1" : ".unreadable");
@@ -254,7 +254,7 @@ TEST(ModUserFiles, AFileThatCouldNotBeReadIsNeverRewrittenInTheRun) {
         child.context.shutdown();
         return 0;
     });
-    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_NE(run.output.find("opened e: Good, speed 3\n"), std::string::npos) << run.output;
     for (const fs::path& file : {data / "mods.json", data / "mod_config" / "e.json"}) {
         const std::string named =
@@ -327,7 +327,7 @@ TEST(ModUserFiles, PackagesThatCouldNotBeReadKeepTheirPlaceInModsJson) {
         child.context.shutdown();
         return 0;
     });
-    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited_with(run, 0));
     for (const char* file : {"a.qrm", "b.qrm", "c.qrm"}) {
         const std::string refused =
             std::string("refused ") + file +
@@ -411,7 +411,7 @@ TEST(ModUserFiles, AModsFolderOrEntryThatCouldNotBeLookedAtKeepsEveryPlace) {
                 return 0;
             });
             if (run.exited && run.exit_code == 77) GTEST_SKIP() << "the child could not be held to permissions";
-            ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+            ASSERT_TRUE(zadove::test::exited_with(run, 0));
             const std::string refused =
                 std::string("refused ") + c.refused + ": Error reading mod file(s) (" + c.reason + ")\n";
             EXPECT_NE(run.output.find(refused), std::string::npos) << refused << "\n" << run.output;
@@ -456,7 +456,7 @@ TEST(ModUserFiles, AFileThatCannotBeOpenedWhenItIsRewrittenStaysAsItIs) {
             std::printf("written %d\n", written);
             return 0;
         });
-        ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited_with(run, 0));
         EXPECT_NE(run.output.find("written 0\n"), std::string::npos) << run.output;
         const std::string named =
             path.string() +

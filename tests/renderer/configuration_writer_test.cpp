@@ -20,6 +20,7 @@
 
 namespace {
 
+using didurarizod::error_handling::WriteBehind;
 using didurarizod::error_handling::Written;
 using Orva::ConfigurationWriter;
 using zadove::test::TempDir;
@@ -37,8 +38,8 @@ std::vector<std::string> toldSoFar() {
     return told;
 }
 
-ConfigurationWriter::Outcome finished() {
-    return ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+WriteBehind::Outcome finished() {
+    return ConfigurationWriter::shared().writes().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30));
 }
 
 struct ConfigurationWriterTest : testing::Test {
@@ -47,13 +48,13 @@ struct ConfigurationWriterTest : testing::Test {
             std::lock_guard<std::mutex> lock(toldMutex);
             told.clear();
         }
-        ConfigurationWriter::shared().onTrouble(recordTrouble);
+        ConfigurationWriter::shared().writes().on_trouble(recordTrouble);
         // Whatever an earlier test handed over is done with.
         finished();
     }
     void TearDown() override {
         safe_file::on_sync_for_tests({});
-        ConfigurationWriter::shared().onTrouble(nullptr);
+        ConfigurationWriter::shared().writes().on_trouble(nullptr);
     }
     TempDir dir;
     // A path whose folder is a file: no write reaches it.
@@ -84,7 +85,7 @@ TEST_F(ConfigurationWriterTest, AFailedWriteIsToldWhenTheTroubleBeginsAndNotWhil
         SCOPED_TRACE(step.step);
         if (step.usersChange) writer.userChanged();
         writer.write(step.toWritable ? writable : unwritable, config);
-        const ConfigurationWriter::Outcome outcome = finished();
+        const WriteBehind::Outcome outcome = finished();
         EXPECT_EQ(outcome.written, step.written);
         if (step.written == Written::Failed) {
             EXPECT_EQ(outcome.reason, "Not a directory");
@@ -110,8 +111,8 @@ TEST_F(ConfigurationWriterTest, AnUnfinishedWriteSaysWhetherItHoldsTheUsersChang
         held.store(true);
         if (users) writer.userChanged();
         writer.write(writable, config);
-        const ConfigurationWriter::Outcome outcome =
-            writer.finish(std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
+        const WriteBehind::Outcome outcome =
+            writer.writes().finish(std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
         EXPECT_EQ(outcome.written, Written::Unfinished);
         EXPECT_EQ(outcome.users_change, users);
         held.store(false);
@@ -131,15 +132,15 @@ TEST_F(ConfigurationWriterTest, AForkedChildStartsFromNone) {
     ASSERT_EQ(finished().written, Written::Failed);
     ASSERT_EQ(toldSoFar().size(), 1u);
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-        if (!writer.path().empty()) return 2;
+        if (!writer.writes().path().empty()) return 2;
         writer.write(unwritable, config);
         if (finished().written != Written::Failed) return 3;
         return toldSoFar().size() == 2 ? 0 : 4;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     // The parent's writer goes on as it was: the trouble lasts.
-    EXPECT_EQ(writer.path(), unwritable);
+    EXPECT_EQ(writer.writes().path(), unwritable);
     writer.write(unwritable, config);
     EXPECT_EQ(finished().written, Written::Failed);
     EXPECT_EQ(toldSoFar().size(), 1u);

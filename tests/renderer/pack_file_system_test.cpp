@@ -212,7 +212,7 @@ TEST_F(FolderPack, WhatIsSwappedInUnderANameIsNeitherWaitedOnNorFollowedOut) {
             return wrong.str().empty() ? 0 : 1;
         },
         60);
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
 }
 
 // The root is opened once: a folder put in the pack's place after it was
@@ -500,7 +500,7 @@ TEST_F(ArchivePack, AnArchiveCutShortWhileLoadedEndsNothing) {
             return 0;
         },
         60);
-    ASSERT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_EQ(run.output, "The archive " + path.string() + " is no zip archive that can be read.\nThe archive " +
                               path.string() + " is not a file.\n");
 }

@@ -114,7 +114,7 @@ TEST(UserFileKinds, EachReaderRefusesWhatIsNoFileAndTakesItsDefaults) {
             // an alarm and a gigabyte more memory than the test holds.
             const zadove::test::ChildRun run = zadove::test::run_in_child(
                 [&] { return zadove::test::cap_address_space(1ull << 30) ? (reader.read(file) ? 0 : 1) : 2; }, 60);
-            EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+            EXPECT_TRUE(zadove::test::exited_with(run, 0));
             EXPECT_EQ(run.output, reader.message(file, kind.reason));
             const fs::path kept = reader.keptAt(file);
             EXPECT_EQ(fingerprint(kept), before);

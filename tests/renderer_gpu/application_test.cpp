@@ -94,7 +94,6 @@ TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {
         Orva::SharedQueueResources& res = *app->sharedQueueResources;
         std::unique_lock<std::mutex> lock(res.configurationMutex);
         EXPECT_FALSE(res.newConfig);
-        EXPECT_TRUE(res.newConfigValidated);
     }
 
     // Safe at any time after set-up: it waits for both queues first.
@@ -232,7 +231,6 @@ TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
         std::unique_lock<std::mutex> lock(res.configurationMutex);
         EXPECT_TRUE(res.newConfig);
         EXPECT_TRUE(res.newConfigDiscard);
-        EXPECT_FALSE(res.newConfigValidated);
     }
     app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
     app->workloadQueue->waitForWorkloadId(2);
@@ -241,7 +239,6 @@ TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
         std::unique_lock<std::mutex> lock(res.configurationMutex);
         EXPECT_FALSE(res.newConfig);
         EXPECT_FALSE(res.newConfigDiscard);
-        EXPECT_TRUE(res.newConfigValidated);
         EXPECT_FALSE(res.userConfig.idleWorkActive);
     }
     {
@@ -288,7 +285,7 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
         Application app(Application::Core{}, config);
         if (app.loadConfiguration() || !(app.userConfig == Orva::UserConfiguration())) return 3;
         // Whether a write of the file was handed to the writer.
-        const auto handed = [&] { return Orva::ConfigurationWriter::shared().path() == file; };
+        const auto handed = [&] { return Orva::ConfigurationWriter::shared().writes().path() == file; };
         app.saveConfiguration();
         if (handed()) return 4;
         app.userConfig.antialiasing = Orva::UserConfiguration::Antialiasing::MSAA8X;
@@ -296,7 +293,7 @@ TEST(ApplicationConfigurationTest, AConfigurationThatCouldNotBeReadIsNotWrittenO
         return handed() ? 5 : 0;
     });
     ::chmod(file.c_str(), 0600);
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     const std::string notWritten = "Configuration file " + file.string() +
                                    " could not be read at start; it is kept as it is and not rewritten in this run.\n";
     EXPECT_EQ(run.output, "Configuration file " + file.string() +

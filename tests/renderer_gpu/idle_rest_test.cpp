@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "orva_gpu_workload_queue.h"
+#include "zadove_test/files.h"
 
 namespace Orva {
 namespace {
@@ -28,12 +29,7 @@ bool looksAtOnce(IdleRest& rest, Clock::time_point now) {
 
 // Waits (with a generous limit) until the idle thread has gone to rest.
 bool comesToRest(IdleRest& rest) {
-    const auto give_up = std::chrono::steady_clock::now() + 20s;
-    while (!rest.resting()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return zadove::test::wait_until([&] { return rest.resting(); }, 20s, 1ms);
 }
 
 TEST(IdleRest, WorksWhileWorkloadsComeAndRestsAfterTheQuiet) {

@@ -50,7 +50,6 @@ protected:
         app->workloadQueue = std::make_unique<GPUWorkloadQueue>();
         app->sharedQueueResources = std::make_unique<SharedQueueResources>();
         app->sharedQueueResources->newConfig = false;
-        app->sharedQueueResources->newConfigValidated = true;
         app->state = std::make_unique<State>(rdram.data(), rdram.size(), &miInterrupt, nullptr);
         state = app->state.get();
         app->interpreter = std::make_unique<Interpreter>();
@@ -98,6 +97,15 @@ protected:
         const ImGuiID tabBar = ImHashStr("##tabs", 0, window->ID);
         const ImGuiID tab = ImHashStr("Configuration", 0, tabBar);
         return ImHashStr(label, 0, tab);
+    }
+
+    // A control of the configuration tab pressed, as keyboard navigation
+    // does, in the frame after the next; both frames drawn.
+    void pressConfigurationControl(Inspector* inspector, const char* label) {
+        ImGui::SetCurrentContext(inspector->guiContext());
+        GImGui->NavNextActivateId = configurationControl(inspector, label);
+        state->inspect();
+        state->inspect();
     }
 
     static constexpr const char* kLibraries[] = {"Draw call library", "Material library", "Light library",
@@ -161,7 +169,8 @@ TEST_F(InspectStateTest, WithoutAGuiHostNothingIsDrawnOrHandedOver) {
     state->inspect();
     EXPECT_TRUE(app->inspectorOpened) << "the shortcut's mark waits for a host";
     EXPECT_FALSE(app->sharedQueueResources->newConfig);
-    EXPECT_FALSE(state->configurationSaveRequested);
+    EXPECT_NE(ConfigurationWriter::shared().writes().path(), app->userPaths.configurationPath)
+        << "nothing handed to the file's writer";
     EXPECT_TRUE(app->presentQueue->inspectorMutex.try_lock());
     app->presentQueue->inspectorMutex.unlock();
 }
@@ -174,17 +183,13 @@ TEST_F(InspectStateTest, TheWindowIsDrawnIntoTheHostTheShortcutOpenedAndHandsOve
     EXPECT_FALSE(app->sharedQueueResources->newConfig) << "nothing changed, nothing handed over";
 
     // A control pressed in the next frame: handed over once the frame and
-    // the locks are released, and marked to be saved.
+    // the locks are released, and to the file's writer.
     const bool before = app->userConfig.threePointFiltering;
-    ImGui::SetCurrentContext(inspector->guiContext());
-    GImGui->NavNextActivateId = configurationControl(inspector, "Three-Point Filtering");
-    state->inspect();
-    state->inspect();
+    pressConfigurationControl(inspector, "Three-Point Filtering");
     EXPECT_NE(app->userConfig.threePointFiltering, before);
     EXPECT_TRUE(app->sharedQueueResources->newConfig);
-    EXPECT_FALSE(app->sharedQueueResources->newConfigValidated);
     EXPECT_EQ(app->sharedQueueResources->userConfig.threePointFiltering, app->userConfig.threePointFiltering);
-    EXPECT_TRUE(state->configurationSaveRequested);
+    EXPECT_EQ(ConfigurationWriter::shared().writes().path(), app->userPaths.configurationPath);
     for (std::mutex* mutex : {&app->presentQueue->inspectorMutex, &app->sharedQueueResources->configurationMutex}) {
         EXPECT_TRUE(mutex->try_lock()) << "a lock was left held";
         mutex->unlock();
@@ -405,35 +410,30 @@ TEST_F(InspectStateTest, TheDebuggerCountsAndListsTheRectanglesOfTheShownFrame) 
     EXPECT_FALSE(shows(shown, "Call #3")) << shown;
 }
 
-TEST_F(InspectStateTest, ASaveRequestIsCarriedOutOnceTheRenderThreadTookTheCopy) {
+// A change in the configuration tab is handed to the file's writer as it
+// is made, whether the debugger holds the game (F4, where no list comes)
+// or not, and before the render thread has taken its copy.
+TEST_F(InspectStateTest, AChangeInTheConfigurationTabIsWrittenAtOncePausedOrNot) {
     const std::filesystem::path file = app->userPaths.configurationPath;
     ASSERT_FALSE(file.empty());
-    app->userConfig.filtering = UserConfiguration::Filtering::Nearest;
-    state->configurationSaveRequested = true;
-    app->sharedQueueResources->newConfigValidated = false;
-    app->processDisplayLists(rdram.data(), 0, 0, false);
-    EXPECT_TRUE(state->configurationSaveRequested) << "the render thread has not taken the copy yet";
-    EXPECT_FALSE(std::filesystem::exists(file));
-
-    app->sharedQueueResources->newConfigValidated = true;
-    app->processDisplayLists(rdram.data(), 0, 0, false);
-    EXPECT_FALSE(state->configurationSaveRequested);
-    // Written on the writer's thread, as the end waits for it.
-    const auto written = [] {
-        return ConfigurationWriter::shared()
-            .finish(std::chrono::steady_clock::now() + std::chrono::seconds(30))
-            .written;
-    };
-    ASSERT_EQ(written(), didurarizod::error_handling::Written::Done);
-    UserConfiguration saved;
-    ASSERT_EQ(ConfigurationJSON::load(file, saved), ConfigurationJSON::LoadResult::Loaded);
-    EXPECT_EQ(saved.filtering, UserConfiguration::Filtering::Nearest);
-
-    // Saved once: a later list writes nothing more.
-    std::filesystem::remove(file);
-    app->processDisplayLists(rdram.data(), 0, 0, false);
-    ASSERT_EQ(written(), didurarizod::error_handling::Written::Done);
-    EXPECT_FALSE(std::filesystem::exists(file));
+    for (const bool paused : {true, false}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        std::filesystem::remove(file);
+        state->debuggerView.paused = paused;
+        Inspector* inspector = openInspector(true);
+        state->inspect();
+        const bool before = app->userConfig.threePointFiltering;
+        pressConfigurationControl(inspector, "Three-Point Filtering");
+        ASSERT_NE(app->userConfig.threePointFiltering, before);
+        EXPECT_TRUE(app->sharedQueueResources->newConfig) << "the render thread has not taken it";
+        // Written on the writer's thread, as the end waits for it.
+        const auto outcome =
+            ConfigurationWriter::shared().writes().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30));
+        ASSERT_EQ(outcome.written, didurarizod::error_handling::Written::Done);
+        UserConfiguration saved;
+        ASSERT_EQ(ConfigurationJSON::load(file, saved), ConfigurationJSON::LoadResult::Loaded);
+        EXPECT_EQ(saved.threePointFiltering, app->userConfig.threePointFiltering);
+    }
 }
 
 // The editor's layout that cannot be written (its folder is a file) is

@@ -309,7 +309,6 @@ TEST(ConfigurationHandOver, EachFlagHandsOverItsOwnCopy) {
         SharedQueueResources resources;
         resources.newConfig = false;
         resources.newConfigDiscard = false;
-        resources.newConfigValidated = true;
         UC user;
         user.filtering = UC::Filtering::Nearest;
         // Typed out of range: clamped before it goes anywhere.
@@ -320,12 +319,10 @@ TEST(ConfigurationHandOver, EachFlagHandsOverItsOwnCopy) {
         EnhancementConfiguration enhancement;
         // Changed without a flag of its own, handed over with the rest.
         enhancement.forceBranch = true;
-        bool saveRequested = false;
-        handOverConfigurations(c.changes, user, emulator, enhancement, resources, saveRequested);
+        const bool saveRequested = handOverConfigurations(c.changes, user, emulator, enhancement, resources);
 
         EXPECT_EQ(saveRequested, c.userCopied);
         EXPECT_EQ(resources.newConfig, c.userCopied);
-        EXPECT_EQ(resources.newConfigValidated, !c.userCopied);
         EXPECT_EQ(resources.newConfigDiscard, c.discard);
         EXPECT_EQ(resources.userConfig.filtering == UC::Filtering::Nearest, c.userCopied);
         if (c.userCopied) {
@@ -346,8 +343,7 @@ TEST_F(StateWindowTest, ChoosingD3D12EndsAsAutomaticHandedOverAndSaved) {
     EXPECT_EQ(user.graphicsAPI, UC::GraphicsAPI::D3D12);
     ASSERT_TRUE(changes.user);
     SharedQueueResources resources;
-    bool saveRequested = false;
-    handOverConfigurations(changes, user, emulator, enhancement, resources, saveRequested);
+    const bool saveRequested = handOverConfigurations(changes, user, emulator, enhancement, resources);
     EXPECT_EQ(user.graphicsAPI, UC::GraphicsAPI::Automatic);
     EXPECT_EQ(resources.userConfig.graphicsAPI, UC::GraphicsAPI::Automatic);
     EXPECT_TRUE(saveRequested);

@@ -267,7 +267,7 @@ TEST(ReadAll, MemoryThatCannotBeHadIsAFailedRead) {
         std::printf("%d %s", int(file.status), safe_file::words_for(file).c_str());
         return file.status == ReadStatus::Failed && file.error == ENOMEM && bytes.empty() ? 0 : 1;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_EQ(run.output, std::to_string(int(ReadStatus::Failed)) + " could not be read (Cannot allocate memory)");
 }
 
@@ -352,6 +352,80 @@ TEST(ReadFile, AReadCutByAMountIsReadAgainUntilItIsWhole) {
                 EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
             }
         }
+    }
+}
+
+// Whether a file read still stands under its name is one check, and each
+// thing a look or the bytes can tell decides it: nothing under the name, no
+// file held, another file (its numbers, or where looks answer by the path,
+// its kind and its bytes), a link to it (followed or not), and bytes that
+// read otherwise at each read, which prove nothing there. Another file with
+// the very same bytes is told apart only by a look that tells numbers.
+TEST(HeldFile, IsFoundUnderANameByWhatALookOrItsBytesTell) {
+    using Links = safe_file::HeldFile::Links;
+    const std::string kRead = "[display]\nscale=2\n";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> then;  // done after the read
+        Links links;
+        bool held;  // the read holds its file
+        bool plain, by_path;
+    } cases[] = {
+        {"the file read", [](const fs::path&) {}, Links::NotFollowed, true, true, true},
+        {"no file held", [](const fs::path&) {}, Links::NotFollowed, false, false, false},
+        {"nothing under the name", [](const fs::path& file) { fs::remove(file); }, Links::NotFollowed, true, false,
+         false},
+        {"another file of other bytes",
+         [](const fs::path& file) {
+             write_text_file(file.string() + ".new", "[display]\nscale=3\n");
+             fs::rename(file.string() + ".new", file);
+         },
+         Links::NotFollowed, true, false, false},
+        {"another file of the same bytes",
+         [&](const fs::path& file) {
+             write_text_file(file.string() + ".new", kRead);
+             fs::rename(file.string() + ".new", file);
+         },
+         Links::NotFollowed, true, false, true},
+        {"a FIFO in its place",
+         [](const fs::path& file) {
+             fs::remove(file);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+         },
+         Links::Follow, true, false, false},
+        {"the file read rewritten where it stands", [](const fs::path& file) { write_text_file(file, "[audio]\n"); },
+         Links::NotFollowed, true, true, true},
+        {"bytes read otherwise at each read", [](const fs::path&) { safe_file::cut_reads_for_tests(1'000'000, 3); },
+         Links::NotFollowed, true, true, false},
+    };
+    for (const bool by_path : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (by_path ? ", looks answer by the path" : ""));
+            TempDir dir;
+            const fs::path file = dir / "settings.ini";
+            write_text_file(file, kRead);
+            safe_file::answer_fstat_by_path_for_tests(by_path);
+            safe_file::ReadResult read = read_file(file, 64);
+            ASSERT_TRUE(read);
+            if (!c.held) read.held = safe_file::HeldFile();
+            c.then(file);
+            EXPECT_EQ(read.held.is_at(file, c.links), by_path ? c.by_path : c.plain);
+            safe_file::cut_reads_for_tests(0, 0);
+            safe_file::answer_fstat_by_path_for_tests(false);
+        }
+    }
+    // A link to the file read is not the file, unless it is followed.
+    for (const bool by_path : {false, true}) {
+        SCOPED_TRACE(by_path ? "a link, looks answer by the path" : "a link");
+        TempDir dir;
+        write_text_file(dir / "elsewhere.ini", kRead);
+        fs::create_symlink(dir / "elsewhere.ini", dir / "settings.ini");
+        safe_file::answer_fstat_by_path_for_tests(by_path);
+        const safe_file::ReadResult read = read_file(dir / "settings.ini", 64);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read.held.is_at(dir / "settings.ini", Links::NotFollowed));
+        EXPECT_TRUE(read.held.is_at(dir / "settings.ini", Links::Follow));
+        safe_file::answer_fstat_by_path_for_tests(false);
     }
 }
 

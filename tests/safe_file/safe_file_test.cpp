@@ -30,6 +30,7 @@
 #include "zadove_test/child_process.h"
 #include "folder_files.h"
 #include "zadove_test/files.h"
+#include "zadove_test/fuse_view.h"
 
 namespace {
 
@@ -488,64 +489,170 @@ std::vector<std::string> syscall_of(pid_t tid) {
     return words;
 }
 
-// A writer that finds another thread's write in a step on its temporary
-// file (a flush to a slow disk can keep it there for seconds) waits for that
-// step asleep in the kernel, not running on a core, and writes once it is
-// over: the file is its, and the backup the other's.
-TEST(SafeFileTest, AWriterWaitingForAnotherThreadsStepSleeps) {
-    TempDir dir;
-    const fs::path file = dir / "mods.json";
-    ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool reached = false, released = false;
-    std::atomic<bool> held{false};
-    // The first write's step, under its own lock, lasts until the test ends
-    // it.
-    safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
-        if (step != safe_file::WriteStep::Made || held.exchange(true)) return;
-        std::unique_lock lock(mutex);
-        reached = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
-    });
-    bool first_written = false, second_written = false;
-    std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
-    {
-        std::unique_lock lock(mutex);
-        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
-    }
-    std::atomic<pid_t> second_tid{0};
-    std::thread second([&] {
-        second_tid = ::gettid();
-        second_written = safe_file::write(file, std::string_view("second"));
-    });
-    // Asleep on a futex (202) with FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG
-    // (0x89), the way no allocator's lock waits.
-    const auto asleep = [&] {
-        const std::vector<std::string> words = second_tid != 0 ? syscall_of(second_tid) : std::vector<std::string>{};
-        return words.size() >= 4 && words[0] == "202" && words[2] == "0x89";
+// A writer that finds another thread's write of its file under the fixed
+// temporary name, in a step on that file (a flush to a slow disk can keep it
+// there for seconds) or between two (its data's flush), waits for it asleep
+// in the kernel, not running on a core nor looking again and again, and
+// writes once the other's file moved on: the file is its, and the backup the
+// other's. The end's bound, set while it sleeps, wakes it to give up.
+TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
+    enum class Held { InAStep, AtItsFlush };
+    const struct {
+        const char* name;
+        Held held;
+        bool end_comes;  // the end's bound comes while it sleeps
+    } cases[] = {
+        {"in a step on its file", Held::InAStep, false},
+        {"at the flush of its data", Held::AtItsFlush, false},
+        {"at the flush of its data, till the end's bound", Held::AtItsFlush, true},
     };
-    bool slept = false;
-    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         !(slept = asleep()) && std::chrono::steady_clock::now() < bound;) {
-        std::this_thread::yield();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool reached = false, released = false;
+        std::atomic<bool> held{false};
+        // The first write waits there until the test ends it.
+        const auto hold = [&] {
+            if (held.exchange(true)) return;
+            std::unique_lock lock(mutex);
+            reached = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
+        };
+        if (c.held == Held::InAStep) {
+            safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+                if (step == safe_file::WriteStep::Made) hold();
+            });
+        } else {
+            safe_file::on_sync_for_tests([&](const fs::path&) { hold(); });
+        }
+        bool first_written = false, second_written = false;
+        std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
+        {
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
+        }
+        std::atomic<pid_t> second_tid{0};
+        std::string second_words;
+        std::thread second([&] {
+            second_tid = ::gettid();
+            second_written = safe_file::write(file, std::string_view("second"));
+            if (!second_written) second_words = safe_file::why_write_failed(errno);
+        });
+        // Asleep on a futex (202) with FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG
+        // (0x89), the way no allocator's lock waits.
+        const auto asleep = [&] {
+            const std::vector<std::string> words =
+                second_tid != 0 ? syscall_of(second_tid) : std::vector<std::string>{};
+            return words.size() >= 4 && words[0] == "202" && words[2] == "0x89";
+        };
+        bool slept = false;
+        for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !(slept = asleep()) && std::chrono::steady_clock::now() < bound;) {
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(slept) << "the waiting writer never slept";
+        EXPECT_EQ(read_text_file(file), "old");
+        if (c.end_comes) {
+            // Past the writer's own bound, which is long: only the end's
+            // wakes it.
+            safe_file::wait_for_others_until(std::chrono::steady_clock::now());
+            second.join();
+            safe_file::wait_for_others_until({});
+            EXPECT_FALSE(second_written);
+            EXPECT_TRUE(second_words.starts_with("another write of this program's holds ")) << second_words;
+        }
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        first.join();
+        if (!c.end_comes) second.join();
+        safe_file::on_write_step_for_tests({});
+        safe_file::on_sync_for_tests({});
+        safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+        EXPECT_TRUE(first_written);
+        EXPECT_EQ(second_written, !c.end_comes);
+        EXPECT_EQ(read_text_file(file), c.end_comes ? "first" : "second");
+        EXPECT_EQ(read_text_file(dir / "mods.json.bak"), c.end_comes ? "old" : "first");
+        EXPECT_EQ(files_in(dir.path()), 2u);
     }
-    EXPECT_TRUE(slept) << "the waiting writer never slept";
-    EXPECT_EQ(read_text_file(file), "old");
-    {
-        std::lock_guard lock(mutex);
-        released = true;
+}
+
+// The writes of one thread given up (the first start's copy of the ROM, at
+// the end's bound) take their own files alone: the temporary file, or,
+// where the write had put its file in place with only its folder's flush
+// left, the file under its name, and that write fails, ECANCELED. Another
+// thread's write under way at that moment goes on and puts its file in
+// place.
+TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
+    const struct {
+        const char* name;
+        bool in_place;
+    } cases[] = {{"before its data's flush", false}, {"in place, its folder's flush left", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path copy = dir / "copy.bin", other = dir / "other.bin";
+        std::mutex mutex;
+        std::condition_variable changed;
+        int held = 0;
+        bool released = false;
+        // Each write waits at its moment until the test lets it go.
+        const auto hold = [&] {
+            std::unique_lock lock(mutex);
+            held++;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
+        };
+        safe_file::on_sync_for_tests([&](const fs::path& path) {
+            if (path == other || (path == copy && !c.in_place)) hold();
+        });
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path& path) {
+            if (c.in_place && step == safe_file::WriteStep::InPlace && path == copy) hold();
+        });
+        std::atomic<pid_t> copier{0};
+        bool copied = true, written = false;
+        int copy_error = 0;
+        std::thread copying([&] {
+            copier = ::gettid();
+            safe_file::Options options;
+            options.temp_name = safe_file::Options::TempName::Unique;
+            options.keep_backup = false;
+            copied = safe_file::write(copy, std::string_view("the copy"), options);
+            copy_error = errno;
+        });
+        std::thread writing([&] { written = safe_file::write(other, std::string_view("the other")); });
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return held == 2; }));
+        }
+        safe_file::give_up_writes_of(copier, copy);
+        EXPECT_FALSE(fs::exists(copy));
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        changed.notify_all();
+        copying.join();
+        writing.join();
+        safe_file::on_sync_for_tests({});
+        safe_file::on_write_step_for_tests({});
+        if (!c.in_place) {
+            EXPECT_FALSE(copied);
+            EXPECT_EQ(copy_error, ECANCELED);
+        }
+        EXPECT_FALSE(fs::exists(copy)) << "nothing of the copy is put in place";
+        EXPECT_TRUE(written) << "the other write went on";
+        EXPECT_EQ(read_text_file(other), "the other");
+        EXPECT_EQ(files_in(dir.path()), 1u) << "temporary files were left";
     }
-    changed.notify_all();
-    first.join();
-    second.join();
-    safe_file::on_write_step_for_tests({});
-    EXPECT_TRUE(first_written);
-    EXPECT_TRUE(second_written);
-    EXPECT_EQ(read_text_file(file), "second");
-    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "first");
-    EXPECT_EQ(files_in(dir.path()), 2u);
 }
 
 // A write of the file from inside a write of it on the same thread (the end,
@@ -681,7 +788,7 @@ TEST(SafeFileTest, TheBackupCopyRefusesWhatIsNoLongerAPlainFileWithoutWaiting) {
                 return !written && failure == safe_file::Failure::Replace ? 0 : 1;
             },
             20);
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << ": " << run.output;
+        EXPECT_TRUE(zadove::test::exited_with(run, 0));
         EXPECT_EQ(fs::symlink_status(file).type(), c.left);
         EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "settings.ini.bak")));
     }
@@ -791,10 +898,16 @@ bool is_own_name_of(const fs::path& name, const fs::path& file) {
     return name.string().starts_with(prefix) && name.string().size() == prefix.size() + 6;
 }
 
-// What stands in the folder, by name.
+// What stands in the folder, by name. Behind a FUSE mount, a name the mount
+// gives a file unlinked through it while it is open (".fuse_hidden...", a
+// second name of a file named elsewhere or of none) is the mount's own, gone
+// when the file is closed.
 std::map<fs::path, std::string> contents_of(const fs::path& folder) {
     std::map<fs::path, std::string> contents;
-    for (const auto& entry : fs::directory_iterator(folder)) contents[entry.path()] = read_text_file(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".fuse_hidden")) continue;
+        contents[entry.path()] = read_text_file(entry.path());
+    }
     return contents;
 }
 
@@ -856,16 +969,24 @@ TEST(SafeFileSetAside, NothingSetAsideIsEverReplaced) {
     }
 }
 
-// Another program renames its own new file under the name at one step of a
-// set-aside and, where the set-aside's rename caught that file, a third is
-// renamed under the name before it can go back. Whatever the step and the
-// file system: the file read ends under the aside name, or was replaced by
-// the other program before anything held it; no other file is ever under an
-// aside name; nothing the others put there is lost; what stands under the
-// name afterwards is kept (never left to the defaults); and the one message
-// says where each stands: the file read's aside name, the name of its own
-// where another file was caught and could not go back, and the file kept.
-TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideNameUnsaid) {
+using zadove::test::Mount;
+using zadove::test::MountedFolder;
+
+class SetAsideOnMount : public ::testing::TestWithParam<Mount> {};
+
+// Another program renames its own new file, whole, under the name at one
+// step of a set-aside and, where the set-aside's rename caught that file, a
+// third is renamed under the name before it can go back. Whatever the step,
+// the file system and the mount: the file read ends under the aside name,
+// or was replaced by the other program before anything held it; no other
+// file is ever moved to an aside name; nothing the others put there is lost;
+// what stands under the name afterwards is kept (never left to the
+// defaults); and the one message says where each stands: the file read's
+// aside name, the name of its own where another file was caught and could
+// not go back, and the file kept. Where looks answer by the path (any file
+// of its kind looks like the one read) each look proves the file read by
+// its bytes, and the name is taken first, as from a file with no hard link.
+TEST_P(SetAsideOnMount, AnotherFileUnderTheNameAtEachStepIsNeverMovedNorLeftUnderAnAsideNameUnsaid) {
     struct Outcome {
         bool moved;           // the file read is set aside
         bool caught;          // the set-aside's rename caught the other file
@@ -895,22 +1016,35 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
         {"after the rename to a name of its own", AsideStep::Renamed, {kMoved, kMoved, kMoved, kMoved}},
         {"after the check", AsideStep::Checked, {kMoved, kMoved, kMoved, kMoved}},
     };
+    const bool by_path = GetParam() != Mount::Plain;
+    bool mount_renames_without_replacing = false;
+    {
+        const MountedFolder folder(GetParam());
+        if (!folder.why_not().empty()) GTEST_SKIP() << folder.why_not();
+        mount_renames_without_replacing = folder.renames_without_replacing();
+    }
     const std::string kRead = "[display", kOther = "the other program's file", kThird = "a third file";
     for (size_t a = 0; a < std::size(kAbilities); a++) {
         const AsOn as_on(kAbilities[a]);
+        const bool noreplace = kAbilities[a].noreplace && mount_renames_without_replacing;
+        const bool can_move = noreplace || kAbilities[a].links;
+        // Where looks answer by the path, as without hard links.
+        const size_t column = !by_path ? (noreplace ? 0 : 1) + (kAbilities[a].links ? 0 : 2) : can_move ? 2 : 3;
         for (const auto& c : cases) {
             for (const bool taken_again : {false, true}) {
-                const Outcome expected = c.outcome[a];
+                const Outcome expected = c.outcome[column];
                 SCOPED_TRACE(std::string(c.name) + (taken_again ? ", the name taken again" : "") + kAbilities[a].name);
-                TempDir dir;
-                const fs::path file = dir / "settings.ini";
-                write_text_file(file, kRead);
+                const MountedFolder folder(GetParam());
+                ASSERT_EQ(folder.why_not(), "");
+                const fs::path file = folder.here() / "settings.ini";
+                const fs::path there = folder.beside() / "settings.ini";
+                write_text_file(there, kRead);
                 safe_file::ReadResult read = safe_file::read_file(file, 64);
                 ASSERT_TRUE(read);
                 read.mark_broken("cannot be parsed (x)");
                 const auto rename_in = [&](const std::string& text) {
-                    write_text_file(dir / "new", text);
-                    fs::rename(dir / "new", file);
+                    write_text_file(folder.beside() / "new", text);
+                    fs::rename(folder.beside() / "new", there);
                 };
                 bool intruded = false, caught = false;
                 safe_file::on_aside_step_for_tests([&](AsideStep step) {
@@ -934,11 +1068,12 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                 const std::string kept_words =
                     "; the file now under its name is kept as it is and not rewritten in "
                     "this run";
-                const bool name_taken = fs::exists(fs::symlink_status(file));
+                const bool name_taken = fs::exists(fs::symlink_status(there));
                 if (moved) {
                     EXPECT_TRUE(handled.note.starts_with("cannot be parsed (x); moved to " + handled.aside.string()))
                         << handled.note;
-                    EXPECT_EQ(read_text_file(handled.aside), kRead);
+                    EXPECT_EQ(handled.aside.parent_path(), folder.here());
+                    EXPECT_EQ(read_text_file(folder.beside() / handled.aside.filename()), kRead);
                     EXPECT_EQ(handled.action, name_taken ? safe_file::OnRead::Keep : safe_file::OnRead::SetAside);
                     EXPECT_EQ(handled.note.ends_with(kept_words), name_taken) << handled.note;
                 } else {
@@ -950,34 +1085,37 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
                 }
                 // What stands where. Under the name: the last file renamed in,
                 // unless the set-aside caught it, or else the file read, kept.
-                const bool stranded = caught && (taken_again || !(kAbilities[a].noreplace || kAbilities[a].links));
+                const bool stranded = caught && (taken_again || !can_move);
                 const bool third = caught && taken_again;
-                const std::map<fs::path, std::string> contents = contents_of(dir.path());
-                const auto under_name = contents.find(file);
+                const std::map<fs::path, std::string> contents = contents_of(folder.beside());
+                const auto under_name = contents.find(there);
+                const std::string under = under_name == contents.end() ? "nothing" : under_name->second;
                 if (third) {
-                    EXPECT_EQ(under_name->second, kThird);
+                    EXPECT_EQ(under, kThird);
                 } else if (intruded && !stranded) {
-                    EXPECT_EQ(under_name->second, kOther);
+                    EXPECT_EQ(under, kOther);
                 } else if (!intruded && !moved) {
-                    EXPECT_EQ(under_name->second, kRead);
+                    EXPECT_EQ(under, kRead);
                 } else {
-                    EXPECT_EQ(under_name, contents.end()) << under_name->second;
+                    EXPECT_EQ(under, "nothing");
                 }
                 size_t others = 0;
                 for (const auto& [name, text] : contents) {
-                    if (name == file) continue;
+                    if (name == there) continue;
                     if (text == kRead) {
                         // The file read: under the aside name the message says,
                         // and under no other.
-                        EXPECT_EQ(name, handled.aside) << text;
+                        EXPECT_EQ(name.filename(), handled.aside.filename()) << text;
                         EXPECT_TRUE(moved);
                         continue;
                     }
                     // The other file, caught and not put back: under a name of
                     // the set-aside's own, which the message says.
                     EXPECT_EQ(text, kOther) << name;
-                    EXPECT_TRUE(is_own_name_of(name, file)) << name;
-                    EXPECT_NE(handled.note.find(caught_words + name.string()), std::string::npos) << handled.note;
+                    EXPECT_TRUE(is_own_name_of(name, there)) << name;
+                    EXPECT_NE(handled.note.find(caught_words + (folder.here() / name.filename()).string()),
+                              std::string::npos)
+                        << handled.note;
                     others++;
                 }
                 EXPECT_EQ(others, size_t(stranded));
@@ -993,44 +1131,46 @@ TEST(SafeFileSetAside, AnotherFileUnderTheNameAtEachStepIsNeverLeftUnderAnAsideN
     }
 }
 
-// Through a FUSE mount whose looks answer by the path, any file under a name
-// passes a look for the file read. Another program's file renamed under the
-// name between the set-aside's last look and its rename, which the rename
-// then catches, is told from the file read by its bytes and goes back under
-// the name: it is never unlinked as a second name of the file read. Whatever
-// the moment, the file read ends under the aside name and the other's under
-// the name, and nothing else is left.
-TEST(SafeFileSetAside, ThroughAMountThatAnswersByThePathNoOtherFileIsUnlinked) {
+// Through a mount whose looks answer by the path, bytes that read otherwise
+// at each read (here every read cut short, as the mount's kernel cuts one at
+// the size of a file the name held before) prove nothing: the file stays
+// under its name, whole, moved nowhere, and the note says it could not be
+// proven the file read. Whether that is found at the first look or at the
+// check of what the rename took, which then goes back.
+TEST(SafeFileSetAside, BytesThatProveNothingMoveNothing) {
     const struct {
         const char* name;
-        std::optional<AsideStep> intrude;
+        std::optional<AsideStep> cut_from;  // none: from the start
     } cases[] = {
-        {"no other file", std::nullopt},
-        {"after the look that follows the link", AsideStep::LookedAgain},
-        {"after the rename to a name of its own", AsideStep::Renamed},
+        {"at the look", std::nullopt},
+        {"at the check of what the rename took", AsideStep::Looked},
     };
-    const std::string kRead = "[display", kOther = "the other program's file";
+    const std::string kRead = "[display";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const AsOn as_on(kAbilities[0]);
-        TempDir dir;
-        const fs::path file = dir / "settings.ini";
+        const MountedFolder folder(Mount::AnswersByPath);
+        const fs::path file = folder.here() / "settings.ini";
         write_text_file(file, kRead);
-        safe_file::answer_fstat_by_path_for_tests(true);
         safe_file::ReadResult read = safe_file::read_file(file, 64);
         ASSERT_TRUE(read);
         read.mark_broken("cannot be parsed (x)");
+        const auto cut_every_read = [] { safe_file::cut_reads_for_tests(1'000'000, 3); };
+        if (!c.cut_from) cut_every_read();
+        bool caught = false;
         safe_file::on_aside_step_for_tests([&](AsideStep step) {
-            if (step != c.intrude) return;
-            write_text_file(dir / "new", kOther);
-            fs::rename(dir / "new", file);
+            if (step == c.cut_from) cut_every_read();
+            caught = caught || step == AsideStep::Caught;
         });
         const safe_file::HandledRead handled = safe_file::handle_read(safe_file::UserFile::Settings, file, read);
-        safe_file::answer_fstat_by_path_for_tests(false);
-        EXPECT_EQ(handled.aside, dir / "settings.ini.unreadable") << handled.note;
-        std::map<fs::path, std::string> expected{{dir / "settings.ini.unreadable", kRead}};
-        if (c.intrude) expected[file] = kOther;
-        EXPECT_EQ(contents_of(dir.path()), expected) << handled.note;
+        safe_file::on_aside_step_for_tests({});
+        safe_file::cut_reads_for_tests(0, 0);
+        EXPECT_EQ(caught, c.cut_from.has_value());
+        EXPECT_EQ(handled.aside, fs::path());
+        EXPECT_EQ(handled.action, safe_file::OnRead::Keep);
+        EXPECT_EQ(handled.note,
+                  "cannot be parsed (x); it could not be moved aside (what stands under its name could not be "
+                  "proven to be the file read) and is kept as it is and not rewritten in this run");
+        EXPECT_EQ(contents_of(folder.beside()), (std::map<fs::path, std::string>{{file, kRead}}));
     }
 }
 
@@ -1198,5 +1338,7 @@ TEST(SafeFileSetAside, WhatIsNoFileIsMovedAsItself) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Mounts, SetAsideOnMount, zadove::test::kMounts, zadove::test::mount_name);
 
 }  // namespace

@@ -26,6 +26,13 @@ void sync(xcb_connection_t* connection) {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
+// Whether `window` is one `maker` made: tests running beside this one show
+// boxes of the same title on the shared display, which are none of its cases.
+bool made_by(xcb_connection_t* maker, xcb_window_t window) {
+    const xcb_setup_t* setup = xcb_get_setup(maker);
+    return (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
 TEST(BoxWindowTest, AWindowIsTheBoxsOnceNamedAsItAndMappedWhenAsked) {
     xcb_connection_t* watcher = xcb_connect(nullptr, nullptr);
     xcb_connection_t* maker = xcb_connect(nullptr, nullptr);
@@ -87,7 +94,7 @@ TEST(BoxWindowTest, AWindowIsTheBoxsOnceNamedAsItAndMappedWhenAsked) {
             while (xcb_generic_event_t* event = xcb_poll_for_queued_event(watcher)) {
                 const xcb_window_t box = boxes.take(event);
                 std::free(event);
-                if (box == XCB_NONE) continue;
+                if (box == XCB_NONE || !made_by(maker, box)) continue;
                 EXPECT_EQ(box, window);
                 EXPECT_EQ(box_at, -1) << "the window was the box's twice";
                 box_at = static_cast<int>(i);
@@ -98,7 +105,8 @@ TEST(BoxWindowTest, AWindowIsTheBoxsOnceNamedAsItAndMappedWhenAsked) {
         sync(maker);
         sync(watcher);
         while (xcb_generic_event_t* event = xcb_poll_for_queued_event(watcher)) {
-            EXPECT_EQ(boxes.take(event), XCB_NONE);
+            const xcb_window_t box = boxes.take(event);
+            EXPECT_FALSE(box != XCB_NONE && made_by(maker, box)) << "a window gone was the box's";
             std::free(event);
         }
     }

@@ -59,6 +59,16 @@ siginfo_t fault_at(void* addr) {
     return info;
 }
 
+// A fault on this thread, outside console memory, as the handler takes it;
+// the handler ends the process.
+int crash_here() {
+    g_rdram = nullptr;
+    int local = 0;
+    siginfo_t info = fault_at(&local);
+    crash_handler(SIGSEGV, &info, nullptr);
+    return 99;
+}
+
 TEST(CrashHandlerDeathTest, FaultInsideConsoleMemoryNamesTheConsoleAddress) {
     EXPECT_EXIT(
         {
@@ -141,6 +151,46 @@ TEST(CrashHandlerDeathTest, EveryCrashSignalOnAGameThreadIsACrash) {
     }
 }
 
+// A crash's box that could not be shown says why in the words of every box
+// that could not be; where the display it was for is gone, the display's
+// loss is why, said once, by the program, and no kind of box's failure.
+TEST(CrashHandlerTest, ACrashBoxNotShownSaysWhy) {
+    // A display number no server listens on: one that went.
+    int gone = 4000 + getpid() % 1000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(gone))) gone++;
+    const std::string gone_display = ":" + std::to_string(gone);
+    const struct {
+        const char* name;
+        const char* display;
+        bool lost;
+    } cases[] = {
+        {"no display named", nullptr, false},
+        {"the display named is gone", gone_display.c_str(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static const char* display;
+        display = c.display;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            without_display();
+            if (display != nullptr) setenv("DISPLAY", display, 1);
+            return crash_here();
+        });
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        const std::string loss = "[ZADOVE] The connection to the display was lost: the program ends\n";
+        const size_t said = run.output.find(loss);
+        EXPECT_EQ(said != std::string::npos, c.lost) << run.output;
+        if (c.lost) {
+            EXPECT_EQ(run.output.find(loss, said + 1), std::string::npos) << "said once: " << run.output;
+        }
+        EXPECT_EQ(run.output.find("the message box could not be shown: ") != std::string::npos, !c.lost) << run.output;
+        if (c.lost) {
+            EXPECT_EQ(run.output.find("zenity"), std::string::npos) << run.output;
+        }
+    }
+}
+
 // The crash's box belongs to no other box: a thread that crashes inside a
 // box's call (the slow disk's box, which the end closes once its files are
 // written) waits for the crash's box without the call's hook, which would
@@ -148,20 +198,16 @@ TEST(CrashHandlerDeathTest, EveryCrashSignalOnAGameThreadIsACrash) {
 TEST(CrashHandlerTest, ACrashInABoxsCallWaitsForItsOwnBox) {
     const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
         without_display();
-        g_rdram = nullptr;
         static replaced_functions::Noted noted;
         noted.on_wait = [](pid_t, bool waiting) {
             if (waiting) std::fprintf(stderr, "the box's hook took the crash's box\n");
         };
         replaced_functions::note_on_this_thread(&noted);
-        int local = 0;
-        siginfo_t info = fault_at(&local);
-        crash_handler(SIGSEGV, &info, nullptr);
-        return 99;
+        return crash_here();
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_NE(run.output.find("[CRASH] The message box could not be shown"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[ZADOVE] the message box could not be shown"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("the box's hook"), std::string::npos) << run.output;
 }
 
@@ -198,7 +244,7 @@ TEST(CrashHandlerTest, ACrashBoxThatNeverComesUpEndsWithinTheBound) {
         },
         30);
     close(listener);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("[CRASH] The message box did not come up within 1 s.\n"), std::string::npos)
@@ -260,19 +306,15 @@ TEST(CrashHandlerTest, ACrashBoxWithNoThreadToWatchItIsShownAndSaysWhy) {
             setenv("DISPLAY", display.c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("XAUTHORITY");
-            g_rdram = nullptr;
             // This thread, and the box's process.
             if (!zadove::test::hold_to_thread_limit(2)) return 77;
-            int local = 0;
-            siginfo_t info = fault_at(&local);
-            crash_handler(SIGSEGV, &info, nullptr);
-            return 99;
+            return crash_here();
         },
         90);
     ended = true;
     closer.join();
     XCloseDisplay(x);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     if (run.exit_code == 77) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_TRUE(closed) << "the crash's box never came up\n" << run.output;
@@ -330,7 +372,7 @@ TEST(CrashHandlerDeathTest, ACrashShowsTheMessageBox) {
             std::string("\n\\[CRASH\\] ") + c.report + "(.|\n)*" +
                 "\\[CRASH\\] Tavik's Revar Zadove stopped after a crash " + c.pattern +
                 "\\.\n\nThe crash report went to standard error.\n"
-                "\\[CRASH\\] The message box could not be shown: ")
+                "\\[ZADOVE\\] the message box could not be shown: ")
             << c.sig << " " << c.code;
     }
 }
@@ -384,7 +426,6 @@ TEST(CrashHandlerTest, ACrashAfterTheFirstIsParkedAndASignalEndsTheProgram) {
                 without_display();
                 didurarizod::error_handling::end_on_signals();
                 install_signal_handlers();
-                g_rdram = nullptr;
                 // The first crash, whose box stays up.
                 didurarizod::error_handling::mark_crashed();
                 std::thread([] {
@@ -393,10 +434,7 @@ TEST(CrashHandlerTest, ACrashAfterTheFirstIsParkedAndASignalEndsTheProgram) {
                     });
                     kill(getpid(), sent);
                 }).detach();
-                int local = 0;
-                siginfo_t info = fault_at(&local);
-                crash_handler(SIGSEGV, &info, nullptr);
-                return 99;
+                return crash_here();
             },
             20);
         const std::string said = zadove::test::read_text_file(output);
@@ -408,6 +446,50 @@ TEST(CrashHandlerTest, ACrashAfterTheFirstIsParkedAndASignalEndsTheProgram) {
         EXPECT_NE(said.find("[ZADOVE] Signal " + std::to_string(signal) + " after the crash: the program ends now.\n"),
                   std::string::npos)
             << said;
+    }
+}
+
+// The line of an end's signal after a crash says what the program then
+// does, before it waits: with the crash's box on its way, that it ends once
+// the box is answered or its wait is over; with the box up already, or none
+// to come, that it ends now.
+TEST(CrashHandlerTest, ASignalAfterACrashSaysWhenTheProgramEnds) {
+    namespace end = didurarizod::error_handling;
+    const struct {
+        const char* name;
+        end::CrashTold box;
+        const char* said;
+    } cases[] = {
+        {"the box on its way", end::CrashTold::BoxComing,
+         "[ZADOVE] Signal 15 after the crash: the program ends once the crash's box is answered or its wait is "
+         "over.\n"},
+        {"the box up", end::CrashTold::BoxUp, "[ZADOVE] Signal 15 after the crash: the program ends now.\n"},
+        {"no box", end::CrashTold::NoBox, "[ZADOVE] Signal 15 after the crash: the program ends now.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static end::CrashTold box;
+        box = c.box;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+            end::end_on_signals();
+            end::set_end_box_after_a_signal_for_tests(std::chrono::milliseconds(200));
+            // The crashed thread, parked in its handler as it shows the box.
+            std::atomic<bool> told{false};
+            std::thread([&] {
+                end::mark_crashed();
+                end::note_crash_told(end::CrashTold::Reporting);
+                end::note_crash_told(end::CrashTold::Reported);
+                end::note_crash_told(box, std::chrono::seconds(1));
+                told = true;
+                for (;;) pause();
+            }).detach();
+            zadove::test::wait_until([&] { return told.load(); });
+            raise(SIGTERM);
+            return 99;
+        });
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     }
 }
 
@@ -439,7 +521,7 @@ TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
             end::end(0);
         },
         20);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
@@ -599,7 +681,7 @@ TEST(CrashHandlerTest, ACrashAfterTheEndsLastWordsSaysAndShowsNothing) {
                 end::end(0, "The test ends.");
             },
             30);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_TRUE(run.output.ends_with("The test ends.\n\nThe program ends.\n")) << run.output;
         EXPECT_EQ(run.output.find("CRASH"), std::string::npos) << run.output;
@@ -664,7 +746,7 @@ TEST(CrashHandlerTest, AnEndAtAnyStepOfTheHandlerIsTheCrashs) {
                     return 99;
                 },
                 60);
-            ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            ASSERT_TRUE(zadove::test::exited(run));
             EXPECT_EQ(run.exit_code, 1) << run.output;
             EXPECT_NE(run.output.find("[CRASH] Signal 11 si_code=-6\n"), std::string::npos) << run.output;
             EXPECT_NE(run.output.find("stopped after a crash (signal 11)."), std::string::npos) << run.output;

@@ -15,7 +15,7 @@
 #include "deferred_renderer_context.h"
 #include "didurarizod/events.h"
 #include "didurarizod/os_types.h"
-#include "didurarizod/thread_start.h"
+#include "thread_start/thread_start.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/sanitizers.h"
 
@@ -199,7 +199,7 @@ TEST(DeferredRendererContextTest, RefusalsUnderALimitNameItAndNoDriver) {
             std::printf("%s", didurarizod::renderer_setup_failure_text(c.result).c_str());
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe();
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) continue;  // a limit the child may not set
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.output, c.text);
@@ -224,14 +224,13 @@ TEST(DeferredRendererContextTest, ARefusalAfterAnUnexplainedThreadRefusalBlamesN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
-            if (!didurarizod::thread_start::address_space_limit_text().empty() ||
-                !didurarizod::thread_start::thread_limit_text().empty())
+            if (!thread_start::address_space_limit_text().empty() || !thread_start::thread_limit_text().empty())
                 return 77;
-            didurarizod::thread_start::thread_refusal_limit(std::system_error(c.error, std::generic_category()), "its");
+            thread_start::thread_refusal_limit(std::system_error(c.error, std::generic_category()), "its");
             std::printf("%s", didurarizod::renderer_setup_failure_text(SetupResult::NoDevice).c_str());
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe();
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) GTEST_SKIP() << "a limit in force here explains every refusal";
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_EQ(run.output, c.text);

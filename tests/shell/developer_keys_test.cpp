@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <ios>
 #include <memory>
 #include <string>
@@ -52,9 +51,7 @@ void write_empty_image(const fs::path& path) {
 
 // Generous limits: a loaded machine is slow to start the program and to
 // draw on the software GPU; an unloaded one takes a second or two.
-bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
-    return zadove::test::wait_until(done, limit);
-}
+using zadove::test::wait_until;
 
 class Program {
 public:
@@ -300,7 +297,7 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
             std::vector<std::string>{"STARTUP_PROBE_REPORT=" + (folder / "report.txt").string(),
                                      "STARTUP_PROBE_RUN_MS=600000", "STARTUP_PROBE_SAVE=1", "STARTUP_PROBE_STOP=1",
                                      "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
-        ASSERT_TRUE(wait_for(
+        ASSERT_TRUE(wait_until(
             [&] { return !program->running() || program->log().find("\nThe program ends.\n") != std::string::npos; },
             120s))
             << program->log();
@@ -309,10 +306,10 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
     ASSERT_TRUE(program->running()) << "the game never stopped at its box:\n" << program->log();
 
     GameWindow window(display.name());
-    ASSERT_TRUE(wait_for([&] { return window.find(); }, 60s)) << program->log();
+    ASSERT_TRUE(wait_until([&] { return window.find(); }, 60s)) << program->log();
     // The held game's screens settle: the menu bar over black.
     std::vector<unsigned long> plain;
-    ASSERT_TRUE(wait_for(
+    ASSERT_TRUE(wait_until(
         [&] {
             if (!window.top_shows_something()) return false;
             std::vector<unsigned long> now = window.grid();
@@ -326,15 +323,15 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
 
     window.press(XK_F1);
     std::vector<unsigned long> editor;
-    EXPECT_TRUE(wait_for([&] { return differs(plain, editor = window.grid()) >= 8; }, 60s))
+    EXPECT_TRUE(wait_until([&] { return differs(plain, editor = window.grid()) >= 8; }, 60s))
         << "the editor never showed\n"
         << program->log();
     window.press(XK_F1);
-    EXPECT_TRUE(wait_for([&] { return differs(plain, window.grid()) == 0; }, 60s)) << "the editor never went\n"
-                                                                                   << program->log();
+    EXPECT_TRUE(wait_until([&] { return differs(plain, window.grid()) == 0; }, 60s)) << "the editor never went\n"
+                                                                                     << program->log();
     window.press(XK_Escape);
     std::vector<unsigned long> settings;
-    EXPECT_TRUE(wait_for([&] { return differs(plain, settings = window.grid()) >= 8; }, 60s))
+    EXPECT_TRUE(wait_until([&] { return differs(plain, settings = window.grid()) >= 8; }, 60s))
         << "the settings never showed\n"
         << program->log();
     EXPECT_NE(differs(editor, settings), 0) << "the settings look like the editor";
@@ -358,11 +355,11 @@ protected:
                                      "STARTUP_PROBE_RUN_MS=600000",
                                      "MESA_SHADER_CACHE_DIR=" + (folder / "shader_cache").string()});
         window = std::make_unique<GameWindow>(display->name());
-        ASSERT_TRUE(wait_for([&] { return window->find(); }, 60s)) << program->log();
-        ASSERT_TRUE(wait_for([&] { return window->top_shows_something(); }, 60s)) << "the menu bar never showed\n"
-                                                                                  << program->log();
+        ASSERT_TRUE(wait_until([&] { return window->find(); }, 60s)) << program->log();
+        ASSERT_TRUE(wait_until([&] { return window->top_shows_something(); }, 60s)) << "the menu bar never showed\n"
+                                                                                    << program->log();
         window->press(XK_F1);
-        ASSERT_TRUE(wait_for([&] { return !(tabs = find_tabs(window->picture(), 4)).middles.empty(); }, 60s))
+        ASSERT_TRUE(wait_until([&] { return !(tabs = find_tabs(window->picture(), 4)).middles.empty(); }, 60s))
             << "the editor's tabs never showed\n"
             << program->log();
     }
@@ -392,14 +389,14 @@ TEST_F(DeveloperKeysInTheEditor, F4PausesInTheDebuggerTabAsItsButtonSays) {
         return differs(now, row) == 0;
     };
     std::vector<unsigned long> running;
-    ASSERT_TRUE(wait_for([&] { return settled(running); }, 60s)) << program.log();
+    ASSERT_TRUE(wait_until([&] { return settled(running); }, 60s)) << program.log();
 
     // The press is held until the window answers: the GUI reads its keys
     // once a frame, and a loaded machine's frames may come further apart
     // than a short tap. Held, the key does not repeat.
     window.key(XK_F4, true);
     std::vector<unsigned long> paused;
-    EXPECT_TRUE(wait_for([&] { return settled(paused) && differs(running, paused) > 0; }, 60s))
+    EXPECT_TRUE(wait_until([&] { return settled(paused) && differs(running, paused) > 0; }, 60s))
         << "F4 did not pause; the tabs at row " << tabs.y << ", the debugger's at " << tabs.middles[2] << "\n"
         << program.log();
     std::vector<unsigned long> still;
@@ -428,7 +425,7 @@ TEST_F(DeveloperKeysInTheEditor, F9F10AndF11AreTheWindowsWhileTheEditorHasTheKey
     };
     for (const auto& k : keys) {
         window.press(k.key);
-        EXPECT_TRUE(wait_for([&] { return program.log().find(k.said) != std::string::npos; }, 60s))
+        EXPECT_TRUE(wait_until([&] { return program.log().find(k.said) != std::string::npos; }, 60s))
             << "not said: " << k.said << "\n"
             << program.log();
     }

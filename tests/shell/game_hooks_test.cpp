@@ -138,7 +138,7 @@ TEST(MissingHookTest, IsAStopThatWritesFirstAndNamesTheHook) {
             call(nullptr, &ctx);
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         const std::string told = std::string("The game called the hook ") + hook.name + ", which was never installed.";
         const size_t written = run.output.find("the save was written\n"), said = run.output.find(told);
@@ -243,7 +243,7 @@ TEST(OnInitMemoryDeathTest, AFileSizeLimitBelowTheConsoleMemorysFileIsNamedInIts
             make_rdram_file();
             return alias_keeps_every_word();
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (c.told == nullptr) {
             EXPECT_EQ(run.exit_code, 0) << run.output;
             continue;

@@ -120,18 +120,20 @@ TEST_F(HeldWaitTest, AMinimisedWindowHoldsTheGame) {
 
 // The one child that is not `known`, waited for up to 20 s; 0 when none came.
 pid_t new_child(const std::vector<pid_t>& known) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < until) {
-        // The processes of SDL's boxes on X11, looked for while other boxes'
-        // calls fork theirs: without the heap.
-        pid_t children[16];
-        const int count = zadove::test::live_children(children, 16);
-        for (int i = 0; i < count; i++) {
-            if (std::find(known.begin(), known.end(), children[i]) == known.end()) return children[i];
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
+    pid_t found = 0;
+    zadove::test::wait_until(
+        [&] {
+            // The processes of SDL's boxes on X11, looked for while other
+            // boxes' calls fork theirs: without the heap.
+            pid_t children[16];
+            const int count = zadove::test::live_children(children, 16);
+            for (int i = 0; i < count && found == 0; i++) {
+                if (std::find(known.begin(), known.end(), children[i]) == known.end()) found = children[i];
+            }
+            return found != 0;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(10));
+    return found;
 }
 
 // Every box holds the game, whoever shows it: the runtime's box over the
@@ -168,10 +170,8 @@ TEST_F(HeldWaitTest, TwoBoxesHoldTheGameUntilTheLastGoes) {
                 runtime.join();
                 return;
             }
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!errand->load() && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            zadove::test::wait_until([&] { return errand->load(); }, std::chrono::seconds(20),
+                                     std::chrono::milliseconds(10));
         };
         let_go(runtime_first);
         shell.window.update_pause();

@@ -200,7 +200,7 @@ TEST(MessageBoxTest, ABoxClosedByTheUserLeavesTheProgramsHandlersInPlace) {
                     handler.in_place(), int(seen));
         return result == 0 && kept && closed && handler.in_place() && seen == 0 ? 0 : 1;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
 }
 
 // Restart game while a box is up on another thread: the box's process is
@@ -239,7 +239,7 @@ TEST(MessageBoxTest, BeforeAnExecTheBoxesProcessesAreReapedAndTheirPipesClosed) 
             _exit(reaped && after == before && waits && !went_on ? 0 : 1);
         });
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
 }
 
 // A box whose process is asked to end (a quit signal sent to it: by
@@ -287,7 +287,7 @@ TEST(MessageBoxTest, ABoxWhoseProcessIsAskedToEndIsNotSaidToHaveFailed) {
                 if (run.output.find(kLookRefused) == std::string::npos) break;
             }
             const std::string which = std::string(zenity) + ", " + strsignal(signal) + ": ";
-            EXPECT_TRUE(run.exited && run.exit_code == 0) << which << run.describe() << "\n" << run.output;
+            EXPECT_TRUE(zadove::test::exited_with(run, 0)) << which;
             EXPECT_EQ(run.output.find("could not be shown"), std::string::npos) << which << run.output;
             EXPECT_FALSE(std::filesystem::exists(folder / zenity / "zenity.started")) << which;
         }
@@ -338,7 +338,7 @@ TEST(MessageBoxTest, AClosableBoxGoesWhenItsMakerClosesIt) {
         });
         if (run.output.find(kLookRefused) == std::string::npos) break;
     }
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_EQ(run.output.find("could not be shown"), std::string::npos) << run.output;
 }
 
@@ -365,7 +365,7 @@ TEST(MessageBoxTest, TheZenityFallbackThatFailsLeavesNoDescriptorOpen) {
             std::printf("result %d, descriptors before %d, after %d\n", result, before, after);
             return result != 0 && after == before ? 0 : 1;
         });
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << zenity << ": " << run.describe() << "\n" << run.output;
+        EXPECT_TRUE(zadove::test::exited_with(run, 0)) << zenity;
         EXPECT_NE(run.output.find("[ZADOVE] the message box could not be shown: "), std::string::npos)
             << zenity << ": " << run.output;
     }

@@ -25,11 +25,11 @@
 #include "folder_opener.h"
 #include "orva_application.h"
 #include "orva_gpu_texture_cache.h"
-#include "orva_thread_start.h"
 #include "overlay.h"
 #include "renderer_context.h"
 #include "rom_setup.h"
 #include "shell.h"
+#include "thread_start/thread_start.h"
 #include "vulkan_preload.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
@@ -87,7 +87,7 @@ TEST(NeededThreadsTest, AThreadTheLimitRefusesStopsTheProgramNamingIt) {
             c.start();
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == kUnheld) {
             unheld += std::string(unheld.empty() ? "" : "; ") + c.thread + ": " + run.output;
             continue;
@@ -129,7 +129,7 @@ TEST(NeededThreadsTest, AHeadStartOnceTheEndWasAskedSaysNothing) {
             std::fprintf(stderr, "The program goes on.\n");
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == kUnheld) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
         EXPECT_EQ(run.output, "The program goes on.\n");
     }
@@ -151,7 +151,7 @@ TEST(NeededThreadsTest, TheRomChooserWithNoRoomForItsThreadNamesTheLimitAndTheGa
         std::fprintf(stderr, "The game goes on.\n");
         return 0;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     if (run.exit_code == kUnheld) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.output.find("[ZADOVE] The program could not start its ROM chooser's thread: the limit of threads "
@@ -168,8 +168,8 @@ constexpr rlim_t kRoom = 4096;
 // The renderer's thread whose start the limit refuses.
 const char* refused_thread = nullptr;
 
-// At each start of the renderer's: the limit of threads leaves no room for
-// the one refused, as the kernel's would, and room again after it.
+// At each start of a thread: the limit of threads leaves no room for the
+// renderer's one refused, as the kernel's would, and room again after it.
 void limit_at_start(const char* what) {
     const rlimit limit{std::strcmp(what, refused_thread) == 0 ? 1 : kRoom, kRoom};
     ::setrlimit(RLIMIT_NPROC, &limit);
@@ -224,7 +224,7 @@ TEST(NeededThreadsTest, ARendererThreadTheLimitRefusesIsNamed) {
                 }});
                 // As the program has it: what nothing caught is a stop too.
                 didurarizod::error_handling::stop_on_uncaught_exceptions();
-                Orva::setThreadStartWatchForTests(limit_at_start);
+                thread_start::set_start_watch_for_tests(limit_at_start);
                 // A refusal thrown out of the renderer is what nothing
                 // handled, as on a thread of its own, not the test's failure.
                 try {
@@ -244,7 +244,7 @@ TEST(NeededThreadsTest, ARendererThreadTheLimitRefusesIsNamed) {
                 std::_Exit(0);
             },
             120);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) GTEST_SKIP() << "no renderer here: " << run.output;
         if (run.exit_code == kUnheld) {
             unheld += std::string(unheld.empty() ? "" : "; ") + c.thread + ": " + run.output;

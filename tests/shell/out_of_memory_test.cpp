@@ -28,6 +28,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/write_behind.h"
 #include "launcher.h"
 #include "message_box.h"
 #include "orva_configuration_writer.h"
@@ -156,7 +157,8 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
          [](const fs::path& file) {
              add_configuration_writer_to_the_end();
              Orva::ConfigurationWriter::shared().write(file, {});
-             Orva::ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(20));
+             Orva::ConfigurationWriter::shared().writes().finish(std::chrono::steady_clock::now() +
+                                                                 std::chrono::seconds(20));
          },
          "orva.json", "Failed to write to the renderer's configuration file ", 1},
         {"a box's thread", "Message Box",
@@ -196,7 +198,7 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
             if (armed.load()) return 97;
             end::end(0);
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.status) << run.output;
         // Said once as it happened, and once more by the end for a file.
         const std::string said =
@@ -340,6 +342,7 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
              if (round == 2) config.resolution = Orva::UserConfiguration::Resolution::Manual;
              Orva::ConfigurationWriter::shared().write(file, config);
              return Orva::ConfigurationWriter::shared()
+                        .writes()
                         .finish(std::chrono::steady_clock::now() + std::chrono::seconds(20))
                         .written == didurarizod::error_handling::Written::Done;
          },
@@ -394,7 +397,7 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
                     end::end(0);
                 },
                 90);
-            EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            EXPECT_TRUE(zadove::test::exited(run));
             if (!run.exited) continue;
             // Its failed write is the run's: the status says it.
             EXPECT_EQ(run.exit_code, 1) << run.output;
@@ -405,6 +408,58 @@ TEST(ThreadsOutOfMemory, AWriterWithoutMemoryFailsItsWriteSaysItAndKeepsItsData)
             EXPECT_EQ(run.output.find("Fatal"), std::string::npos) << run.output;
             EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         }
+    }
+}
+
+// A write behind that finds no memory on its thread, where its trouble's
+// own words cannot be made either: it is told in the words its hand-over
+// made, where the writer has words, else in the line that needs none; the
+// run fails either way, and nothing is left unhandled.
+TEST(ThreadsOutOfMemory, AWriteBehindWithoutMemoryIsToldInTheWordsMadeBeforehand) {
+    zadove::test::TempDir dir;
+    const fs::path file = dir.path() / "test.txt";
+    const std::string memory = zadove::test::kSanitized
+                                   ? "Cannot allocate memory"
+                                   : "Cannot allocate memory: the address-space limit in force (RLIMIT_AS) is 64 GiB";
+    const struct {
+        const char* name;
+        end::WriteBehind::Words words;
+        std::string said;
+        int boxes;
+    } cases[] = {
+        {"with the writer's words",
+         [](const fs::path& path, const std::string& reason) {
+             return "The test file " + path.string() + " could not be written (" + reason + ").";
+         },
+         "box asked: The test file " + file.string() + " could not be written (" + memory, 1},
+        {"without words", nullptr, "[ZADOVE] a write of the test file failed, and there was no memory to say why\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            end::stop_on_uncaught_exceptions();
+            if (!zadove::test::kSanitized) {
+                const rlimit limit{rlim_t{64} << 30, RLIM_INFINITY};
+                if (setrlimit(RLIMIT_AS, &limit) != 0) return 98;
+            }
+            didurarizod::error_handling::set_callbacks({message_box, show_box});
+            // Its own words of the trouble need memory the thread has not.
+            const end::WriteBehind::Trouble trouble = [](const fs::path& path, const std::string& reason) {
+                std::fprintf(stderr, "%s\n", (path.string() + reason).c_str());
+            };
+            auto* writes = new end::WriteBehind("Test Writer", "test file", trouble, c.words);
+            refuse_every_allocation_on("Test Writer");
+            writes->hand_over(file, [](const fs::path&) { return std::string(100, 'x'); });
+            if (writes->wait_written()) return 97;
+            if (c.boxes > 0 && !zadove::test::wait_until([] { return boxes_asked.load() > 0; })) return 96;
+            memory_back();
+            end::end(0);
+        });
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(count_of(run.output, c.said), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "box asked: "), static_cast<size_t>(c.boxes)) << run.output;
+        EXPECT_EQ(run.output.find("nothing handled"), std::string::npos) << run.output;
     }
 }
 
@@ -517,7 +572,7 @@ TEST(EndOutOfMemory, TheEndsWritingWithoutMemoryTellsTheFirstStopAndWaitsForEver
             stopping.join();
             return 99;
         });
-        EXPECT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        EXPECT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, first), 2u) << run.output;
@@ -560,7 +615,7 @@ TEST(EndOutOfMemory, TheFirstOfTwoStopsIsTheOneTheBoxTells) {
             end::stop(first.c_str());
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: " + first + "\n\n"), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: "), 1u) << run.output;

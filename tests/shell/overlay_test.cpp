@@ -663,7 +663,15 @@ TEST_F(OverlayTest, VideoPageChangesSettingsAndAppliesThem) {
     ASSERT_FALSE(fake.crt.empty());
     EXPECT_FLOAT_EQ(fake.crt.back(), 1.0f);
     EXPECT_EQ(fake.user_config_updates, applied) << "the CRT strength is no user-configuration change";
-    EXPECT_FALSE(saved()) << "the page itself does not save";
+    // Each change is in the file as it is made, with the page still open
+    // (the game held): a close of the window then loses none.
+    ASSERT_TRUE(saved());
+    EXPECT_TRUE(visible());
+    const std::string written = zadove::test::read_text_file(shell.settings.path);
+    for (const char* line :
+         {"resolution = 0\n", "ssaa = 1\n", "msaa = 4\n", "upscale2d = 2\n", "filter = 1\n", "crt = 1\n"}) {
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in " << written;
+    }
 }
 
 TEST_F(OverlayTest, AudioPageSetsVolumeAndMute) {

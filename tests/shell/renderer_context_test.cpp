@@ -169,9 +169,11 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
     context->send_dl(&task);
     context->update_screen();
     // The configuration written at set-up, on its own thread.
-    EXPECT_EQ(
-        Orva::ConfigurationWriter::shared().finish(std::chrono::steady_clock::now() + std::chrono::seconds(30)).written,
-        didurarizod::error_handling::Written::Done);
+    EXPECT_EQ(Orva::ConfigurationWriter::shared()
+                  .writes()
+                  .finish(std::chrono::steady_clock::now() + std::chrono::seconds(30))
+                  .written,
+              didurarizod::error_handling::Written::Done);
     EXPECT_TRUE(std::filesystem::exists(home / ".taviks_revar_zadove" / "orva.json") ||
                 std::filesystem::exists(home / ".config" / ".taviks_revar_zadove" / "orva.json"));
 }
@@ -485,32 +487,20 @@ TEST(RendererContextEndTest, AConfigurationThatCannotBeWrittenIsToldAtOnceAndByT
                 if (!context.valid()) return 77;
                 const auto written = [] {
                     return Orva::ConfigurationWriter::shared()
+                        .writes()
                         .finish(std::chrono::steady_clock::now() + std::chrono::seconds(30))
                         .written;
                 };
                 if (written() != didurarizod::error_handling::Written::Failed) return 3;
                 if (c.userChange) {
-                    // As the developer tools hand a change over: saved with
-                    // the next task's list.
-                    Orva::Application* app = context.application();
-                    {
-                        std::lock_guard<std::mutex> lock(app->sharedQueueResources->configurationMutex);
-                        app->sharedQueueResources->newConfigValidated = true;
-                    }
-                    app->state->configurationSaveRequested = true;
-                    const uint32_t end_dl = 0xDF000000;
-                    std::memcpy(&rdram[0x1000], &end_dl, 4);
-                    OSTask task{};
-                    task.type = didurarizod::kOsTaskGraphics;
-                    task.data_ptr = 0x80001000;
-                    context.send_dl(&task);
-                    if (app->state->configurationSaveRequested) return 4;
+                    // As the developer tools hand a change over.
+                    context.application()->saveUsersConfiguration();
                     if (written() != didurarizod::error_handling::Written::Failed) return 5;
                 }
                 didurarizod::error_handling::end(0);
             },
             120);
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) GTEST_SKIP() << "no renderer here: " << run.output;
         EXPECT_EQ(run.exit_code, 1) << run.output;
         const std::string failed = "Failed to write to the renderer's configuration file " +

@@ -151,7 +151,7 @@ TEST_F(StoredCopyPlaceTest, AStoredCopyThatCannotBeReadIsKeptAndTheStartEnds) {
         if (picker_calls != 0) return 4;
         return shown.size() == 1 && shown[0] == expected ? 0 : 5;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_NE(run.output.find("ROM selection failed: " + expected + "\n"), std::string::npos) << run.output;
     ::chmod(stored.c_str(), 0644);
     EXPECT_EQ(zadove::test::read_bytes_file(stored), rom);

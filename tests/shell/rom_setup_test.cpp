@@ -365,7 +365,7 @@ TEST_F(RomSetupTest, AChosenFileThatCannotBeReadSaysWhy) {
         if (ensure_rom(dir, nullptr, true) != Outcome::Failed) return 3;
         return shown.size() == 1 && shown[0] == expected ? 0 : 4;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_FALSE(fs::exists(stored())) << "nothing was stored";
 }
 
@@ -473,7 +473,7 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
             if (ensure_rom(dir, nullptr, false) != Outcome::Failed) return 3;
             return shown.size() == 1 && shown[0] == c.expected ? 0 : 4;
         });
-        EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+        EXPECT_TRUE(zadove::test::exited_with(run, 0));
         EXPECT_NE(run.output.find("ROM selection failed: " + c.expected + "\n"), std::string::npos) << run.output;
         // The stored copy that could not be rewritten stays as it was.
         EXPECT_EQ(fs::exists(stored()), c.stored_swapped);
@@ -488,12 +488,14 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
 // bound, and what it then says is what is in the data folder: a disk that
 // answers while the end waits stores the ROM (nothing lost, status 0); one
 // that answers only once the bound has passed, while the end's box is up, or
-// never, stores nothing and leaves no temporary file (status 1). Either way
+// never, stores nothing and leaves no temporary file (status 1), also where
+// the copy was in place with only its folder's flush left at the bound: the
+// end gives it up at the bound its notice names, and the copy goes. Either way
 // the start-up goes no further: the copying thread comes to the end, and
 // ensure_rom never returns to start the game.
 TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
     write_bytes_file(dir / "good.z64", make_image());
-    enum class Disk { AnswersWhileTheEndWaits, AnswersOnceTheEndTells, NeverAnswers };
+    enum class Disk { AnswersWhileTheEndWaits, AnswersOnceTheEndTells, NeverAnswers, FolderNeverAnswers };
     const struct {
         const char* name;
         Disk disk;
@@ -503,6 +505,7 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
         {"the disk answers while the end waits", Disk::AnswersWhileTheEndWaits, true, 0},
         {"the disk answers once the end tells", Disk::AnswersOnceTheEndTells, false, 1},
         {"the disk never answers", Disk::NeverAnswers, false, 1},
+        {"the folder's flush never answers", Disk::FolderNeverAnswers, false, 1},
     };
     for (const auto& c : cases) {
         for (const int signal : {SIGTERM, SIGHUP}) {
@@ -531,13 +534,18 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                         std::fprintf(stderr, "box: %s\n", text);
                         box_up = true;
                         if (disk != Disk::AnswersOnceTheEndTells) return;
-                        for (int i = 0; i < 10000 && !end::came_to_the_end(copier); i++) {
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        }
+                        zadove::test::wait_until([] { return end::came_to_the_end(copier); }, std::chrono::seconds(10),
+                                                 std::chrono::milliseconds(1));
                     };
                     end::set_callbacks(callbacks);
                     end::end_on_signals();
+                    safe_file::on_write_step_for_tests([](safe_file::WriteStep step, const fs::path&) {
+                        if (disk != Disk::FolderNeverAnswers || step != safe_file::WriteStep::InPlace) return;
+                        raise(raised);
+                        for (;;) pause();
+                    });
                     safe_file::on_sync_for_tests([](const fs::path&) {
+                        if (disk == Disk::FolderNeverAnswers) return;
                         raise(raised);
                         if (disk == Disk::NeverAnswers) {
                             for (;;) pause();
@@ -546,16 +554,14 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                             return disk == Disk::AnswersOnceTheEndTells ? box_up.load()
                                                                         : end::end_phase() != end::EndPhase::Running;
                         };
-                        for (int i = 0; i < 10000 && !answers(); i++) {
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        }
+                        zadove::test::wait_until(answers, std::chrono::seconds(10), std::chrono::milliseconds(1));
                     });
                     ensure_rom(dir, nullptr, false);
                     std::fprintf(stderr, "the start-up went on\n");
                     return 99;
                 },
                 20);
-            ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+            ASSERT_TRUE(zadove::test::exited(run));
             EXPECT_EQ(run.exit_code, c.status) << run.output;
             EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;
             EXPECT_EQ(fs::exists(stored()), c.stored) << run.output;
@@ -568,6 +574,78 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
             // What it says holds: the ROM not stored only where it is not.
             EXPECT_EQ(run.output.find("The ROM is not stored") != std::string::npos, !c.stored) << run.output;
         }
+    }
+}
+
+// An end met in the first copy on its own thread (a stop in the write)
+// takes what that copy made, and nothing of another write under way then:
+// the other write, which the end waits for after the copy, is put in place
+// and is no loss in the end's box.
+TEST_F(RomSetupTest, AnEndMetInTheFirstCopyTakesItsFilesAlone) {
+    namespace end = didurarizod::error_handling;
+    write_bytes_file(dir / "good.z64", make_image());
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "good.z64";
+    static fs::path other;
+    other = dir / "other.txt";
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        [&] {
+            end::callbacks_t callbacks{};
+            callbacks.message_box = [](const char* text) { std::fprintf(stderr, "box: %s\n", text); };
+            end::set_callbacks(callbacks);
+            // The other write waits at its data's flush until the end asks
+            // for it, after the copy.
+            static std::mutex mutex;
+            static std::condition_variable changed;
+            static bool held = false, asked = false, written = false, done = false;
+            safe_file::on_sync_for_tests([](const fs::path& path) {
+                if (path != other) return;
+                std::unique_lock lock(mutex);
+                held = true;
+                changed.notify_all();
+                changed.wait(lock, [] { return asked; });
+            });
+            std::thread([] {
+                const bool ok = safe_file::write(other, std::string_view("the other"));
+                std::lock_guard lock(mutex);
+                written = ok;
+                done = true;
+                changed.notify_all();
+            }).detach();
+            safe_file::on_write_step_for_tests([](safe_file::WriteStep step, const fs::path& name) {
+                if (step != safe_file::WriteStep::Made || name.string().find(".z64.tmp.") == std::string::npos) return;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [] { return held; });
+                }
+                // Asked after the copy's own writer.
+                static end::end_writer_handle handle;
+                end::add_end_writer(handle,
+                                    {.begin = [] {},
+                                     .finish = [](std::chrono::steady_clock::time_point deadline) -> end::WriteReport {
+                                         std::unique_lock lock(mutex);
+                                         asked = true;
+                                         changed.notify_all();
+                                         if (!changed.wait_until(lock, deadline, [] { return done; }))
+                                             return {end::Written::Unfinished, "the other is unfinished"};
+                                         if (!written) return {end::Written::Failed, "the other could not be written"};
+                                         return {};
+                                     },
+                                     .writing = [] { return std::string("the other"); }});
+                end::stop("The test stops in the copy.");
+            });
+            ensure_rom(dir, nullptr, false);
+            return 99;
+        },
+        60);
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("The ROM is not stored"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("the other"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(stored()));
+    EXPECT_EQ(zadove::test::read_text_file(other), "the other");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
 }
 

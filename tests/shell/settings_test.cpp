@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -263,7 +262,7 @@ TEST_F(SettingsTest, AFailureThatLastsIsSaidOnce) {
         }
         return 0;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
     size_t said = 0;
     for (size_t at = run.output.find("[settings] could not write"); at != std::string::npos;
@@ -315,32 +314,22 @@ TEST_F(SettingsTest, WhatIsNotASettingsFileGivesTheDefaultsAndIsNamed) {
         fs::remove_all(file);
         fs::remove_all(dir / "settings.ini.unreadable");
         c.make();
-        int pipe_fds[2];
-        ASSERT_EQ(::pipe(pipe_fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::alarm(20);
-            ::dup2(pipe_fds[1], 2);
-            TavikSettings loaded;
-            loaded.ssaa = 5;  // a load that reads nothing leaves it
-            settings_load(file, loaded);
-            ::_exit(static_cast<int>(loaded.ssaa));
-        }
-        ::close(pipe_fds[1]);
-        std::string err;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, size_t(n));
-        ::close(pipe_fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal " << WTERMSIG(status);
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            [&] {
+                TavikSettings loaded;
+                loaded.ssaa = 5;  // a load that reads nothing leaves it
+                settings_load(file, loaded);
+                return static_cast<int>(loaded.ssaa);
+            },
+            20);
+        ASSERT_TRUE(zadove::test::exited(run)) << c.name;
+        const std::string& err = run.output;
         if (*c.message != '\0') {
             EXPECT_NE(err.find("[settings] " + file.string() + c.message), std::string::npos) << c.name << ": " << err;
         } else {
             EXPECT_EQ(err, "") << c.name;
         }
-        EXPECT_EQ(WEXITSTATUS(status), c.read ? 3 : 5) << c.name;
+        EXPECT_EQ(run.exit_code, c.read ? 3 : 5) << c.name;
         EXPECT_EQ(fs::exists(dir / "settings.ini.unreadable"), c.set_aside) << c.name;
         EXPECT_EQ(fs::exists(fs::symlink_status(file)), !c.set_aside) << c.name;
     }
@@ -369,7 +358,7 @@ TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNotWrittenOver) {
         const bool saved = s.save();
         return defaults && !saved ? 0 : 1;
     });
-    EXPECT_TRUE(run.exited && run.exit_code == 0) << run.describe() << "\n" << run.output;
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
     EXPECT_EQ(file_text(file), text);
     EXPECT_FALSE(fs::exists(dir / "settings.ini.bak"));
 }
@@ -617,7 +606,7 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
     // earlier test in this process already failed the run).
     const zadove::test::ChildRun plain =
         zadove::test::run_in_child([]() -> int { didurarizod::error_handling::end(0); });
-    ASSERT_TRUE(plain.exited) << plain.describe() << "\n" << plain.output;
+    ASSERT_TRUE(zadove::test::exited(plain));
     const struct {
         const char* name;
         bool fails_last;    // the last save meets the folder gone
@@ -663,7 +652,7 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
             didurarizod::error_handling::end(0);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.fails_last || c.failed_first ? 1 : plain.exit_code) << run.output;
         const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
         if (c.fails_last) {
@@ -685,7 +674,7 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
 TEST_F(SettingsTest, TheEndWaitsForTheLastChange) {
     const zadove::test::ChildRun plain =
         zadove::test::run_in_child([]() -> int { didurarizod::error_handling::end(0); });
-    ASSERT_TRUE(plain.exited) << plain.describe() << "\n" << plain.output;
+    ASSERT_TRUE(zadove::test::exited(plain));
     const fs::path file = dir / "settings.ini";
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
         didurarizod::error_handling::set_end_write_limit_for_tests(std::chrono::seconds(20));
@@ -710,7 +699,7 @@ TEST_F(SettingsTest, TheEndWaitsForTheLastChange) {
         didurarizod::error_handling::end(0);
         return 99;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, plain.exit_code) << run.output;
     EXPECT_NE(run.output.find("write 2 on its way"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("write 3"), std::string::npos) << run.output;
@@ -767,7 +756,7 @@ TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
             didurarizod::error_handling::end(0);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("finishing"), std::string::npos) << run.output;

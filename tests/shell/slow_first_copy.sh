@@ -13,6 +13,11 @@
 # copy is on its way: once the disk answers the copy is in place, and the
 # program ends with status 1, its game never started. On a display of its own. $1: the program, $2:
 # x_windows, $3: a folder for this run, $4: the preloaded library.
+# With $5 "in-place", the copy's data is flushed at once and the flush of
+# its folder after the rename never answers: a SIGTERM once the copy is
+# under its name is given up at the bound the end's notice names, the copy
+# taken away, and the program ends with status 1 (15 s later, its box
+# unanswered), the ROM not stored, as the box says.
 program=$1 windows=$2 dir=$3 shim=$4 ended=$5
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
@@ -22,12 +27,32 @@ write_image "$dir/chosen.z64"
 start_own_display
 
 gate="$dir/disk_answers"
+copy="$dir/data/taviks_revar.z64"
+if [ "$ended" = in-place ]; then
+    env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data" SLOW_FSYNC_FOLDERS=1 SLOW_FSYNC_GATE="$gate" \
+        TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy setsid "$program" > "$log" 2>&1 &
+    pid=$!
+    choose_in_the_picker "$dir/chosen.z64"
+    wait_for "the copy never came under its name" test -e "$copy"
+    kill -TERM "$pid"
+    started=$(date +%s)
+    wait_program_end "the program did not end"
+    took=$(($(date +%s) - started))
+    kill "$xvfb" 2>/dev/null
+    cat "$log"
+    # For the reader: the bound (30 s) and the box's wait after a signal
+    # (15 s); what the folder holds is what the test asks.
+    echo "ended $took s after the signal"
+    [ -e "$copy" ] && echo "the copy is under its name" || echo "the copy is not there"
+    ls "$copy".tmp.* > /dev/null 2>&1 && echo "a temporary file was left" || echo "no temporary file left"
+    echo "exit=$status"
+    exit 0
+fi
 env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="/taviks_revar.z64.tmp." SLOW_FSYNC_GATE="$gate" TAVIK_DATA_DIR="$dir/data" \
     SDL_AUDIODRIVER=dummy setsid "$program" > "$log" 2>&1 &
 pid=$!
 choose_in_the_picker "$dir/chosen.z64"
 
-copy="$dir/data/taviks_revar.z64"
 if [ "$ended" = lost ]; then
     copy_on_its_way() { ls "$copy".tmp.* > /dev/null 2>&1; }
     wait_for "the copy never began" copy_on_its_way

@@ -1,5 +1,6 @@
 // Preloaded into the program by the tests of a slow or failing disk: every
-// fsync of a file whose path holds SLOW_FSYNC_MATCH, or made on a thread
+// fsync of a file whose path holds SLOW_FSYNC_MATCH (of a folder alone with
+// SLOW_FSYNC_FOLDERS set: the flush after a rename), or made on a thread
 // named SLOW_FSYNC_THREAD, takes SLOW_FSYNC_MS longer, as on a USB stick or
 // a network folder, or waits until the file SLOW_FSYNC_GATE is there (a
 // disk that answers when the test says so), and then, with SLOW_FSYNC_ERRNO
@@ -16,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -31,8 +33,11 @@ static int path_matches(int fd) {
     return strstr(target, match) != NULL;
 }
 
-// Whether this fsync is one the test slows or fails.
+// Whether this fsync is one the test slows or fails; with
+// SLOW_FSYNC_FOLDERS set, only a folder's (the flush that follows a rename).
 static int matches(int fd) {
+    struct stat st;
+    if (getenv("SLOW_FSYNC_FOLDERS") != NULL && (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))) return 0;
     const char* thread = getenv("SLOW_FSYNC_THREAD");
     if (thread != NULL) {
         char name[32] = "";

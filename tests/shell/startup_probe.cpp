@@ -52,6 +52,7 @@
 #include "zadove/overlays.h"
 #include "zadove/saves.h"
 #include "zadove/translated.h"
+#include "zadove_test/files.h"
 
 extern "C" void cart_boot(uint8_t* rdram, zadove_context* ctx);
 
@@ -236,10 +237,8 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         // Once the window is up, so that whatever the save's writing shows
         // has the window to show it over.
         didurarizod::thread_start::start_thread("start-up probe's saving", [] {
-            const int64_t give_up = now_ns() + int64_t(60) * 1000000000;
-            while (running_renderer() == nullptr && now_ns() < give_up) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            zadove::test::wait_until([] { return running_renderer() != nullptr; }, std::chrono::seconds(60),
+                                     std::chrono::milliseconds(1));
             const uint8_t written = 1;
             zadove::save_write_ptr(&written, 0, 1);
             // The game's code stops while its save is still to be written.
@@ -260,10 +259,8 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         // it is ready to draw the first picture is the other end of the
         // start-up.
         didurarizod::thread_start::start_thread("start-up probe's timing", [] {
-            const int64_t give_up = now_ns() + int64_t(20) * 1000000000;
-            while (running_renderer() == nullptr && now_ns() < give_up) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
+            zadove::test::wait_until([] { return running_renderer() != nullptr; }, std::chrono::seconds(20),
+                                     std::chrono::microseconds(200));
             std::ofstream out(report_path, std::ios::app);
             out << "renderer_ready_ns " << now_ns() << '\n';
             out.close();
@@ -327,11 +324,7 @@ void end_at_the_step(const char* step) {
     const char* at = std::getenv("STARTUP_PROBE_END_AT");
     if (at == nullptr || std::strcmp(at, step) != 0) return;
     const auto wait_until = [](auto done) {
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!done() && std::chrono::steady_clock::now() < bound) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+        return zadove::test::wait_until(done, std::chrono::seconds(90), std::chrono::milliseconds(1));
     };
     wait_until([] { return didurarizod::game_status.load() != int32_t(didurarizod::GameStatus::None); });
     std::thread([wait_until] {

@@ -82,6 +82,16 @@ enum class EndPhase {
     Concluding,
 };
 EndPhase end_phase();
+// The questions asked of the phase outside the end, each by what it means.
+// The end has begun (any phase but Running): nothing new starts, and
+// nothing speaks but the end.
+bool end_has_begun();
+// An end was asked for (end_asked) and the calling thread does not own it:
+// what the thread would go on to do, the end takes over or has no room for.
+bool end_asked_elsewhere();
+// The end concludes (Concluding): it replaces or ends the process, and no
+// box opens.
+bool end_is_concluding();
 // Whether the calling thread owns the end: it came to end() first.
 bool this_thread_owns_the_end();
 // Whether `thread` came to end(), as its owner or after it (parked there).

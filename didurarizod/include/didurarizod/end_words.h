@@ -65,11 +65,49 @@ WriteReport write_report(Written written, const std::string& file, const std::st
 // it is to tell (end_tells_write_failures); else the run is marked failed,
 // and where the trouble `begins` with this write, `notice` (a
 // write_failure_text during the run, or several such) is told in a notice
-// the game goes on after.
+// the game goes on after: in a box where none of the writer's (the calling
+// thread's) is up and it tells another fact than the last such box, else
+// on standard error alone.
 void tell_write_trouble(bool begins, const std::string& notice);
-// The same for one file whose trouble begins: write_failure_text's words,
-// `kept` saying what is not kept meanwhile.
-void tell_write_trouble(const std::string& file, const std::string& reason, std::string_view kept);
+
+// A writer's words for a lack of memory (docs/ending.md, Boxes during the
+// run). A write that finds no memory may find none to word its failure
+// either: these are made beforehand, where memory can be had (a save's when
+// its path is set, a mod's file's at each ask, a write-behind's at each
+// hand-over), and told as they stand, held (a shared record) or taken (a
+// swap), never copied, so that telling them allocates nothing.
+struct NoMemoryWords {
+    // The lack of memory in the words of the limit in force
+    // (lack_of_memory_text): the failed write's reason.
+    std::string reason = {};
+    // What the writer's notice says of a write that failed for it during
+    // the run (write_failure_text's words, or the writer's own about them).
+    std::string notice = {};
+    // The same where a change of the user's is at stake and the notice says
+    // so (a mod's file holding a choice of the player's); empty where the
+    // writer has one notice.
+    std::string users_notice = {};
+    // The run's last write that failed for it, for the end's report (a
+    // save's); empty where the writer words that from `reason` at the end.
+    std::string last = {};
+
+    // The reason made now; the writer adds what it says of it.
+    static NoMemoryWords made();
+    // Taken, leaving none: a swap, which allocates nothing.
+    NoMemoryWords taken() noexcept;
+    // None, keeping the storage (a child forked from the process starts from
+    // none without freeing what its parent's threads may have held).
+    void clear() noexcept;
+};
+
+// A write of a writer's file that failed where there was no memory to word
+// it, and no words made beforehand either: where its trouble `begins`, said
+// on standard error in words that need none ("<log> <write><of> failed, and
+// there was no memory to say why": "[saves] a save failed, ...", "[ZADOVE]
+// a write of the settings failed, ..."), and told as tell_write_trouble
+// tells a write that failed, with no notice: the run is failed unless the
+// end tells it. Allocates nothing.
+void tell_write_trouble_without_words(bool begins, const char* log, std::string_view write, std::string_view of = {});
 
 // What a write the user waits for outside the end (the first start's copy
 // of the ROM) says on a slow disk, in the end's words for its writers:

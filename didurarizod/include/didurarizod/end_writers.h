@@ -87,6 +87,10 @@ void set_end_write_notice_for_tests(std::chrono::milliseconds notice);
 // and for a write the user waits for before the game: kEndWriteNotice, or
 // what a test set.
 std::chrono::milliseconds end_write_notice();
+// How long the end waits for its writers together, the bound its notice
+// names, from the moment it asks them (begin): kEndWriteLimit, or what a
+// test set.
+std::chrono::milliseconds end_write_limit();
 
 // The slow disk's notice, one for every write that can be slow: the end's
 // writers (the end waits for the notice's delay as it waits for them, and
@@ -114,8 +118,6 @@ public:
     SlowWriteNotice(const SlowWriteNotice&) = delete;
     SlowWriteNotice& operator=(const SlowWriteNotice&) = delete;
 
-    // When the notice's delay has passed: end_write_notice() after it began.
-    std::chrono::steady_clock::time_point due() const;
     // Says `text` now, unless the notice said its words already.
     void say_now(const std::string& text);
 

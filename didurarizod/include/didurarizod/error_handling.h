@@ -2,8 +2,9 @@
 // and the messages shown through them. The parts of the end each have a
 // header of their own: the end and the run's marks (end.h), the threads that
 // write the user's files (end_writers.h), their words (end_words.h), the
-// signals that end the program (end_signals.h); the threads the program
-// starts and the limits that refuse them are thread_start.h's.
+// signals that end the program (end_signals.h); what a thread the program
+// cannot start does is thread_start.h's, the start itself and the limits
+// that refuse one support/thread_start's.
 #pragma once
 
 namespace didurarizod::error_handling {
@@ -46,7 +47,9 @@ void set_callbacks(const callbacks_t& callbacks);
 // dialog when one is installed, and waits for it.
 void message_box(const char* msg);
 // The same without waiting for the user: for a thread whose work goes on
-// while the box is up (the saving thread's writes).
-void notify(const char* msg);
+// while the box is up (the saving thread's writes). `closed` (when not null)
+// is called, on any thread, once the box has gone, or at once where none
+// was shown.
+void notify(const char* msg, void (*closed)() = nullptr);
 
 }  // namespace didurarizod::error_handling

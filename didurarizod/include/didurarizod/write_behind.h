@@ -22,10 +22,10 @@ namespace didurarizod::error_handling {
 
 // Whether a writer's `thread` still writes: it was started, and did not
 // come to the end, where it is parked for good. The one rule of every wait
-// for a writer's thread (the write-behinds', the saves'), looked at as each
-// wait begins (the end asks its writers again every tick): one that no
-// longer writes is not waited for, and what it was to write is written
-// where it is waited for.
+// for a writer's thread (the write-behinds', the saves', the mods'), looked
+// at as each wait begins (the end asks its writers again every tick): one
+// that no longer writes is not waited for, and what it was to write is
+// written where it is waited for.
 bool writer_thread_writes(std::thread::id thread);
 
 class WriteBehind {
@@ -134,9 +134,9 @@ private:
     Trouble trouble_ = nullptr;
     Words words_ = nullptr;
     // A lack of memory in the words of the limit in force, and what words_
-    // says of it, made by the last hand-over for a write that finds none.
-    std::string no_memory_reason_;
-    std::string no_memory_words_;
+    // says of it (its notice), made by the last hand-over for a write that
+    // finds none.
+    NoMemoryWords no_memory_;
     // The hand-overs, counted: the last that holds a change of the user's,
     // and the last that reached the file.
     uint64_t handed_over_ = 0;

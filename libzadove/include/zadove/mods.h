@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "safe_file/read_file.h"
 #include "zadove/config.h"
@@ -597,7 +598,7 @@ private:
     // have met holding them).
     bool write_batch(const std::chrono::steady_clock::time_point* until);
     bool write_unwritten(const std::chrono::steady_clock::time_point* until);
-    didurarizod::error_handling::WriteReport write_queued_on_own_thread(std::chrono::steady_clock::time_point deadline);
+    didurarizod::error_handling::WriteReport write_queued_here(std::chrono::steady_clock::time_point deadline);
     // A write of "mods.json", or of the mod's options at `path`, asked for:
     // counted once the change it writes is made, before it is posted, so
     // that a copy made after a look at the count holds what it counts.
@@ -619,6 +620,9 @@ private:
     // by what `stopped` says.
     std::string unfinished_text(const char* stopped = nullptr);
     bool on_saving_thread() const;
+    // The saving thread was started and no longer writes: it came to the
+    // end (writer_thread_writes, the one rule of a writer's thread gone).
+    bool saving_thread_gone() const;
     const ModHandle* find_mod(const std::string& mod_id) const;
     void auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
                           bool call_callbacks);
@@ -658,18 +662,13 @@ private:
     // a change of the player's, and the last on disk. Told once when the
     // trouble begins, and by the end.
     // A lack of memory in the words of the limit in force, and the run's
-    // notice of it, without and with the player's choices at stake: made at
-    // each ask, where memory can be had, for a write that finds none to make
-    // them.
-    struct NoMemoryWords {
-        std::string reason;
-        std::string notice;
-        std::string chosen_notice;
-    };
+    // notice of it, without and with the player's choices at stake (its
+    // users_notice): made at each ask, where memory can be had, for a write
+    // that finds none to make them.
     struct FileWrites {
         std::string file;
         std::string failure;
-        std::shared_ptr<const NoMemoryWords> no_memory_words;
+        std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> no_memory_words;
         bool no_memory = false;  // the last write found no memory: its reason is no_memory_words'
         uint64_t asked = 0;
         uint64_t chosen = 0;
@@ -679,7 +678,8 @@ private:
     std::map<std::string, FileWrites> file_writes;
     std::mutex file_writes_mutex;
     // The words made at an ask for the file `key`, named `file`.
-    static std::shared_ptr<const NoMemoryWords> words_without_memory(const std::string& key, const std::string& file);
+    static std::shared_ptr<const didurarizod::error_handling::NoMemoryWords> words_without_memory(
+        const std::string& key, const std::string& file);
     // A write that found no memory, of the file `key`, or (none) of every
     // mod's options file asked for and not yet on disk: it stays unwritten
     // and is told in the words its ask made, allocating nothing. False when

@@ -1,10 +1,15 @@
 #include "file_identity.h"
 
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "safe_file/read_file.h"
 #include "safe_file/test_seams.h"
@@ -13,30 +18,250 @@ namespace safe_file {
 
 namespace {
 
-// Whether looks at a file answer by its path, as a test has it.
+// Whether looks at a file answer by its path, and whether reads through such
+// a mount are direct, as a test has it (without O_DIRECT, which the test's
+// file system may refuse).
 std::atomic<bool> fstat_by_path{false};
+std::atomic<bool> direct_reads_for_tests{false};
+
+bool on_fuse(int fd) {
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
+}
 
 }  // namespace
 
 void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
 
-bool answers_by_path(int fd) {
-    if (fstat_by_path) return true;
-    struct statfs fs {};
-    return ::fstatfs(fd, &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
+void read_directly_for_tests(bool direct) { direct_reads_for_tests = direct; }
+
+bool answers_by_path(int fd) { return fstat_by_path || on_fuse(fd); }
+
+bool ask_size_afresh(int fd, uint64_t& size) {
+    struct statx now {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) != 0 ||
+        (now.stx_mask & STATX_SIZE) == 0) {
+        return false;
+    }
+    size = now.stx_size;
+    return true;
 }
 
-bool is_one_file(int fd, const struct stat& held, const struct stat& named) {
-    if (answers_by_path(fd)) return (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
-    return FileId::of(held) == FileId::of(named);
+uint64_t digest_on(uint64_t digest, const uint8_t* bytes, size_t length) {
+    for (size_t i = 0; i < length; i++) digest = (digest ^ bytes[i]) * 1099511628211ull;
+    return digest;
 }
 
-bool stands_at(int fd, const char* name, bool follow) {
+int read_directly(int fd) {
+    if (direct_reads_for_tests) return ::fcntl(fd, F_GETFL);
+    if (!on_fuse(fd)) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return -1;
+    return flags;
+}
+
+namespace {
+
+constexpr size_t kPiece = 4096;
+
+// A descriptor's bytes, a piece at a time from any place, by read_all's rule
+// (see read_until_whole in read_file.cpp): where looks answer by the path,
+// each read is direct where the file system takes it, else one whose end
+// must meet the size the file system tells when asked afresh. The
+// descriptor's flags and place are put back when it goes. Allocates
+// nothing.
+class Pieces {
+public:
+    explicit Pieces(int fd) : fd_(fd), by_path_(answers_by_path(fd)), place_(::lseek(fd, 0, SEEK_CUR)) {
+        if (!by_path_) return;
+        // Also where the kernel cached no size at all: a direct read from it
+        // finds nothing.
+        uint64_t size = 0;
+        ask_size_afresh(fd, size);
+        flags_ = read_directly(fd);
+    }
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+    ~Pieces() {
+        if (flags_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
+        if (place_ >= 0) ::lseek(fd_, place_, SEEK_SET);
+    }
+
+    // The piece from `at`, a whole one unless the file ends in it: its
+    // length, or -1 where a read failed.
+    ssize_t read(uint64_t at, const uint8_t*& bytes) {
+        bytes = piece_;
+        size_t got = 0;
+        while (got < kPiece) {
+            const auto from = static_cast<off_t>(at + got);
+            ssize_t n;
+            if (by_path_ && flags_ < 0) {
+                // Through the kernel's cache, as the mount has it.
+                if (::lseek(fd_, from, SEEK_SET) < 0) return -1;
+                n = read_through_cache(fd_, piece_ + got, kPiece - got);
+            } else {
+                n = ::pread(fd_, piece_ + got, kPiece - got, from);
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            got += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(got);
+    }
+    // Whether a read that ended at `end` found the end of the file held.
+    bool whole_at(uint64_t end) const {
+        uint64_t size = 0;
+        return !by_path_ || flags_ >= 0 || (ask_size_afresh(fd_, size) && size == end);
+    }
+
+private:
+    int fd_;
+    bool by_path_;
+    off_t place_;
+    int flags_ = -1;
+    uint8_t piece_[kPiece];
+};
+
+// The bytes a writer put in its file, as pieces.
+struct Written {
+    std::span<const uint8_t> data;
+
+    ssize_t read(uint64_t at, const uint8_t*& bytes) const {
+        const uint64_t from = std::min<uint64_t>(at, data.size());
+        bytes = data.data() + from;
+        return static_cast<ssize_t>(std::min<uint64_t>(kPiece, data.size() - from));
+    }
+    bool whole_at(uint64_t) const { return true; }
+};
+
+// What the bytes of two files, read side by side, showed.
+enum class Compared { Same, Differ, NotWhole, Failed };
+
+// Compares `theirs` with `known` to both their ends (the bytes of `theirs`
+// a beginning of those of `known` where `beginning` suffices), with the
+// digest of `known`'s bytes.
+template <typename Known>
+Compared compare(Known& known, Pieces& theirs, bool beginning, uint64_t& digest) {
+    digest = kDigestStart;
+    bool same = true, known_ended = false, their_ended = false;
+    uint64_t known_end = 0, their_end = 0;
+    for (uint64_t at = 0; !known_ended || !their_ended; at += kPiece) {
+        const uint8_t* ours = nullptr;
+        const uint8_t* their = nullptr;
+        ssize_t n = 0, m = 0;
+        if (!known_ended) {
+            n = known.read(at, ours);
+            if (n < 0) return Compared::Failed;
+            digest = digest_on(digest, ours, static_cast<size_t>(n));
+            known_ended = static_cast<size_t>(n) < kPiece;
+            known_end = at + static_cast<uint64_t>(n);
+        }
+        if (!their_ended) {
+            m = theirs.read(at, their);
+            if (m < 0) return Compared::Failed;
+            their_ended = static_cast<size_t>(m) < kPiece;
+            their_end = at + static_cast<uint64_t>(m);
+        }
+        const auto common = static_cast<size_t>(std::min(n, m));
+        same = same && (common == 0 || std::memcmp(ours, their, common) == 0);
+    }
+    if (!known.whole_at(known_end) || !theirs.whole_at(their_end)) return Compared::NotWhole;
+    const bool lengths = known_end == their_end || (beginning && their_end < known_end);
+    return same && lengths ? Compared::Same : Compared::Differ;
+}
+
+// `name` opened to have its bytes read: the descriptor, or -1.
+int open_to_compare(const char* name, bool follow) {
+    return ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
+}
+
+// Whether the regular file under `name` holds what its writer put in it.
+bool holds_written(const char* name, bool follow, const Proof& proof) {
+    const int fd = open_to_compare(name, follow);
+    if (fd < 0) return false;
+    struct stat st {};
+    Compared compared = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? Compared::NotWhole : Compared::Failed;
+    Written written{proof.data};
+    for (int read = 0; read < kMaxWholeReads && compared == Compared::NotWhole; read++) {
+        Pieces theirs(fd);
+        uint64_t digest = 0;
+        compared = compare(written, theirs, proof.by == Proof::By::BeginningOf, digest);
+    }
+    ::close(fd);
+    return compared == Compared::Same;
+}
+
+// Whether the regular file under `name` holds the bytes of the file `held`
+// holds. Bytes that differ from the file held, read the same twice, are
+// another file's; where the file held reads otherwise at each read, or a
+// read fails, they prove nothing.
+Identity holds_own_bytes(int held, const char* name, bool follow) {
+    const int fd = open_to_compare(name, follow);
+    if (fd < 0) return errno == ENOENT || errno == ELOOP ? Identity::Other : Identity::NotProven;
+    struct stat st {};
+    Identity found = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? Identity::NotProven : Identity::Other;
+    uint64_t before = 0;
+    bool differed = false;
+    for (int read = 0; read < kMaxWholeReads && found == Identity::NotProven; read++) {
+        Pieces ours(held), theirs(fd);
+        uint64_t digest = 0;
+        const Compared compared = compare(ours, theirs, false, digest);
+        if (compared == Compared::Failed) break;
+        if (compared == Compared::Same) found = Identity::One;
+        if (compared != Compared::Differ) continue;
+        if (differed && digest == before) found = Identity::Other;
+        differed = true;
+        before = digest;
+    }
+    ::close(fd);
+    return found;
+}
+
+}  // namespace
+
+// A FUSE mount's looks tell the file's numbers as the file system has them,
+// or as the kernel cached them for the file held: numbers that differ are
+// another file there too. As a test has it, looks answer for the name alone.
+bool is_one_file(const struct stat& held, const struct stat& named) {
+    const bool kind = (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
+    return fstat_by_path ? kind : kind && FileId::of(held) == FileId::of(named);
+}
+
+// A file that is no regular file (a folder, a FIFO) holds no bytes to prove
+// it: there its kind is all a look can tell.
+Identity identify(int fd, const char* name, bool follow, const Proof& proof) {
     struct stat held {
     }, named{};
-    if (fd < 0 || ::fstat(fd, &held) != 0) return false;
-    if ((follow ? ::stat(name, &named) : ::lstat(name, &named)) != 0) return false;
-    return is_one_file(fd, held, named);
+    if (fd < 0 || ::fstat(fd, &held) != 0) return Identity::Other;
+    if ((follow ? ::stat(name, &named) : ::lstat(name, &named)) != 0) return Identity::Other;
+    if (!is_one_file(held, named)) return Identity::Other;
+    if (proof.by != Proof::By::OwnBytes) return holds_written(name, follow, proof) ? Identity::One : Identity::Other;
+    if (!S_ISREG(named.st_mode) || !answers_by_path(fd)) return Identity::One;
+    return holds_own_bytes(fd, name, follow);
+}
+
+bool stands_at(int fd, const char* name, bool follow, const Proof& proof) {
+    return identify(fd, name, follow, proof) == Identity::One;
+}
+
+bool digest_to_end(int fd, uint64_t from, uint64_t& length, uint64_t& digest) {
+    for (int read = 0; read < kMaxWholeReads; read++) {
+        Pieces pieces(fd);
+        digest = kDigestStart;
+        uint64_t at = from;
+        for (;;) {
+            const uint8_t* bytes = nullptr;
+            const ssize_t n = pieces.read(at, bytes);
+            if (n < 0) return false;
+            digest = digest_on(digest, bytes, static_cast<size_t>(n));
+            at += static_cast<uint64_t>(n);
+            if (static_cast<size_t>(n) < kPiece) break;
+        }
+        length = at - from;
+        if (pieces.whole_at(at)) return true;
+    }
+    return false;
 }
 
 bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {

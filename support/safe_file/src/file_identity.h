@@ -1,11 +1,19 @@
 // Which file stands under a name, and whether a read of it is whole: the one
-// check of the writer, the opener and the set-aside. Where a look at a
-// descriptor answers for whatever stands under the file's name now (FUSE file
-// systems that answer fstat by the file's path, bindfs among them, beside a
-// direct path to the same folder), a look tells nothing but that a file of
-// that kind stands there, and a read stops at the size the kernel cached for
-// the file the name held before: what a file holds is checked by its bytes.
+// check of the writer, the opener, the set-aside and a file opened again.
+// Where a look at a descriptor answers for whatever stands under the file's
+// name now (FUSE file systems that answer fstat by the file's path, bindfs
+// among them, beside a direct path to the same folder), a look tells nothing
+// but that a file of that kind stands there, and a read stops at the size
+// the kernel cached for the file the name held before: there what stands
+// under the name is proven to be the file held by its bytes, read to their
+// end by the file system (see Pieces), against the bytes of the descriptor
+// or those its writer put in it.
 #pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
 
 struct stat;
 
@@ -15,13 +23,54 @@ namespace safe_file {
 // system's, or any as a test has it. Safe in a signal's handler.
 bool answers_by_path(int fd);
 
-// Whether `held` (a look at the descriptor `fd`) and `named` (a look at a
-// name) found one file. Where looks answer by the path, any file of its kind
-// passes. Safe in a signal's handler.
-bool is_one_file(int fd, const struct stat& held, const struct stat& named);
+// What stands under a name, against the file a descriptor holds.
+enum class Identity {
+    One,        // the file held
+    Other,      // another file, or nothing
+    NotProven,  // bytes that prove neither (a file changing at each read, a read that failed)
+};
 
-// Whether the file `fd` holds stands under `name`, the name itself or the
-// file a link there leads to (`follow`). Safe in a signal's handler.
-bool stands_at(int fd, const char* name, bool follow);
+// What proves the file held to be the one under a name: its descriptor's
+// own bytes (where the look cannot), or, always, the bytes its writer put in
+// it, all of them or a beginning of them (a file still being written).
+struct Proof {
+    enum class By { OwnBytes, AllOf, BeginningOf };
+    By by = By::OwnBytes;
+    std::span<const uint8_t> data;
+};
+
+// What stands under `name`, the name itself or the file a link there leads
+// to (`follow`), against the file `fd` holds. Allocates nothing: safe in a
+// signal's handler.
+Identity identify(int fd, const char* name, bool follow, const Proof& proof = {});
+// Whether it is the file held.
+bool stands_at(int fd, const char* name, bool follow, const Proof& proof = {});
+
+// Whether `held` (a look at a descriptor) and `named` (a look at a name)
+// may have found one file: one of its kind and, but where a test has looks
+// answer for the name alone, its numbers. Where looks answer by the path
+// that is all they tell: what it holds is for identify to prove. Safe in a
+// signal's handler.
+bool is_one_file(const struct stat& held, const struct stat& named);
+
+// A digest of bytes (FNV-1a), from kDigestStart or carried on from the
+// digest of those before them.
+inline constexpr uint64_t kDigestStart = 14695981039346656037ull;
+uint64_t digest_on(uint64_t digest, const uint8_t* bytes, size_t length);
+
+// What the bytes of `fd` from `from` to its end, read whole, come to: their
+// length and digest. False where no read was whole (see Pieces).
+bool digest_to_end(int fd, uint64_t from, uint64_t& length, uint64_t& digest);
+
+// Asks the file system afresh for the size of the file `fd` holds, which
+// also hands the kernel that size for the next read: false where it tells
+// none.
+bool ask_size_afresh(int fd, uint64_t& size);
+// The descriptor set to read directly, on a FUSE file system that takes it:
+// the flags to put back, or -1 where it reads through the kernel's cache.
+int read_directly(int fd);
+// read(2) through the kernel's cache, or what a test's mount answers (see
+// cut_reads_for_tests).
+ssize_t read_through_cache(int fd, void* into, size_t room);
 
 }  // namespace safe_file

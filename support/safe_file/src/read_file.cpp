@@ -1,10 +1,8 @@
 #include "safe_file/read_file.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -25,10 +23,6 @@
 namespace safe_file {
 
 namespace {
-
-// Whether reads through a mount that answers by the path are direct, as a
-// test has it (without O_DIRECT, which the test's file system may refuse).
-std::atomic<bool> direct_reads_for_tests{false};
 
 // Reads a test cuts short, as a mount's kernel cuts them at an older file's
 // size: how many more, and where.
@@ -75,10 +69,11 @@ int open_to_read(const std::filesystem::path& path, int flags) {
     return ::open(path.c_str(), flags);
 }
 
-// read(2) through the kernel's cache, or what a test's mount answers: where
-// the kernel cached the size of an older file under the name, a read stops
-// there, and one from there finds the end of the file (a cut read of the
-// test's is over).
+}  // namespace
+
+// Where the kernel cached the size of an older file under the name, a read
+// stops there, and one from there finds the end of the file (a cut read of
+// the test's is over).
 ssize_t read_through_cache(int fd, void* into, size_t room) {
     if (cut_reads_left.load() > 0) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -91,6 +86,8 @@ ssize_t read_through_cache(int fd, void* into, size_t room) {
     }
     return ::read(fd, into, room);
 }
+
+namespace {
 
 // Set once openat2 was found missing, or by a test.
 std::atomic<bool> kernel_lacks_openat2{false};
@@ -181,8 +178,8 @@ FileId FileId::of(const struct stat& st) {
 }
 
 FileVersion FileVersion::of(const struct stat& st) {
-    return FileVersion{FileId::of(st), static_cast<uint64_t>(st.st_size), nanoseconds(st.st_mtim),
-                       nanoseconds(st.st_ctim)};
+    return FileVersion{
+        FileId::of(st), static_cast<uint64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim), {}};
 }
 
 HeldFile::HeldFile(HeldFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -198,8 +195,6 @@ HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
 HeldFile::~HeldFile() {
     if (fd_ >= 0) ::close(fd_);
 }
-
-void read_directly_for_tests(bool direct) { direct_reads_for_tests = direct; }
 
 void cut_reads_for_tests(int reads, uint64_t size) {
     cut_reads_at = size;
@@ -217,14 +212,28 @@ namespace {
 
 // What a look found (`looked` 0, and `now`) is `version`'s file as it was.
 bool shows(const FileVersion& version, int looked, const struct stat& now) {
-    return version.id.known && looked == 0 && S_ISREG(now.st_mode) && FileVersion::of(now) == version;
+    FileVersion seen = FileVersion::of(now);
+    seen.proof = version.proof;
+    return version.id.known && looked == 0 && S_ISREG(now.st_mode) && seen == version;
 }
 
 }  // namespace
 
+bool FileVersion::prove_by_bytes(const HeldFile& file, uint64_t from) {
+    proof = {};
+    if (!file || !answers_by_path(file.fd())) return true;
+    proof.from = from;
+    proof.taken = digest_to_end(file.fd(), from, proof.length, proof.digest);
+    return proof.taken;
+}
+
 bool FileVersion::is_held_by(const HeldFile& file) const {
     struct stat now {};
-    return file && shows(*this, ::fstat(file.fd(), &now), now);
+    if (!file || !shows(*this, ::fstat(file.fd(), &now), now)) return false;
+    if (!answers_by_path(file.fd())) return true;
+    uint64_t length = 0, digest = 0;
+    return proof.taken && digest_to_end(file.fd(), proof.from, length, digest) && length == proof.length &&
+           digest == proof.digest;
 }
 
 bool FileVersion::is_at(const std::filesystem::path& path) const {
@@ -419,30 +428,6 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
     return true;
 }
 
-// Asks the file system afresh for the size of the file `fd` holds, which
-// also hands the kernel that size for the next read: false where it tells
-// none.
-bool ask_size_afresh(int fd, uint64_t& size) {
-    struct statx now {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) != 0 ||
-        (now.stx_mask & STATX_SIZE) == 0) {
-        return false;
-    }
-    size = now.stx_size;
-    return true;
-}
-
-// The descriptor set to read directly, on a FUSE file system that takes it:
-// the flags to put back, or -1 where it reads through the kernel's cache.
-int read_directly(int fd) {
-    if (direct_reads_for_tests) return ::fcntl(fd, F_GETFL);
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0 || fs.f_type != FUSE_SUPER_MAGIC) return -1;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return -1;
-    return flags;
-}
-
 // Through a mount whose looks answer by the path, a read stops at the size
 // the kernel cached for the file the name held before (another program
 // renamed a longer one in beside the mount): the file is read again from
@@ -508,11 +493,7 @@ namespace {
 
 // What a read into the caller's memory got, for the next read to agree with
 // (FNV-1a).
-uint64_t digest_of(std::span<const uint8_t> bytes) {
-    uint64_t digest = 14695981039346656037ull;
-    for (const uint8_t byte : bytes) digest = (digest ^ byte) * 1099511628211ull;
-    return digest;
-}
+uint64_t digest_of(std::span<const uint8_t> bytes) { return digest_on(kDigestStart, bytes.data(), bytes.size()); }
 
 }  // namespace
 

@@ -126,6 +126,7 @@ bool replace_with(const fs::path& path, TempFile& temp, const Options& options) 
         }
     }
     if (fail_if_taken_over(temp) || !put_in_place(temp, path)) return false;
+    reached(WriteStep::InPlace, path);
     sync_folder_of(path);
     return true;
 }

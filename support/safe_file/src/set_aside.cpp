@@ -5,11 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "file_identity.h"
 #include "names.h"
@@ -23,14 +21,21 @@ namespace {
 
 // Why a set-aside moved nothing, when the file under the name is not, or
 // cannot be proven to be, the one its caller read.
-enum class AsideRefusal { AnotherFile = 1, NothingHeld };
+enum class AsideRefusal { AnotherFile = 1, NothingHeld, NotProven };
 
 class AsideCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "set_aside"; }
     std::string message(int code) const override {
-        return code == static_cast<int>(AsideRefusal::NothingHeld) ? "the file read is no longer held open"
-                                                                   : "another file now stands under its name";
+        switch (static_cast<AsideRefusal>(code)) {
+            case AsideRefusal::NothingHeld:
+                return "the file read is no longer held open";
+            case AsideRefusal::NotProven:
+                return "what stands under its name could not be proven to be the file read";
+            case AsideRefusal::AnotherFile:
+                break;
+        }
+        return "another file now stands under its name";
     }
 };
 
@@ -40,6 +45,11 @@ const std::error_category& aside_category() {
 }
 
 void refuse_aside(std::error_code& ec, AsideRefusal why) { ec.assign(static_cast<int>(why), aside_category()); }
+
+// Why a set-aside moves nothing where what it found is not the file read.
+void refuse_aside(std::error_code& ec, Identity found) {
+    refuse_aside(ec, found == Identity::NotProven ? AsideRefusal::NotProven : AsideRefusal::AnotherFile);
+}
 
 std::function<void(AsideStep)> aside_step_hook;
 
@@ -56,7 +66,6 @@ fs::path link_aside(const fs::path& path, const HeldFile& read, int& error);
 fs::path aside_name(const fs::path& path, int n);
 bool has_a_name(const HeldFile& read);
 bool stands_under_both(const HeldFile& read, const fs::path& stays, const fs::path& goes, HeldFile::Links links);
-bool same_bytes(const fs::path& a, const fs::path& b);
 fs::path move_aside(const fs::path& path, const fs::path& own, std::error_code& ec);
 
 }  // namespace
@@ -80,16 +89,22 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
     // it leads to would give a file of another folder a second name and
     // take the user's link away.
     HeldFile::Links links = HeldFile::Links::NotFollowed;
-    if (!read.is_at(path, links)) {
+    Identity found = identify(read.fd(), path.c_str(), false);
+    if (found == Identity::Other) {
         links = HeldFile::Links::Follow;
-        if (!read.is_at(path, links)) {
-            refuse_aside(ec, AsideRefusal::AnotherFile);
-            return {};
-        }
+        found = identify(read.fd(), path.c_str(), true);
+    }
+    if (found != Identity::One) {
+        refuse_aside(ec, found);
+        return {};
     }
     reached(AsideStep::Looked);
     fs::path aside;
-    if (links == HeldFile::Links::NotFollowed) {
+    // Through a mount whose looks answer by the path, a link through the
+    // descriptor links whatever stands under the name the file system knows
+    // the file by now: there the name is taken first, as from a file with no
+    // hard link.
+    if (links == HeldFile::Links::NotFollowed && !answers_by_path(read.fd())) {
         int error = 0;
         aside = link_aside(path, read, error);
         if (error == EEXIST) {
@@ -129,15 +144,19 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
     reached(AsideStep::Renamed);
     // With the file read linked under the aside name, what the rename took
     // goes once it proves to be the file read; without, it is moved there.
-    if (aside.empty() ? !read.is_at(own, links) : !stands_under_both(read, aside, own, links)) {
-        // Another file came under the name between the look and the rename:
-        // it goes back where it stood, unless yet another took the name
+    const Identity taken = aside.empty() ? identify(read.fd(), own.c_str(), links == HeldFile::Links::Follow)
+                           : stands_under_both(read, aside, own, links) ? Identity::One
+                                                                        : Identity::Other;
+    if (taken != Identity::One) {
+        // Another file came under the name between the look and the rename,
+        // or what the rename took cannot be proven to be the file read: it
+        // goes back where it stood, unless yet another took the name
         // meanwhile. The file read is under the aside name if it was linked
         // there before it lost its name.
         reached(AsideStep::Caught);
         if (move_to_free_name(own, path) != 0) stray = own;
         sync_folder_of(path);
-        if (aside.empty()) refuse_aside(ec, AsideRefusal::AnotherFile);
+        if (aside.empty()) refuse_aside(ec, taken);
         return aside;
     }
     reached(AsideStep::Checked);
@@ -175,43 +194,10 @@ bool has_a_name(const HeldFile& read) {
 }
 
 // Whether the file read stands under both names, one of them a second name
-// of the other's file, which may go. Where looks answer by the path, any
-// file passes the look, and the one that goes must hold the bytes of the
-// one that stays: no name is unlinked whose bytes stand nowhere else.
+// of the other's file, which may go. Where looks answer by the path no
+// second name is made, and each look proves the file by its bytes.
 bool stands_under_both(const HeldFile& read, const fs::path& stays, const fs::path& goes, HeldFile::Links links) {
-    return read.is_at(stays, links) && read.is_at(goes, links) &&
-           (!answers_by_path(read.fd()) || same_bytes(stays, goes));
-}
-
-// Whether the regular files under `a` and `b` hold the same bytes, read to
-// their ends through opens of their own.
-bool same_bytes(const fs::path& a, const fs::path& b) {
-    const HeldFile first(::open(a.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    const HeldFile second(::open(b.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat st_a {
-    }, st_b{};
-    if (!first || !second || ::fstat(first.fd(), &st_a) != 0 || ::fstat(second.fd(), &st_b) != 0 ||
-        !S_ISREG(st_a.st_mode) || !S_ISREG(st_b.st_mode)) {
-        return false;
-    }
-    std::vector<uint8_t> from_a(64 * 1024), from_b(from_a.size());
-    const auto read_some = [](int fd, std::vector<uint8_t>& into) {
-        size_t got = 0;
-        while (got < into.size()) {
-            const ssize_t n = ::read(fd, into.data() + got, into.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return ssize_t{-1};
-            if (n == 0) break;
-            got += static_cast<size_t>(n);
-        }
-        return static_cast<ssize_t>(got);
-    };
-    for (;;) {
-        const ssize_t n = read_some(first.fd(), from_a);
-        if (n < 0 || read_some(second.fd(), from_b) != n) return false;
-        if (std::memcmp(from_a.data(), from_b.data(), static_cast<size_t>(n)) != 0) return false;
-        if (static_cast<size_t>(n) < from_a.size()) return true;
-    }
+    return read.is_at(stays, links) && read.is_at(goes, links);
 }
 
 // Where the file has no hard link, or a link under the name leads to it:

@@ -57,35 +57,6 @@ Lock lock_alone(int fd) {
     return errno == EWOULDBLOCK ? Lock::Others : Lock::NoLock;
 }
 
-// How much of the bytes a file must hold: all of them and no more, or a
-// beginning of them (a file still being written).
-enum class Data { All, ABeginning };
-
-// Whether the regular file under `name` holds `data` (its length and its
-// bytes), read to its end through an open of its own. Allocates nothing:
-// safe in a signal's handler.
-bool has_data(const char* name, std::span<const uint8_t> data, Data how) {
-    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    size_t at = 0;
-    uint8_t buffer[4096];
-    while (same) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            same = n == 0;
-            break;
-        }
-        const auto got = static_cast<size_t>(n);
-        same = got <= data.size() - at && std::memcmp(buffer, data.data() + at, got) == 0;
-        at += got;
-    }
-    ::close(fd);
-    return same && (how == Data::ABeginning || at == data.size());
-}
-
 // The table of writes under way.
 
 // Made before any write (static storage, nothing allocated), so that the end
@@ -122,6 +93,10 @@ struct TempSlot {
     // The end removed the file or found it gone: the write puts nothing in
     // place.
     bool ended = false;
+    // Counts the times its file left the fixed name (on its way into place)
+    // and the write ended: a writer of another thread waiting for the name
+    // sleeps on it (see wait_for_other_thread).
+    std::atomic<uint32_t> moves{0};
 };
 
 namespace {
@@ -131,10 +106,10 @@ TempSlot temp_slots[kMaxWritesAtOnce];
 // Set once the end removed the temporary files: no write makes another.
 std::atomic<bool> temps_removed{false};
 
-// How long the end waits for a writer to finish the step it is in (a
-// rename, an unlink) before it goes on without its file: a step that
-// takes longer is on a file system that no longer answers, where the end's
-// own unlink would hang too.
+// How long the end's removal waits, all slots together, for writers to
+// finish the steps they are in (a rename, an unlink) before it goes on
+// without their files: a step that takes longer is on a file system that no
+// longer answers, where the end's own unlink would hang too.
 constexpr int64_t kEndWaitNs = 5'000'000'000;
 
 int64_t monotonic_ns() {
@@ -167,8 +142,15 @@ bool sleep_while(std::atomic<uint32_t>& word, uint32_t seen, int64_t until_ns) {
     return !(slept != 0 && errno == ETIMEDOUT);
 }
 
-void wake_one(std::atomic<uint32_t>& word) {
-    ::syscall(SYS_futex, futex_word(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, 1, nullptr, nullptr, 0);
+void wake(std::atomic<uint32_t>& word, int how_many) {
+    ::syscall(SYS_futex, futex_word(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, how_many, nullptr, nullptr, 0);
+}
+
+// The slot's file left the fixed name, or its write ended: every writer
+// waiting for it looks again.
+void wake_waiters(TempSlot& slot) {
+    slot.moves.fetch_add(1);
+    wake(slot.moves, INT_MAX);
 }
 
 // Has a slot's lock while it lives. The thread that has it already (a
@@ -180,12 +162,12 @@ void wake_one(std::atomic<uint32_t>& word) {
 // rest of the table.
 class SlotLock {
 public:
-    explicit SlotLock(TempSlot& slot, int64_t bound_ns = 0) : slot_(slot) {
+    // Waits for it up to `until_ns` on the monotonic clock (0: no bound).
+    explicit SlotLock(TempSlot& slot, int64_t until_ns = 0) : slot_(slot) {
         const pid_t me = ::gettid();
         const auto mine = static_cast<uint32_t>(me);
         uint32_t seen = slot_.lock.load();
         if (owner_of(seen) == me) return;
-        const int64_t until = bound_ns > 0 ? monotonic_ns() + bound_ns : 0;
         seen = 0;
         if (slot_.lock.compare_exchange_strong(seen, mine)) {
             locked_ = true;
@@ -200,7 +182,7 @@ public:
                 continue;
             }
             if ((seen & kWaitedFor) == 0 && !slot_.lock.compare_exchange_weak(seen, seen | kWaitedFor)) continue;
-            if (!sleep_while(slot_.lock, seen | kWaitedFor, until)) return;
+            if (!sleep_while(slot_.lock, seen | kWaitedFor, until_ns)) return;
             seen = slot_.lock.load();
         }
         locked_ = true;
@@ -208,7 +190,7 @@ public:
     SlotLock(const SlotLock&) = delete;
     SlotLock& operator=(const SlotLock&) = delete;
     ~SlotLock() {
-        if (locked_ && (slot_.lock.exchange(0) & kWaitedFor) != 0) wake_one(slot_.lock);
+        if (locked_ && (slot_.lock.exchange(0) & kWaitedFor) != 0) wake(slot_.lock, 1);
     }
     // Whether the slot is this thread's now (false: the bound passed).
     bool owns() const { return locked_ || owner_of(slot_.lock.load()) == ::gettid(); }
@@ -222,7 +204,7 @@ private:
 // written: what stands there is that file and holds a beginning of its data.
 // Safe in a signal's handler.
 bool has_its_file(const TempSlot& slot, const char* name) {
-    return name[0] != '\0' && stands_at(slot.fd, name, false) && has_data(name, slot.data, Data::ABeginning);
+    return name[0] != '\0' && stands_at(slot.fd, name, false, {Proof::By::BeginningOf, slot.data});
 }
 
 // Removes the file under `name` where it is the one an open under way made
@@ -323,6 +305,7 @@ TempFile::~TempFile() {
     }
     file = HeldFile();
     slot->used = false;
+    wake_waiters(*slot);
     errno = error;
 }
 
@@ -347,7 +330,7 @@ bool TempFile::cancel_if_ended() {
 }
 
 bool TempFile::is_whole_under_name() const {
-    return stands_at(file.fd(), name.c_str(), false) && has_data(name.c_str(), slot->data, Data::All);
+    return stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, slot->data});
 }
 
 void TempFile::forget_name() {
@@ -371,6 +354,7 @@ int TempFile::move_to_own_name(const fs::path& to) {
     slot->moving_to[0] = '\0';
     if (error != 0) return error;
     set_name(*slot, own);
+    wake_waiters(*slot);
     name = own;
     fixed = false;
     return 0;
@@ -435,13 +419,12 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     if (slot.ended) {
         // The end came over the open: the file it made, empty, is this
         // write's own (O_EXCL), where the end did not remove it already.
-        if (stands_at(file.fd(), name.c_str(), false) && has_data(name.c_str(), {}, Data::All)) {
-            ::unlink(name.c_str());
-        }
+        if (stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) ::unlink(name.c_str());
         return under_no_name(ECANCELED);
     }
     slot.fd = file.fd();
-    if (lock_alone(file.fd()) == Lock::Others || !stands_at(file.fd(), name.c_str(), false)) {
+    // What it made holds nothing yet.
+    if (lock_alone(file.fd()) == Lock::Others || !stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) {
         return under_no_name(EEXIST);
     }
     struct stat st {};
@@ -459,18 +442,28 @@ bool create_locked(const fs::path& name, TempFile& temp) {
 // Which write of this process has the file a look found.
 enum class WriteHere { None, ThisThread, AnotherThread };
 
+// Another thread's write whose file a look found: its slot, and how often its
+// file had moved then.
+struct OtherThreadsWrite {
+    TempSlot* slot = nullptr;
+    uint32_t moves = 0;
+};
+
 // Takes over the temporary file `st` where a write on this thread has it: it
 // was reached from inside that write (a stop in it, whose end writes the
 // file again), which cannot go on before this one ends, so this one takes
 // its file over, to go as one a killed writer left would. Which write has
-// it.
-WriteHere take_over_if_own(const struct stat& st) {
+// it (another thread's: in `other`).
+WriteHere take_over_if_own(const struct stat& st, OtherThreadsWrite& other) {
     const pid_t me = ::gettid();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         SlotLock lock(slot);
         if (slot.name[0] == '\0' || !(slot.id == FileId::of(st))) continue;
-        if (slot.writer != me) return WriteHere::AnotherThread;
+        if (slot.writer != me) {
+            other = {&slot, slot.moves.load()};
+            return WriteHere::AnotherThread;
+        }
         slot.taken_over = true;
         return WriteHere::ThisThread;
     }
@@ -486,15 +479,16 @@ enum class LeftTemp {
 };
 
 // Clears a temporary file that was left: one no writer locks, or one a write
-// on this thread has and cannot go back to (see take_over_if_own).
-LeftTemp clear_left_temp(const fs::path& name) {
+// on this thread has and cannot go back to (see take_over_if_own). Another
+// thread's write that has it is in `other`.
+LeftTemp clear_left_temp(const fs::path& name, OtherThreadsWrite& other) {
     struct stat st {};
     if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     if (!S_ISREG(st.st_mode)) return LeftTemp::Other;
     // This process's own are told apart without being opened. No other
     // writer takes a name from a file that is locked, so the name still has
     // it.
-    switch (take_over_if_own(st)) {
+    switch (take_over_if_own(st, other)) {
         case WriteHere::AnotherThread:
             return LeftTemp::AnotherThreadsWrite;
         case WriteHere::ThisThread:
@@ -509,7 +503,7 @@ LeftTemp clear_left_temp(const fs::path& name) {
     if (!stands_at(left.fd(), name.c_str(), false)) return LeftTemp::Gone;
     struct stat now {};
     if (::fstat(left.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
-    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Gone;
+    if (!is_one_file(now, st)) return LeftTemp::Gone;
     if (lock_alone(left.fd()) == Lock::Others) {
         return stands_at(left.fd(), name.c_str(), false) ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
     }
@@ -590,6 +584,18 @@ bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady
     return now >= deadline || (until != 0 && now.time_since_epoch().count() >= until);
 }
 
+// Sleeps until another thread's write found under the fixed name moves its
+// file on or ends, up to `deadline` or the end's bound: the steady clock is
+// the monotonic one. The end's bound, set meanwhile, wakes it
+// (wait_for_others_until).
+void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_clock::time_point deadline) {
+    auto until = deadline.time_since_epoch().count();
+    if (const auto end = others_waited_until.load(); end != 0) until = std::min(until, end);
+    const auto until_ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::duration(until)).count();
+    sleep_while(other.slot->moves, other.moves, std::max<int64_t>(until_ns, 1));
+}
+
 // "<target><suffix>", which every writer of the file uses: a file a killed
 // writer left there goes, and so does what is no file (a link put there is
 // removed, never opened, so the data cannot go through it to a file outside
@@ -609,7 +615,8 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
             return true;
         }
         if (errno != EEXIST) return false;
-        const LeftTemp left = clear_left_temp(name);
+        OtherThreadsWrite other;
+        const LeftTemp left = clear_left_temp(name, other);
         if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
         const bool another_write = left == LeftTemp::AnotherProgramsWrite || left == LeftTemp::AnotherThreadsWrite;
         if (wait_is_over(std::chrono::steady_clock::now(), deadline)) {
@@ -627,9 +634,13 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
                                  std::to_string(waited.count()) + " s");
             return false;
         }
-        if (another_write) {
-            if (left == LeftTemp::AnotherProgramsWrite) waiting.list();
-            // Its write is a flush to disk or two away.
+        if (left == LeftTemp::AnotherThreadsWrite) {
+            wait_for_other_thread(other, deadline);
+        } else if (left == LeftTemp::AnotherProgramsWrite) {
+            waiting.list();
+            // Nothing of this process's tells when another program's write
+            // is done, which is a flush to disk or two away: it is looked at
+            // again.
             std::this_thread::sleep_for(pause);
             pause = std::min(pause * 2, std::chrono::milliseconds(4));
         }
@@ -643,7 +654,8 @@ void remove_stale_temps(const fs::path& path) {
     std::error_code ec;
     for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path candidate = it->path();
-        if (is_unique_temp_of(candidate.filename().string(), base)) clear_left_temp(candidate);
+        OtherThreadsWrite other;
+        if (is_unique_temp_of(candidate.filename().string(), base)) clear_left_temp(candidate, other);
     }
 }
 
@@ -652,15 +664,36 @@ bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {
     return open_fixed_temp(target, options.temp_suffix, temp);
 }
 
+// The writers are waited for within one bound for them all.
 void remove_temps_under_way() noexcept {
     const int error = errno;
     // No write makes a file after this one; one making its file now is
     // waited for below, as is one moving it.
     temps_removed = true;
+    const int64_t until = monotonic_ns() + kEndWaitNs;
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
-        const SlotLock lock(slot, kEndWaitNs);
+        const SlotLock lock(slot, until);
         if (!lock.owns()) continue;
+        remove_file_of(slot);
+        slot.ended = true;
+    }
+    errno = error;
+}
+
+void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
+    const int error = errno;
+    const int64_t until = monotonic_ns() + kEndWaitNs;
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used || slot.writer != writer) continue;
+        const SlotLock lock(slot, until);
+        if (!lock.owns() || !slot.used || slot.writer != writer) continue;
+        // Renamed into place, its folder's flush left: under its name, and no
+        // longer under one of the slot's.
+        if (!slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0' &&
+            has_its_file(slot, path.c_str())) {
+            ::unlink(path.c_str());
+        }
         remove_file_of(slot);
         slot.ended = true;
     }
@@ -672,9 +705,10 @@ void remove_temps_under_way() noexcept {
 // the end's removal left one it took away with none.
 size_t writes_in_place_unreturned() noexcept {
     size_t placed = 0;
+    const int64_t until = monotonic_ns() + kEndWaitNs;
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
-        const SlotLock lock(slot, kEndWaitNs);
+        const SlotLock lock(slot, until);
         struct stat st {};
         if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && ::fstat(slot.fd, &st) == 0 &&
             st.st_nlink > 0) {
@@ -686,6 +720,7 @@ size_t writes_in_place_unreturned() noexcept {
 
 void wait_for_others_until(std::chrono::steady_clock::time_point until) {
     others_waited_until = until.time_since_epoch().count();
+    for (TempSlot& slot : temp_slots) wake(slot.moves, INT_MAX);
 }
 
 std::vector<fs::path> waiting_for_others() {

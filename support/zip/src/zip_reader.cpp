@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -32,6 +33,10 @@ struct FileSource {
     safe_file::OpenFile file;
     safe_file::FileVersion version;  // of the file first opened
     uint64_t offset = 0;
+    // Where the first read of the file began: what libzip's open read (the
+    // central directory) lies past it, and proves the file opened again
+    // where a look cannot (see FileVersion::prove_by_bytes).
+    uint64_t lowest_read = ~uint64_t{0};
     zip_error_t error;
     // Why the file could not be used just now: it could not be opened again
     // (or another file or version now stands under its name), or a read of
@@ -65,6 +70,7 @@ zip_int64_t file_source_callback(void* user, void* data, zip_uint64_t length, zi
             return 0;
         case ZIP_SOURCE_READ:
             if (!source->ensure_open()) return -1;
+            source->lowest_read = std::min(source->lowest_read, source->offset);
             for (;;) {
                 const ssize_t n =
                     ::pread(source->file.fd(), data, static_cast<size_t>(length), static_cast<off_t>(source->offset));
@@ -210,6 +216,7 @@ std::unique_ptr<Reader> Reader::open_file(const std::filesystem::path& path, saf
     OpenResult result = OpenResult::Ok;
     std::string failure;
     auto state = open_source(zip_source, size, result, &failure);
+    if (state) file->version.prove_by_bytes(file->file.held, std::min(file->lowest_read, size));
     // What the open found is the opener's, with the descriptor it held:
     // the reader opens the file again for each read.
     opened = std::move(file->file);

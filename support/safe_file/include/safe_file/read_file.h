@@ -72,12 +72,32 @@ struct FileVersion {
     int64_t modified_ns = 0;
     int64_t changed_ns = 0;
 
+    // Where looks at the file answer by its path (a FUSE mount's, which may
+    // also answer from what it cached of the file the name held before), a
+    // look proves nothing of a file opened again: its bytes do, those from
+    // `from` to its end as the file first opened held them (their length
+    // and digest), where prove_by_bytes took them.
+    struct BytesProof {
+        bool taken = false;
+        uint64_t from = 0;
+        uint64_t length = 0;
+        uint64_t digest = 0;
+        bool operator==(const BytesProof& other) const = default;
+    };
+    BytesProof proof;
+
     static FileVersion of(const struct stat& st);
     bool operator==(const FileVersion& other) const = default;
 
+    // Takes the proof from `file`, the file this version is of, where its
+    // looks answer by the path (elsewhere none is needed): the bytes from
+    // `from` to its end, those its reader read. False where they could not
+    // be read whole.
+    bool prove_by_bytes(const HeldFile& file, uint64_t from);
     // Whether `file` holds this file in this version, a regular file (one
     // opened again to be read): the one check of a file no longer held.
-    // False for a version of no file.
+    // False for a version of no file, and, where looks answer by the path,
+    // for one whose bytes the proof does not show (or that has no proof).
     bool is_held_by(const HeldFile& file) const;
     // The same for what `path` names now, links followed: a look at the
     // name, which opens nothing (it needs no descriptor to spare).

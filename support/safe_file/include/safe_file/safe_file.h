@@ -30,6 +30,8 @@
 // nothing in place; the caller still has its data for the next write.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -110,9 +112,18 @@ std::string why_write_failed(int error);
 // that makes it and before a rename that moves it): it allocates nothing
 // (the writes are in a table made before the first), and it waits for a
 // write in the middle of a step on its file (a rename) rather than pass it
-// by, for up to 5 s: a step that takes longer is on a file system that no
-// longer answers. A write it came over still removes what it makes after.
+// by, for up to 5 s for all such writes together: a step that takes longer
+// is on a file system that no longer answers. A write it came over still
+// removes what it makes after.
 void remove_temps_under_way() noexcept;
+// The same for the writes under way on the thread `writer` (its id, as
+// gettid gives it) alone, every other write going on: their
+// temporary files go and none of them puts its file in place from now on;
+// one that put its file under `path` already, with only its folder's flush
+// left, takes it away from there too, where it is still the file it wrote.
+// Safe in a signal's handler, and on the writer's own thread come over its
+// write.
+void give_up_writes_of(pid_t writer, const std::filesystem::path& path) noexcept;
 
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);
@@ -144,11 +155,15 @@ inline constexpr int kMaxAsideNames = 1000;
 // name is unlinked but one whose file has another.
 // A read that holds no file moves nothing, as the file under the name cannot
 // be proven to be the one read; nor does one whose file the name no longer
-// holds (`ec` says so).
+// holds, nor one whose file cannot be proven to be under the name (through a
+// mount whose looks answer by the path, bytes that read otherwise at each
+// read): `ec` says which.
 // Where the file has no hard link (a folder, a file system without them),
-// and where a link under the name leads to it (the link is moved as
-// itself), the name is taken first, checked, and what it held moved from
-// its own name to the aside name by RENAME_NOREPLACE or else a link. With
+// where a link under the name leads to it (the link is moved as itself),
+// and through a mount whose looks answer by the path (where a link through
+// the descriptor links what stands under the name), the name is taken
+// first, checked, and what it held moved from its own name to the aside
+// name by RENAME_NOREPLACE or else a link. With
 // every aside name taken it goes back under its name, and `ec` says why;
 // where it cannot go back (a file system with neither, or another file has
 // taken its name meanwhile) it stays under the name of its own, which is

@@ -26,10 +26,12 @@ void set_lock_for_tests(int error);
 // may end the process, not write): Opening (just before the open that makes
 // a temporary file), Opened (the open made it, before it is locked and
 // proven the write's own), Made (a temporary file was made and locked),
-// BackupCopied (the backup's copy is written, before its flush) and
+// BackupCopied (the backup's copy is written, before its flush),
 // MovedToOwnName (a file under the fixed temporary name was moved to a name
-// of its own, on its way into place).
-enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName };
+// of its own, on its way into place) and InPlace (the file is under its
+// name, its folder's flush left; the one call outside the write's lock, as
+// that flush is, with the file's name).
+enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName, InPlace };
 // A call at each step with the temporary file's name; empty: none.
 void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem::path&)> hook);
 // Writes go on after remove_temps_under_way, as they do before it.

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -72,6 +73,17 @@ inline ChildRun run_in_child(const std::function<int()>& body, unsigned alarm_se
     run.exit_code = run.exited ? WEXITSTATUS(status) : -1;
     run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
+}
+
+// The child exited of itself, not ended by a signal (SIGALRM: it hung), and
+// with `code` for exited_with; where not, what it came to and all it said.
+inline testing::AssertionResult exited(const ChildRun& run) {
+    if (run.exited) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << run.describe() << "\n" << run.output;
+}
+inline testing::AssertionResult exited_with(const ChildRun& run, int code) {
+    if (run.exited && run.exit_code == code) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << run.describe() << "\n" << run.output;
 }
 
 // The children of `parent` (0: this process) that are alive, not zombies:

@@ -1,4 +1,5 @@
-// A fresh folder per test, removed afterwards, and small file helpers.
+// A fresh folder per test, removed afterwards, small file helpers, and the
+// tests' poller for what must come.
 #pragma once
 
 #include <unistd.h>
@@ -61,14 +62,18 @@ inline std::filesystem::path suffixed(std::filesystem::path path, const char* su
     return path;
 }
 
-// Polls until `done` holds or the timeout passes: for something that must
-// happen, so the timeout is one no loaded machine reaches.
-inline bool wait_until(const std::function<bool()>& done,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+// The one poller of the tests: asks `done` until it holds or the timeout
+// passes, every `every` (more seldom where a look costs, as a grab of the
+// screen does): for something that must happen, so the timeout is one no
+// loaded machine reaches. It takes nothing from the heap itself, for a look
+// in a child or beside a fork.
+template <typename Done>
+bool wait_until(Done&& done, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                std::chrono::microseconds every = std::chrono::milliseconds(2)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(every);
     }
     return done();
 }

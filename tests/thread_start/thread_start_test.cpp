@@ -19,11 +19,11 @@
 #include <system_error>
 
 #include "didurarizod/thread_start.h"
+#include "thread_start/thread_start.h"
 #include "zadove_test/child_process.h"
 
 namespace {
 
-namespace thread_start = didurarizod::thread_start;
 constexpr int kUnheld = 77;
 
 // The name of the test's control group, as the messages give it.
@@ -176,7 +176,7 @@ TEST(ThreadStartTest, AThreadTheLimitRefusesStopsTheProgramNamingBoth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<zadove::test::ChildRun> run = run_held(c.name, c.held, unheld, [] {
-            thread_start::start_thread("console", [] {}).join();
+            didurarizod::thread_start::start_thread("console", [] {}).join();
             return 0;
         });
         if (!run) continue;

@@ -9,7 +9,8 @@
 // atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
 // message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
-// wait4 system call, safe_file::remove_temps_under_way() and _exit(). A
+// wait4 system call, nanosleep() and the end's last step, end_the_process
+// (safe_file::remove_temps_under_way() and _exit()). A
 // fault on the lost display is reported, then ends as the display's loss
 // does: the loss is said, and the program's one end is handed to a thread
 // that can run it, as the end's own signal handler hands it.
@@ -48,7 +49,6 @@
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
-#include "safe_file/safe_file.h"
 #include "thread_start/thread_start.h"
 
 #include <xcb/xcb.h>
@@ -99,13 +99,10 @@ void step(CrashStep at) {
 }
 
 // Whatever ends the process after a crash: a write under way (the saving
-// thread's, on a slow disk) leaves no temporary file beside the player's.
-// Once: a fault inside it does not come back to it.
-[[noreturn]] void end_after_the_crash() {
-    static std::atomic<bool> removing{false};
-    if (!removing.exchange(true)) safe_file::remove_temps_under_way();
-    _exit(1);
-}
+// thread's, on a slow disk) leaves no temporary file beside the player's,
+// and a fault inside that removal does not come back to it
+// (end_the_process).
+[[noreturn]] void end_after_the_crash() { didurarizod::error_handling::end_the_process(1); }
 
 // A crash signal a process sent (kill, sigqueue, tgkill): its siginfo holds
 // the sender and no address. One the program raised itself (abort) names
@@ -287,6 +284,20 @@ int wait_for_box_process(pid_t child) {
     return status;
 }
 
+// The box's answer: its process's status once it ended, as above; false,
+// with the box still up, once the end's own thread is one that crashed and
+// the end's bound has come, as nothing else would end the process then.
+bool box_answered(pid_t child, int& status) {
+    constexpr timespec kLookEvery{0, 20'000'000};
+    for (;;) {
+        status = -1;
+        const long got = syscall(SYS_wait4, child, &status, WNOHANG, nullptr);
+        if (got == child || (got < 0 && errno != EINTR)) return true;
+        if (didurarizod::error_handling::end_due_without_its_thread()) return false;
+        nanosleep(&kLookEvery, nullptr);
+    }
+}
+
 // The message box cannot be shown from inside the handler: the crashed
 // thread may hold the heap's, the display connection's or SDL's own locks.
 // A fresh process of this same program shows it instead (see the
@@ -348,7 +359,8 @@ void show_crash_box(int sig, const siginfo_t* info) {
     end::note_crash_told(end::CrashTold::BoxUp);
     // Unknown, as after no answer, where the wait learns nothing (another
     // waiter of the process took its end).
-    const int status = wait_for_box_process(child);
+    int status = -1;
+    if (!box_answered(child, status)) return;
     // A box that did not end by its answer may have gone with the display,
     // of which its process says nothing: the loss is said here, once, as by
     // every connection of the program that notices.
@@ -563,6 +575,15 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     sigemptyset(&ends);
     for (const int signal : end::kEndSignals) sigaddset(&ends, signal);
     sigprocmask(SIG_BLOCK, &ends, nullptr);
+    // Once the end has said its last words nothing follows them (a driver's
+    // work under way then may fault yet): the crash fails the run, unsaid and
+    // with no box, and its thread is parked while the end ends the process
+    // as it would; the end's own thread, which would end it, ends it now.
+    if (end::end_said_its_last_words()) {
+        end::mark_crashed();
+        if (end::this_thread_owns_the_end()) end_after_the_crash();
+        end::wait_for_the_end();
+    }
     // Marked at once, before any wait: whatever ends the process from here on
     // (a close, a signal, the display's loss, at any moment) ends it with
     // status 1, once the report is out and the first crash's box came up,

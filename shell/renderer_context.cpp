@@ -80,7 +80,7 @@ didurarizod::renderer::SetupResult setup_result_of(int result) {
 void stop_for_device_memory(const char* text) { didurarizod::error_handling::stop(text); }
 
 // The renderer's failures are said until the end has said its last words.
-bool renderer_may_say() { return !didurarizod::error_handling::end_is_telling(); }
+bool renderer_may_say() { return !didurarizod::error_handling::end_said_its_last_words(); }
 
 uint32_t dump_period() {
     const char* text = std::getenv("TAVIK_DLDUMP");

@@ -216,7 +216,8 @@ std::string first_copy_file() {
 // the start-up ends there, and the end tells what became of the copy.
 bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, bool first, std::string* why) {
     namespace end = didurarizod::error_handling;
-    const auto end_begun = [] { return end::end_has_begun_elsewhere(); };
+    // The display's loss among them, from the moment it is marked.
+    const auto end_begun = [] { return end::end_asked_elsewhere(); };
     // Nothing new starts once the end has begun.
     if (end_begun()) end::park_at_the_end();
     const std::string file = "the ROM's copy " + stored.string();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "didurarizod/end.h"
 #include "didurarizod/thread_start.h"
 
 namespace {
@@ -55,6 +56,8 @@ void load(Preload& p) {
 }  // namespace
 
 void start_vulkan_preload() {
+    // Once the end has begun nothing new starts.
+    if (didurarizod::error_handling::end_asked()) return;
     Preload& p = preload();
     {
         std::lock_guard lock(p.mutex);

@@ -105,12 +105,12 @@ SDL_Window* GameWindow::create() {
         created_.notify_all();
         return nullptr;
     }
-    std::fprintf(stderr, "[ZADOVE] create_window called\n");
-    std::fflush(stderr);
+    didurarizod::error_handling::say_before_the_end("[ZADOVE] create_window called");
     WindowSize size{960, 720};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = window_size_for(usable.w, usable.h);
-    uint32_t flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    // Shown only once it may be: the end may begin while it is made.
+    uint32_t flags = SDL_WINDOW_VULKAN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (settings_.record.borderless_window) flags |= SDL_WINDOW_BORDERLESS;
     if (settings_.record.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // The driver is loaded now and kept loaded until the renderer holds it.
@@ -139,15 +139,24 @@ SDL_Window* GameWindow::create() {
         // saving thread among them): the end writes what they hold first.
         didurarizod::error_handling::end(1, std::string(kNoWindow) + reason + no_window_help());
     }
+    // The end began while it was made (a stop on another thread, a signal):
+    // it is never shown, and says nothing.
+    if (!start_up::step_may_begin("window's showing")) {
+        SDL_DestroyWindow(window);
+        message_box::window_made(nullptr);
+        created_.notify_all();
+        return nullptr;
+    }
     set_window_icon(window);
+    SDL_ShowWindow(window);
     {
         std::lock_guard lock(created_mutex_);
         window_.store(window);
     }
     created_.notify_all();
     message_box::window_made(window);
-    std::fprintf(stderr, "[ZADOVE] SDL window created (driver=%s)\n", SDL_GetCurrentVideoDriver());
-    std::fflush(stderr);
+    didurarizod::error_handling::say_before_the_end(std::string("[ZADOVE] SDL window created (driver=") +
+                                                    SDL_GetCurrentVideoDriver() + ")");
     return window;
 }
 

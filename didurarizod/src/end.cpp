@@ -37,10 +37,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void end_with(int status, std::string_view told, void (*replace)()) noexcept;
+[[noreturn]] void end_with(int status, std::string_view stopped, void (*replace)()) noexcept;
 bool claim();
-void say_unless_told(std::string_view text) noexcept;
-[[noreturn]] void come_after(int status, std::string_view told, void (*replace)()) noexcept;
+void say_before_the_last_words(std::string_view text) noexcept;
+[[noreturn]] void come_after(int status, std::string_view stopped, void (*replace)()) noexcept;
 void write() noexcept;
 void tell(int status) noexcept;
 [[noreturn]] void conclude(void (*replace)());
@@ -54,7 +54,7 @@ struct Found {
     // The first stop's words (empty: none), which the box tells, and what
     // it asked for; they stay where its caller has them, a frame that never
     // returns.
-    std::string_view told;
+    std::string_view stopped;
     int status = 1;
     void (*replace)() = nullptr;
     end_writer_t writers[kMaxEndWriters] = {};
@@ -70,8 +70,10 @@ struct Found {
     // them.
     SlowWriteNotice* notice = nullptr;
     // A call into a writer, or the end's own notice, met a lack of memory:
-    // the box says its words may be fewer than what it had to tell.
+    // the box says its words may be fewer than what it had to tell, in
+    // `memory_lacked`.
     bool short_of_memory = false;
+    FixedWords memory_lacked;
     // The end's box: also for the shell's, which may outlive the end's wait.
     FixedWords box;
 };
@@ -79,14 +81,14 @@ Found found;
 
 }  // namespace
 
-void end(int status, const std::string& told, void (*replace)()) noexcept { end_with(status, told, replace); }
+void end(int status, const std::string& stopped, void (*replace)()) noexcept { end_with(status, stopped, replace); }
 
 namespace {
 
-void end_with(int status, std::string_view told, void (*replace)()) noexcept {
+void end_with(int status, std::string_view stopped, void (*replace)()) noexcept {
     if (status != 0) mark_run_failed();
-    if (!claim()) come_after(status, told, replace);
-    found.told = told;
+    if (!claim()) come_after(status, stopped, replace);
+    found.stopped = stopped;
     found.status = status;
     found.replace = replace;
     write();
@@ -104,15 +106,27 @@ namespace {
 // destroyed: a thread parked in the end may come here as the process ends.
 struct Said {
     std::mutex mutex;
-    bool told = false;
+    // The end has said its last words.
+    bool last_words = false;
 };
 constinit Said said;
 
 // A later stop's words, on standard error, unless the end told already.
-void say_unless_told(std::string_view text) noexcept {
+void say_before_the_last_words(std::string_view text) noexcept {
     std::lock_guard lock(said.mutex);
-    if (!said.told) say(text);
+    if (!said.last_words) say(text);
 }
+
+}  // namespace
+
+bool say_before_the_end(std::string_view text) noexcept {
+    std::lock_guard lock(said.mutex);
+    if (said.last_words || end_asked()) return false;
+    say(text);
+    return true;
+}
+
+namespace {
 
 // The calling thread becomes the end's owner; false when another (or this
 // one) is already. Its words of a lack of memory are made now, where
@@ -128,8 +142,8 @@ bool claim() {
 // A thread that comes once the end is claimed, by another or by itself
 // (docs/ending.md, What it does, 1). The owner's own thread coming again
 // goes no further with the writes: a second pass would meet the same.
-void come_after(int status, std::string_view told, void (*replace)()) noexcept {
-    if (!told.empty()) say_unless_told(told);
+void come_after(int status, std::string_view stopped, void (*replace)()) noexcept {
+    if (!stopped.empty()) say_before_the_last_words(stopped);
     if (this_thread_owns_the_end()) {
         if (end_state.phase.load() < EndPhase::Telling) {
             // The writes not done yet are given up: their writers are not
@@ -144,7 +158,7 @@ void come_after(int status, std::string_view told, void (*replace)()) noexcept {
         exit_with(status);
     }
     note_came_to_the_end();
-    if (told.empty()) answer(replace);
+    if (stopped.empty()) answer(replace);
     wait_for_the_end();
 }
 
@@ -221,6 +235,21 @@ void settle_not_waited_for(size_t i) noexcept {
     found.own_words += '\0';
 }
 
+// Whether the writer `i`'s own thread crashed: nothing it was writing will
+// be written.
+bool writer_crashed(size_t i) noexcept {
+    return found.writers[i].thread != nullptr && thread_crashed(found.writers[i].thread());
+}
+
+// The writer `i`, whose thread crashed while the end waited for its write.
+void settle_crashed(size_t i) noexcept {
+    found.reports[i] = WriteReport{Written::Failed, {}};
+    const size_t at = found.own_words.view().size();
+    crashed_write_words(found.own_words, name_of(i));
+    found.own[i] = found.own_words.view().substr(at);
+    found.own_words += '\0';
+}
+
 // The writer `i`'s answer by `until`: true once it is settled.
 bool finish(size_t i, Clock::time_point until, Clock::time_point deadline) noexcept {
     try {
@@ -287,6 +316,11 @@ void give_up(bool (&given_up)[kMaxEndWriters], Clock::time_point until) noexcept
 // Nothing here throws: a call into a writer that does is settled
 // (settle_thrown), and the end's own words are in storage of their own.
 void write() noexcept {
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = started + end_write_limit();
+    // For a crash of this thread during the writes: the bound that then
+    // ends the process (end_due_without_its_thread).
+    end_state.writes_due_ms.store(now_ms() + end_write_limit().count());
     end_state.phase.store(EndPhase::Writing);
     // What a write outside the end (the first start's copy) says from here
     // on is the end's to say.
@@ -304,8 +338,6 @@ void write() noexcept {
             }
         }
     }
-    const Clock::time_point started = Clock::now();
-    const Clock::time_point deadline = started + end_write_limit();
     const Clock::time_point notice_due = started + end_write_notice();
     // Its box says the program ends once the files are written: it goes
     // with their last write.
@@ -330,8 +362,12 @@ void write() noexcept {
         bool on_their_way = false;
         for (size_t i = 0; i < found.count; i++) {
             if (found.reports[i]) continue;
-            const bool settled = finish(i, until, deadline);
+            bool settled = finish(i, until, deadline);
             until = Clock::now();
+            if (!settled && writer_crashed(i)) {
+                settle_crashed(i);
+                settled = true;
+            }
             if (!settled) on_their_way = true;
             given_up[i] = settled && found.reports[i]->written == Written::Unfinished;
         }
@@ -402,14 +438,13 @@ void put_together_the_box() noexcept {
         lost[parts++] = found.own_words.view().substr(at);
         found.own_words += '\0';
     }
-    FixedWords& short_words = found.finishing;
     if (found.short_of_memory) {
-        short_words.clear();
-        lack_of_memory_met_words(short_words);
-        lost[parts++] = short_words.view();
+        found.memory_lacked.clear();
+        lack_of_memory_met_words(found.memory_lacked);
+        lost[parts++] = found.memory_lacked.view();
     }
     found.box.clear();
-    end_words(found.box, found.told, std::span(lost, parts));
+    end_words(found.box, found.stopped, std::span(lost, parts));
 }
 
 // What stopped and what the writes lost, said once (docs/ending.md, What it
@@ -419,7 +454,7 @@ void put_together_the_box() noexcept {
 void tell(int status) noexcept {
     {
         std::lock_guard lock(said.mutex);
-        said.told = true;
+        said.last_words = true;
         put_together_the_box();
         if (!found.box.empty()) say(found.box.view());
     }
@@ -489,19 +524,26 @@ void conclude(void (*replace)()) {
     exit_with(end_state.asked_status.load());
 }
 
-// _exit skips the static destructors, which would run under the runtime's
-// threads: what stdio holds goes out first. A write still under way (the
-// end gave up on it) leaves nothing under a temporary name. A crash is told
-// first, within its bounds.
+// The end's own exit: a crash is told first, within its bounds, and what
+// stdio holds goes out, as the process's last step skips it.
 void exit_with(int status) {
     wait_for_the_crash_to_be_told();
-    safe_file::remove_temps_under_way();
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(exit_status(status));
+    end_the_process(exit_status(status));
 }
 
 }  // namespace
+
+void end_the_process(int status) noexcept {
+    // In the executable's static TLS, read without a call.
+    static thread_local bool removing = false;
+    if (!removing) {
+        removing = true;
+        safe_file::remove_temps_under_way();
+    }
+    _exit(status);
+}
 
 void wait_for_the_end() {
     for (;;) pause();

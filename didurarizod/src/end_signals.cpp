@@ -9,12 +9,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "boxes.h"
@@ -23,7 +23,6 @@
 #include "end_internal.h"
 #include "end_state.h"
 #include "end_words_internal.h"
-#include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
 namespace {
@@ -61,43 +60,57 @@ void post(const WakePipe& pipe, char byte) {
     if (fd >= 0) (void)!write(fd, &byte, 1);
 }
 
+// The wakes that came, each kind once, in the order the first of each came:
+// fixed storage, as the end that reads them allocates nothing.
+struct Wakes {
+    char kinds[8] = {};
+    size_t count = 0;
+    const char* begin() const { return kinds; }
+    const char* end() const { return kinds + count; }
+    bool empty() const { return count == 0; }
+    void add(char kind) {
+        if (std::find(begin(), end(), kind) == end() && count < sizeof kinds) kinds[count++] = kind;
+    }
+};
+
 // Waits up to `wait_ms` (-1: for good, 0: not at all) for bytes in `pipe`,
 // and takes all that came.
-std::string wait_on(const WakePipe& pipe, int wait_ms) {
+Wakes wait_on(const WakePipe& pipe, int wait_ms) {
+    Wakes got;
     const int fd = pipe.read_fd.load();
     if (fd < 0) {
         // No pipe could be made: looked at again a moment later.
         if (wait_ms != 0) std::this_thread::sleep_for(std::chrono::milliseconds(kLookEveryMs));
-        return {};
+        return got;
     }
     pollfd watched{fd, POLLIN, 0};
-    if (wait_ms != 0 && poll(&watched, 1, wait_ms) <= 0) return {};
-    std::string got;
+    if (wait_ms != 0 && poll(&watched, 1, wait_ms) <= 0) return got;
     char bytes[64];
     ssize_t n = 0;
-    while ((n = read(fd, bytes, sizeof bytes)) > 0) got.append(bytes, static_cast<size_t>(n));
+    while ((n = read(fd, bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < n; i++) got.add(bytes[i]);
+    }
     return got;
 }
 
-// Asynchronous-signal-safe: atomics, write() and _exit() alone (and the
-// removal of what the writes still under way made, which is so too). Before
-// the end, the signal thread is woken to run it (`what` says which end);
-// while the end writes this is its answer, as a close is; once it tells, the
-// process ends here, with no thread, whatever the end's own thread waits on
-// and whatever holds the display's connection.
-//
 // After a crash an end begun now writes nothing, and the thread that would
 // run it, or finish the one under way, may be the one that crashed (the
 // signal thread, the end's own), parked in the crash handler under its box:
-// the process ends here then, with status 1, once the crash is told (its
-// report out, a box on its way up a moment). A write the end had begun on a
-// thread that goes on is waited for, as after any answer. `signal`: the
-// end's signal that asked, said as the process ends (0: none).
+// the process ends in the handler then (end_here). A write the end had
+// begun on a thread that goes on is waited for, as after any answer.
 bool ends_here_after_a_crash() {
     if (!end_state.crashed.load()) return false;
     const pid_t owner = end_state.owner.load();
     return owner == 0 || crashed_on(owner);
 }
+
+// Asynchronous-signal-safe: atomics, write() and _exit() alone (and the
+// removal of what the writes still under way made, which is so too). Once
+// the end tells, the process ends here, with no thread, whatever the end's
+// own thread waits on and whatever holds the display's connection; after a
+// crash (ends_here_after_a_crash), with status 1, once the crash is told
+// (its report out, a box on its way up a moment). `signal`: the end's signal
+// that asked, said as the process ends (0: none).
 [[noreturn]] void end_here(int signal) {
     const bool ending = end_state.phase.load() >= EndPhase::Telling;
     if (end_state.crashed.load()) end_state.asked_after_a_crash.store(true);
@@ -109,9 +122,13 @@ bool ends_here_after_a_crash() {
         wait_for_the_crash_to_be_told();
     }
     if (signal != 0 && ending) say_signal_while_ending(signal);
-    safe_file::remove_temps_under_way();
-    _exit(exit_status(end_state.asked_status.load()));
+    end_the_process(exit_status(end_state.asked_status.load()));
 }
+
+// Asynchronous-signal-safe, as end_here. Before the end, the signal thread is
+// woken to run it (`what` says which end); while the end writes this is its
+// answer, as a close is; once it tells, or after a crash, the process ends
+// here (end_here).
 void ask_the_end_from_a_handler(char what, int signal = 0) {
     if (end_state.phase.load() >= EndPhase::Telling || ends_here_after_a_crash()) end_here(signal);
     if (end_state.owner.load() == 0) {
@@ -185,10 +202,9 @@ void end_on_signals() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;
     make_pipes();
-    // Made now, so that one that cannot be made stops the program at its
-    // start rather than leaving a signal unanswered later.
-    thread_start::start_thread("signal", take_signals).detach();
-    taking_signals.store(true);
+    // Before the thread: where it cannot be made, its stop's end is under
+    // way at once, and a signal is that end's answer, as any is then (one
+    // that came before the thread waits in its pipe).
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = on_end_signal;
@@ -197,6 +213,10 @@ void end_on_signals() {
     for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
     action.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &action, nullptr);
+    // Made now, so that one that cannot be made stops the program at its
+    // start rather than leaving a signal unanswered later.
+    thread_start::start_thread("signal", take_signals).detach();
+    taking_signals.store(true);
 }
 
 void end_from_a_signal_handler() {
@@ -204,8 +224,7 @@ void end_from_a_signal_handler() {
     // The end's own thread, or no signal thread: no other is left to run it.
     if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) {
         wait_for_the_crash_to_be_told();
-        safe_file::remove_temps_under_way();
-        _exit(exit_status(1));
+        end_the_process(exit_status(1));
     }
     ask_the_end_from_a_handler(kFailedEnd);
     wait_for_the_end();

@@ -42,9 +42,7 @@ EndPhase end_phase() { return end_state.phase.load(); }
 
 bool end_has_begun() { return end_phase() != EndPhase::Running; }
 
-bool end_has_begun_elsewhere() { return end_has_begun() && !this_thread_owns_the_end(); }
-
-bool end_is_telling() { return end_phase() >= EndPhase::Telling; }
+bool end_asked_elsewhere() { return end_asked() && !this_thread_owns_the_end(); }
 
 bool end_is_concluding() { return end_phase() == EndPhase::Concluding; }
 
@@ -63,13 +61,23 @@ int exit_status(int status) {
 
 bool mark_crashed() {
     const pid_t self = this_thread_id();
-    for (std::atomic<pid_t>& slot : end_state.crashed_threads) {
+    for (size_t i = 0; i < std::size(end_state.crashed_threads); i++) {
         pid_t free = 0;
-        if (slot.compare_exchange_strong(free, self) || free == self) break;
+        if (end_state.crashed_threads[i].compare_exchange_strong(free, self)) {
+            end_state.crashed_thread_ids[i].store(bits_of(std::this_thread::get_id()));
+            break;
+        }
+        if (free == self) break;
     }
     const bool first = !end_state.crashed.exchange(true);
     look_after_a_crash();
     return first;
+}
+
+long long now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 namespace {
@@ -78,12 +86,6 @@ namespace {
 // loss, from fixed buffers to standard error.
 constexpr long long kCrashReportBoundMs = 5000;
 constexpr long long kLookEveryNs = 10'000'000;
-
-long long now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 void pause_a_moment() {
     const timespec moment{0, kLookEveryNs};
@@ -104,14 +106,22 @@ void note_crash_told(CrashTold step, std::chrono::milliseconds bound) {
         case CrashTold::BoxComing:
             end_state.crash_box_due_ms.store(now_ms() + bound.count());
             [[fallthrough]];
-        case CrashTold::BoxUp:
         case CrashTold::NoBox:
+            end_state.crash_box.store(step);
+            break;
+        case CrashTold::BoxUp:
+            end_state.crash_box_up_ms.store(now_ms());
             end_state.crash_box.store(step);
             break;
     }
 }
 
-bool end_asked() { return end_state.phase.load() != EndPhase::Running || end_state.asked_after_a_crash.load(); }
+bool end_said_its_last_words() { return end_state.phase.load() >= EndPhase::Telling; }
+
+bool end_asked() {
+    return end_state.phase.load() != EndPhase::Running || end_state.asked_after_a_crash.load() ||
+           end_state.display_lost.load();
+}
 
 void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited), int signal) {
     const auto report_out = [&](bool box_awaited) {
@@ -135,6 +145,23 @@ void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited
     if (end_state.crash_box.load() != CrashTold::BoxUp) return;
     const long long given_up = now_ms() + end_box_after_a_signal().count();
     while (now_ms() < given_up && !end_state.display_lost.load()) pause_a_moment();
+}
+
+bool end_due_without_its_thread() {
+    if (!crashed_on(end_state.owner.load())) return false;
+    const long long now = now_ms();
+    const long long writes_due = end_state.writes_due_ms.load();
+    if (end_state.phase.load() == EndPhase::Writing && writes_due != 0 && now < writes_due) return false;
+    const long long box_up = end_state.crash_box_up_ms.load();
+    return box_up == 0 || now >= box_up + end_box_after_a_signal().count();
+}
+
+bool thread_crashed(std::thread::id thread) {
+    if (thread == std::thread::id()) return false;
+    for (const std::atomic<ThreadBits>& slot : end_state.crashed_thread_ids) {
+        if (slot.load() == bits_of(thread)) return true;
+    }
+    return false;
 }
 
 bool crashed_on(pid_t thread) {

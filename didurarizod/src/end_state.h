@@ -8,12 +8,20 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "didurarizod/end.h"
 
 namespace didurarizod::error_handling {
+
+// A std::thread::id as the bits an atomic holds (0: none), which a signal
+// handler stores.
+using ThreadBits = uint64_t;
+static_assert(sizeof(std::thread::id) == sizeof(ThreadBits));
+inline ThreadBits bits_of(std::thread::id thread) { return std::bit_cast<ThreadBits>(thread); }
 
 struct EndState {
     std::atomic<EndPhase> phase{EndPhase::Running};
@@ -26,10 +34,13 @@ struct EndState {
     std::atomic<bool> failed{false};
     // A crash: status 1, and the end begins no write.
     std::atomic<bool> crashed{false};
-    // The threads that crashed (the kernel's ids), for a signal's handler,
+    // The threads that crashed, by the kernel's ids, for a signal's handler,
     // which ends the process itself where the thread that would run or
-    // finish the end is one of them. 0: a free slot.
+    // finish the end is one of them (0: a free slot), and by the ids a
+    // writer knows its thread by, for the end, which waits for no writer's
+    // thread that crashed.
     std::atomic<pid_t> crashed_threads[8] = {};
+    std::atomic<ThreadBits> crashed_thread_ids[8] = {};
     // The thread that takes the game window's events (note_window_thread),
     // 0 until the shell names it, and whether it came to the end.
     std::atomic<pid_t> window_thread{0};
@@ -50,6 +61,10 @@ struct EndState {
     // first crash's box's while it is on its way (crash_box).
     std::atomic<int> crash_reports{0};
     std::atomic<long long> crash_report_due_ms{0}, crash_box_due_ms{0};
+    // When the first crash's box came up (0: not yet), and when the end gives
+    // up the writes it began (0: it began none yet), on the same clock: the
+    // bound of an end whose own thread crashed (end_due_without_its_thread).
+    std::atomic<long long> crash_box_up_ms{0}, writes_due_ms{0};
     std::atomic<CrashTold> crash_box{CrashTold::NoBox};
     // An end's signal came after a crash, which its handler ends.
     std::atomic<bool> asked_after_a_crash{false};
@@ -58,7 +73,7 @@ struct EndState {
 
     static_assert(std::atomic<EndPhase>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
                   std::atomic<bool>::is_always_lock_free && std::atomic<CrashTold>::is_always_lock_free &&
-                  std::atomic<long long>::is_always_lock_free);
+                  std::atomic<long long>::is_always_lock_free && std::atomic<ThreadBits>::is_always_lock_free);
 };
 
 // The one end's state.
@@ -69,6 +84,12 @@ pid_t this_thread_id();
 
 // Whether the thread `thread` crashed. Safe in a signal handler.
 bool crashed_on(pid_t thread);
+// The same, of a thread known by its std::thread id (a writer's).
+bool thread_crashed(std::thread::id thread);
+
+// The clock of the crash's and the end's bounds (CLOCK_MONOTONIC, ms). Safe
+// in a signal handler.
+long long now_ms();
 
 // After a crash, before the process ends: waits for the crash reports being
 // written (within their bound), then, unless the display is lost, for the

@@ -83,12 +83,18 @@ std::string listed(const Names& names) {
     return text;
 }
 
+// A file's words that begin a sentence ("The save file ..."), added to
+// `text`.
+template <typename Text>
+void add_file_first(Text& text, std::string_view file) {
+    if (!file.empty()) text += static_cast<char>(std::toupper(static_cast<unsigned char>(file[0])));
+    text += file.substr(file.empty() ? 0 : 1);
+}
+
 // unfinished_write_text's words, added to `text`.
 template <typename Text>
 void add_unfinished(Text& text, std::string_view file, std::string_view at_stake, std::string_view why) {
-    // The file's words begin a sentence here ("The save file ...").
-    if (!file.empty()) text += static_cast<char>(std::toupper(static_cast<unsigned char>(file[0])));
-    text += file.substr(file.empty() ? 0 : 1);
+    add_file_first(text, file);
     text += std::string_view(" could not be written in time: ");
     text += why;
     text += '.';
@@ -100,9 +106,9 @@ void add_unfinished(Text& text, std::string_view file, std::string_view at_stake
 
 // end_text's words, added to `text`.
 template <typename Text, typename Lost>
-void add_end_text(Text& text, std::string_view told, const Lost& lost) {
-    bool any = !told.empty();
-    text += told;
+void add_end_text(Text& text, std::string_view stopped, const Lost& lost) {
+    bool any = !stopped.empty();
+    text += stopped;
     for (const auto& line : lost) {
         if (any) text += std::string_view("\n\n");
         text += std::string_view(line);
@@ -141,9 +147,9 @@ void add_listed(FixedWords& into, std::span<const std::string_view> names) noexc
 
 void note_lack_of_memory_words() noexcept {
     try {
-        const std::string words = ::thread_start::lack_of_memory_text();
+        const std::string text = ::thread_start::lack_of_memory_text();
         std::lock_guard lock(lack_of_memory.mutex);
-        std::snprintf(lack_of_memory.words, sizeof lack_of_memory.words, "%s", words.c_str());
+        std::snprintf(lack_of_memory.words, sizeof lack_of_memory.words, "%s", text.c_str());
     } catch (...) {
         // No memory for them now: those made before stand.
     }
@@ -204,6 +210,11 @@ void unlearned_write_words(FixedWords& into, std::string_view file) noexcept {
 
 void unfinished_write_words(FixedWords& into, std::string_view file, std::string_view why) noexcept {
     add_unfinished(into, file, {}, why);
+}
+
+void crashed_write_words(FixedWords& into, std::string_view file) noexcept {
+    add_file_first(into, file);
+    into += " could not be written: the program crashed while writing it.";
 }
 
 void lack_of_memory_met_words(FixedWords& into) noexcept {
@@ -300,20 +311,20 @@ void close_trouble_boxes() noexcept {
 std::string slow_write_text(const std::string& file) {
     std::string text;
     add_slow_write(
-        text, [&](std::string& words) { words += "writing " + file; },
-        [](std::string& words) { words += "the disk is slow"; },
-        [](std::string& words) { words += "it goes on once it is written."; });
+        text, [&](std::string& into) { into += "writing " + file; },
+        [](std::string& into) { into += "the disk is slow"; },
+        [](std::string& into) { into += "it goes on once it is written."; });
     return text;
 }
 
-std::string end_text(const std::string& told, const std::vector<std::string>& lost) {
+std::string end_text(const std::string& stopped, const std::vector<std::string>& lost) {
     std::string text;
-    add_end_text(text, told, lost);
+    add_end_text(text, stopped, lost);
     return text;
 }
 
-void end_words(FixedWords& into, std::string_view told, std::span<const std::string_view> lost) noexcept {
-    add_end_text(into, told, lost);
+void end_words(FixedWords& into, std::string_view stopped, std::span<const std::string_view> lost) noexcept {
+    add_end_text(into, stopped, lost);
 }
 
 void stopped_in_words(FixedWords& into, const char* filename, int line, const char* func) noexcept {

@@ -62,16 +62,19 @@ void unlearned_write_words(FixedWords& into, std::string_view file) noexcept;
 // added to `into`.
 void unfinished_write_words(FixedWords& into, std::string_view file,
                             std::string_view why = "the disk did not finish the write") noexcept;
+// A writer's file whose writer's thread crashed while the end waited for
+// it, added to `into`.
+void crashed_write_words(FixedWords& into, std::string_view file) noexcept;
 // A file that the end had no memory to name, in the words above.
 inline constexpr std::string_view kUnnamedFile = "a file the program had no memory left to name";
 // Said once in the end's box where it met a lack of memory on its way: its
 // words may be fewer than what it had to tell.
 void lack_of_memory_met_words(FixedWords& into) noexcept;
 
-// The end's box, end_text's words, in `into`: what stopped (`told`), what
+// The end's box, end_text's words, in `into`: what stopped (`stopped`), what
 // the writes lost (`lost`, each a part, in order) and that the program
 // ends; nothing when there is nothing to tell.
-void end_words(FixedWords& into, std::string_view told, std::span<const std::string_view> lost) noexcept;
+void end_words(FixedWords& into, std::string_view stopped, std::span<const std::string_view> lost) noexcept;
 
 // A stop named by where the code was, in `into`.
 void stopped_in_words(FixedWords& into, const char* filename, int line, const char* func) noexcept;

@@ -103,7 +103,7 @@ struct SlowWriteNotice::State {
     // Whether the words were said, and which: handed, not copied, to the
     // box's closing, as its maker may have no memory left.
     bool said = false;
-    std::string words;
+    std::string text;
 };
 
 namespace {
@@ -179,7 +179,7 @@ SlowWriteNotice::~SlowWriteNotice() {
     std::string shown;
     {
         std::lock_guard lock(state_->mutex);
-        if (!state_->box_closed) shown = std::move(state_->words);
+        if (!state_->box_closed) shown = std::move(state_->text);
         state_->box_closed = true;
     }
     close_box(shown);
@@ -191,7 +191,7 @@ void SlowWriteNotice::say_now(const std::string& text) {
         // behind it, and the end's come after.
         std::lock_guard lock(state_->mutex);
         if (state_->said || state_->given_way) return;
-        state_->words = text;
+        state_->text = text;
         state_->said = true;
         say(text);
         state_->showing = true;
@@ -204,7 +204,7 @@ void SlowWriteNotice::say_now(const std::string& text) {
         std::lock_guard lock(state_->mutex);
         state_->showing = false;
         if (state_->given_way && !state_->box_closed) {
-            shown = std::move(state_->words);
+            shown = std::move(state_->text);
             state_->box_closed = true;
         }
     }
@@ -218,7 +218,7 @@ void SlowWriteNotice::give_way() {
         if (state_->given_way) return;
         state_->given_way = state_->over = true;
         if (!state_->showing && !state_->box_closed) {
-            shown = std::move(state_->words);
+            shown = std::move(state_->text);
             state_->box_closed = true;
         }
     }

@@ -16,11 +16,9 @@ void cannot_start_thread(const char* what, const std::exception& error) {
 
 void going_on_without_thread(const char* what, const char* instead, const std::exception& error) {
     // Once the end has begun it alone speaks.
-    if (error_handling::end_has_begun()) return;
+    if (error_handling::end_asked()) return;
     try {
-        const std::string text = ::thread_start::refusal_text(what, error) + "; " + instead + ".";
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::fflush(stderr);
+        error_handling::say_before_the_end(::thread_start::refusal_text(what, error) + "; " + instead + ".");
     } catch (const std::bad_alloc&) {
         // No memory for the words: the program goes on all the same.
     }

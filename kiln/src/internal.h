@@ -23,6 +23,10 @@ inline void reportFailure(const char* function, VkResult result) {
 // lack of memory, with the limit in force that explains it, and a lack of
 // memory stops the program where it says so (setMemoryFailureStop).
 void reportMemoryFailure(const char* what, const char* function, VkResult result);
+// Whether new work of the device's (a pipeline's creation) may begin: not
+// once a lack of memory stopped the program, as the driver that found no
+// memory may fault in it, after the stop's last words.
+bool deviceWorkMayBegin();
 
 VkImageLayout toVk(RenderTextureLayout layout);
 VkShaderStageFlags toVkShaderStages(uint32_t stageFlags);

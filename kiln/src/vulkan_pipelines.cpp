@@ -40,6 +40,7 @@ RenderPipelineProgram VulkanPipeline::getProgram(const std::string&) const { ret
 
 VulkanComputePipeline::VulkanComputePipeline(VulkanDevice* device, const RenderComputePipelineDesc& desc)
     : VulkanPipeline(device, Type::Compute) {
+    if (!deviceWorkMayBegin()) return;
     const auto* layout = backend<VulkanPipelineLayout>(desc.pipelineLayout);
     const auto* shader = backend<VulkanShader>(desc.computeShader);
     if (layout == nullptr || layout->vk == VK_NULL_HANDLE || shader == nullptr || shader->vk == VK_NULL_HANDLE) {
@@ -124,6 +125,7 @@ VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, cons
 
 VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const RenderGraphicsPipelineDesc& desc)
     : VulkanPipeline(device, Type::Graphics) {
+    if (!deviceWorkMayBegin()) return;
     const auto* layout = backend<VulkanPipelineLayout>(desc.pipelineLayout);
     if (layout == nullptr || layout->vk == VK_NULL_HANDLE) {
         fprintf(stderr, "Graphics pipeline needs a valid layout.\n");

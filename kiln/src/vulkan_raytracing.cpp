@@ -184,6 +184,7 @@ void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& table
 VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice* device, const RenderRaytracingPipelineDesc& desc,
                                                    const RenderPipeline*)
     : VulkanPipeline(device, Type::Raytracing) {
+    if (!deviceWorkMayBegin()) return;
     const auto* layout = backend<VulkanPipelineLayout>(desc.pipelineLayout);
     if (!device->capabilities.raytracing || layout == nullptr || layout->vk == VK_NULL_HANDLE) return;
     descriptorSetCount = uint32_t(layout->descriptorSetLayouts.size());

@@ -47,6 +47,8 @@ void reportMemoryFailure(const char* what, const char* function, VkResult result
     if (!memoryFailureStopped.exchange(true)) stop(text.c_str());
 }
 
+bool deviceWorkMayBegin() { return !memoryFailureStopped.load(); }
+
 std::string memoryFailureText(const char* what, const char* function, VkResult result) {
     char code[64];
     std::snprintf(code, sizeof code, "%s failed with error code 0x%X", function, unsigned(result));

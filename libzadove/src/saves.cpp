@@ -490,8 +490,10 @@ void init_saving(uint8_t* /*rdram*/) {
         }
         ctx.saving_thread = thread_start::start_thread("saving", saving_thread_func);
         static error_handling::end_writer_handle saves_writer;
-        error_handling::add_end_writer(
-            saves_writer, {.begin = begin_last_write, .finish = finish_last_write, .writing = last_write_file});
+        error_handling::add_end_writer(saves_writer, {.begin = begin_last_write,
+                                                      .finish = finish_last_write,
+                                                      .writing = last_write_file,
+                                                      .thread = [] { return save_context().saving_thread.get_id(); }});
     }
 }
 

@@ -131,6 +131,9 @@ void wait_for_game_started(uint8_t* rdram, zadove_context* context) {
     }
     const GameEntry* game = find_game(game_id);
 
+    // The same after the stored ROM's read, which a slow disk may hold: the
+    // console memory is not made ready, nor its lines said.
+    if (didurarizod::error_handling::end_asked()) return;
     init(rdram, context, game->entrypoint_address);
     if (game->on_init_callback != nullptr) {
         game->on_init_callback(rdram, context);

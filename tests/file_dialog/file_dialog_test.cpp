@@ -249,7 +249,7 @@ TEST(FileDialogThreadTest, AToolsDialogWithNoRoomForItsThreadFailsSayingWhyAndIs
         }
         return 0;
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     if (run.exit_code == 77) GTEST_SKIP() << "the child could not be held to a limit of threads";
     EXPECT_EQ(run.exit_code, 0) << run.output;
     const std::string refused =

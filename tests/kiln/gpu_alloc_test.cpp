@@ -5,6 +5,8 @@
 
 #include <gpu_alloc/gpu_alloc.h>
 
+#include "scale_comp.h"
+
 #include <sys/mman.h>
 
 #include <cstring>
@@ -300,14 +302,37 @@ TEST_F(GpuAllocTest, AMapThatFailsIsToldAndGivesNoPointer) {
 std::vector<std::string> stopsAsked;
 void recordStop(const char* text) { stopsAsked.emplace_back(text); }
 
+// A compute pipeline of the test's shader, valid where it could be made.
+std::unique_ptr<RenderPipeline> computePipeline(RenderDevice& device) {
+    RenderDescriptorSetBuilder setBuilder;
+    setBuilder.begin();
+    setBuilder.addConstantBuffer(0);
+    setBuilder.addReadWriteStructuredBuffer(1, 4);
+    setBuilder.end();
+    RenderPipelineLayoutBuilder layoutBuilder;
+    layoutBuilder.begin();
+    layoutBuilder.addPushConstant(0, 0, 4, RenderShaderStageFlag::COMPUTE);
+    layoutBuilder.addDescriptorSet(setBuilder);
+    layoutBuilder.end();
+    const auto layout = layoutBuilder.create(&device);
+    const auto shader = device.createShader(k_scale_comp, sizeof(k_scale_comp), "main", RenderShaderFormat::SPIRV);
+    RenderComputePipelineDesc desc;
+    desc.pipelineLayout = layout.get();
+    desc.computeShader = shader.get();
+    desc.threadGroupSizeX = 4;
+    return device.createComputePipeline(desc);
+}
+
 // Where the program stops for a lack of device memory, the first refused map
 // is handed to its stop, in the limit's words, once: the maps that follow,
 // of the same buffer and of another, give no pointer and say nothing, on
-// standard error or to the stop.
+// standard error or to the stop; and no pipeline is made from then on, as
+// the driver that found no memory may fault in its making.
 TEST_F(GpuAllocTest, TheFirstRefusedMapStopsOnceAndTheRestSayNothing) {
     ASSERT_TRUE(mapThroughTheDriverOfTheTest());
     stopsAsked.clear();
     kiln::setMemoryFailureStop(recordStop);
+    EXPECT_TRUE(computePipeline(*device)->isValid());
     {
         auto first = device->createBuffer(RenderBufferDesc::UploadBuffer(256));
         auto second = device->createBuffer(RenderBufferDesc::UploadBuffer(256));
@@ -316,6 +341,7 @@ TEST_F(GpuAllocTest, TheFirstRefusedMapStopsOnceAndTheRestSayNothing) {
         EXPECT_EQ(first->map(), nullptr);
         EXPECT_EQ(first->map(), nullptr);
         EXPECT_EQ(second->map(), nullptr);
+        EXPECT_FALSE(computePipeline(*device)->isValid());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         driverMap = DriverMap::Maps;
     }

@@ -328,6 +328,10 @@ enum class Disk {
     // The first write is under way when the end begins, and fails then
     // (the save folder goes): the end's, never the run's notice.
     FailsOnceTheEndBegan,
+    // The first write is under way when the end begins, and the saving
+    // thread crashes then (marked as the crash handler marks it, and held
+    // there for good): told as a crash, never as a slow disk.
+    CrashesOnceTheEndBegan,
     // The game saves once the end has asked its writers, before it asks the
     // saves' (another writer is asked first), and that write fails (the
     // save folder is a file): the end's too.
@@ -394,6 +398,14 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
          {"end_game.bin (Not a directory). " + lost},
          "end_game.bin (Not a directory). " + lost,
          {"The game goes on"}},
+        {"a saving thread that crashes in the end's write is told as a crash, not waited for",
+         Disk::CrashesOnceTheEndBegan,
+         0,
+         1,
+         false,
+         {" could not be written: the program crashed while writing it."},
+         "",
+         {in_time}},
         {"a write that fails once the end asked its writers, before the saves', is the end's to tell",
          Disk::FailsBeforeTheSavesAreAsked,
          0,
@@ -418,7 +430,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
             if (c.disk == Disk::NeverDone) end::set_end_write_limit_for_tests(std::chrono::milliseconds(1500));
             // Well within the child's alarm, for a wait that would run to it.
-            if (c.disk == Disk::StopInWriteOnceTheEndBegan)
+            if (c.disk == Disk::StopInWriteOnceTheEndBegan || c.disk == Disk::CrashesOnceTheEndBegan)
                 end::set_end_write_limit_for_tests(std::chrono::seconds(10));
             if (c.disk == Disk::FailsBeforeTheSavesAreAsked) {
                 static fs::path folder;
@@ -464,6 +476,13 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                     while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
                     throw std::runtime_error("the write stopped");
                 }
+                if (disk == Disk::CrashesOnceTheEndBegan && !in_write.exchange(true)) {
+                    // Once the end has asked its writers: a crash before it
+                    // is one after which the end asks none.
+                    while (!end::end_tells_write_failures()) std::this_thread::yield();
+                    end::mark_crashed();
+                    hold_for_good();
+                }
             });
             if (c.disk == Disk::Gone) {
                 fs::remove_all(dir.path() / "saves");
@@ -476,7 +495,8 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             // The stop comes from the saving thread's own pass.
             if (c.disk == Disk::StopInWrite) hold_for_good();
             slow.store(c.disk == Disk::Slow);
-            if (c.disk == Disk::FailsOnceTheEndBegan || c.disk == Disk::StopInWriteOnceTheEndBegan) {
+            if (c.disk == Disk::FailsOnceTheEndBegan || c.disk == Disk::StopInWriteOnceTheEndBegan ||
+                c.disk == Disk::CrashesOnceTheEndBegan) {
                 while (!in_write.load()) std::this_thread::yield();
             }
             end::end(c.status);
@@ -610,7 +630,7 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
         std::fprintf(stderr, "the end\n");
         end::stop("The test stops.");
     });
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     const std::string said = run.output.substr(0, run.output.find("the end\n"));
     // Each notice on standard error, then its box where it has one.

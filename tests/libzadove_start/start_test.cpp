@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "didurarizod/end.h"
 #include "didurarizod/runtime_state.h"
 #include "zadove/heap.h"
 #include "zadove/mod_facade.h"
@@ -93,6 +94,7 @@ const std::filesystem::path* folder = nullptr;
 std::string expected_box;
 
 void on_init(uint8_t* rdram, zadove_context* ctx) {
+    std::fprintf(stderr, "on-init ran\n");
     // The boot words are written before on-init runs.
     on_init_ran = rd<uint32_t>(rdram, 0x80000300) == 1 && rd<uint32_t>(rdram, 0x80000318) == 0x800000;
     ctx->r29 = static_cast<gpr>(static_cast<int32_t>(kStackTop));
@@ -298,6 +300,33 @@ TEST(StartDeathTest, NoConsoleMemoryEndsThroughTheEndThatTellsWhatItCouldNotWrit
     EXPECT_TRUE(told.ends_with("(Cannot allocate memory).\n\nFailed to write to the mod list " +
                                (folder / "mods.json").string() + " (File too large).\n\nThe program ends."))
         << told;
+}
+
+// The display lost as the game is to start (its loss marked, its end on its
+// way on another thread): the start goes no further, nothing of the game's
+// is made ready or said.
+TEST(StartDeathTest, NoGameStartsOnceTheDisplayIsLost) {
+    zadove::test::TempDir data;
+    static std::filesystem::path folder;
+    folder = data.path();
+    const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+        zadove::register_config_path(folder);
+        boot::rom = boot::image(0);
+        const std::filesystem::path stored = folder / "boot_game.z64";
+        zadove::register_game(boot::game(XXH3_64bits(boot::rom.data(), boot::rom.size())));
+        zadove::test::write_bytes_file(stored, boot::rom);
+        zadove::RomRead read = zadove::read_rom(stored);
+        zadove::hand_over_verified_rom(u8"boot_game", std::move(read.image), read.source);
+        didurarizod::error_handling::mark_display_lost();
+        zadove::start_game(u8"boot_game", "");
+        zadove_context context{};
+        zadove::wait_for_game_started(zadove::test::ConsoleArena::get().rdram(), &context);
+        std::fprintf(stderr, "the start returned\n");
+        return 0;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output, "the start returned\n");
 }
 
 TEST(StartDeathTest, QuitBeforeAnyGameEndsTheLoopAndJoinsEverything) {

@@ -176,7 +176,7 @@ TEST(CrashHandlerTest, ACrashBoxNotShownSaysWhy) {
             if (display != nullptr) setenv("DISPLAY", display, 1);
             return crash_here();
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         const std::string loss = "[ZADOVE] The connection to the display was lost: the program ends\n";
         const size_t said = run.output.find(loss);
@@ -487,60 +487,44 @@ TEST(CrashHandlerTest, ASignalAfterACrashSaysWhenTheProgramEnds) {
             raise(SIGTERM);
             return 99;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     }
 }
 
-// A crash while the program ends (a thread faults while the end writes, or
-// while its box waits for an answer) is told as any other: the report on
-// standard error, the crash's box, status 1; never parked behind the end,
-// which a plain close would then have ended with status 0.
+// A crash while the program ends (a thread faults while the end writes) is
+// told as any other: the report on standard error, the crash's box, status
+// 1; never parked behind the end, which a plain close would then have ended
+// with status 0. (One once the end has said its last words says nothing:
+// ACrashAfterTheEndsLastWordsSaysAndShowsNothing.)
 TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
     namespace end = didurarizod::error_handling;
-    struct Case {
-        const char* name;
-        bool in_writes;  // else in the wait for the end's box
-    } const cases[] = {{"while the end writes", true}, {"while the end's box waits", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        static bool in_writes;
-        in_writes = c.in_writes;
-        const zadove::test::ChildRun run = zadove::test::run_in_child(
-            []() -> int {
-                without_display();
-                install_signal_handlers();
-                g_rdram = nullptr;
-                // The fault a bad pointer gives, raised on the faulting thread
-                // itself: under the sanitizers a store through null is
-                // caught before it faults.
-                static const auto fault = [] { std::raise(SIGSEGV); };
-                end::callbacks_t callbacks{};
-                // The box never closes on its own.
-                callbacks.show_box = [](const char*, void (*)()) {
-                    if (!in_writes) std::thread(fault).detach();
-                };
-                end::set_callbacks(callbacks);
-                end::add_end_writer({.begin = [] {},
-                                     .finish =
-                                         [](std::chrono::steady_clock::time_point) {
-                                             // A disk that never answers, and another thread faults.
-                                             if (in_writes) {
-                                                 std::thread(fault).detach();
-                                                 for (;;) pause();
-                                             }
-                                             return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                         },
-                                     .writing = [] { return std::string("the test's file"); }});
-                end::end(0);
-            },
-            20);
-        ASSERT_TRUE(zadove::test::exited(run));
-        EXPECT_EQ(run.exit_code, 1) << run.output;
-        EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
-    }
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        []() -> int {
+            without_display();
+            install_signal_handlers();
+            g_rdram = nullptr;
+            // The fault a bad pointer gives, raised on the faulting thread
+            // itself: under the sanitizers a store through null is caught
+            // before it faults.
+            static const auto fault = [] { std::raise(SIGSEGV); };
+            end::add_end_writer({.begin = [] {},
+                                 .finish =
+                                     [](std::chrono::steady_clock::time_point) {
+                                         // A disk that never answers, and another thread faults.
+                                         std::thread(fault).detach();
+                                         for (;;) pause();
+                                         return end::WriteReport{};
+                                     },
+                                 .writing = [] { return std::string("the test's file"); }});
+            end::end(0);
+        },
+        20);
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("[CRASH] Signal 11"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
 }
 
 // The processes alive (not zombies) whose parent is `parent`, or of the
@@ -579,65 +563,128 @@ void crash_and_wait_for_its_box() {
     if (!up) std::fprintf(stderr, "the crash's box never came up\n");
 }
 
+// The child's session of its own, whose processes are looked for once it
+// ended, and its output in `output`, which a box left behind would not hold
+// open as it would the test's pipe: false where the file cannot be made.
+bool to_a_session_of_its_own(const std::filesystem::path& output) {
+    const pid_t session = setsid();
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    if (fd < 0) return false;
+    dup2(fd, 1);
+    dup2(fd, 2);
+    close(fd);
+    std::fprintf(stderr, "session %d\n", static_cast<int>(session));
+    return true;
+}
+
+// No process of the session that the child's output (`said`) names is left:
+// the crash's box ended with the program.
+void expect_the_session_gone(const std::string& said) {
+    const pid_t session = std::atoi(said.c_str() + std::string("session ").size());
+    ASSERT_GT(session, 0) << said;
+    const bool gone = zadove::test::wait_until([&] { return processes(0, session).empty(); });
+    for (const pid_t left : processes(0, session)) kill(left, SIGKILL);
+    EXPECT_TRUE(gone) << "a process of the crash's box was left\n" << said;
+}
+
 // A crash while the end writes, or before a close, on a display, where the
 // crash's box stays up and the handler waits for it while the end ends the
 // process: the crash failed the run (status 1), and the box, its process and
 // SDL's fork of it, ends with the program rather than staying on the
 // screen. After the crash no write is begun; one begun before it finishes.
+// Where the crash is the end's own thread's (the signal thread that runs a
+// signal's end, the main thread that runs a close's), as it writes, nobody
+// answers the crash's box, and nothing else would end the process: it ends
+// once the writes the end began had their bound and the box was up a while.
 TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
     namespace end = didurarizod::error_handling;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display for the crash's box";
+    enum class Crash { InTheWrites, OfTheEndsThreadInTheWrites, BeforeAClose };
     struct Case {
         const char* name;
-        bool in_writes;  // else before the end, which a close begins
-    } const cases[] = {{"while the end writes", true}, {"before a close", false}};
+        Crash crash;
+        bool finished;  // the write begun is finished
+    } const cases[] = {{"while the end writes", Crash::InTheWrites, true},
+                       {"of the end's own thread while it writes", Crash::OfTheEndsThreadInTheWrites, false},
+                       {"before a close", Crash::BeforeAClose, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const zadove::test::TempDir dir;
         static std::filesystem::path output;
         output = dir / "output.txt";
-        static bool in_writes;
-        in_writes = c.in_writes;
+        static Crash crash;
+        crash = c.crash;
         const zadove::test::ChildRun run = zadove::test::run_in_child(
             []() -> int {
-                // A session of its own, whose processes are looked for once it
-                // ended; its output in a file, which a box left behind would
-                // not hold open as it would the test's pipe.
-                const pid_t session = setsid();
-                const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
-                if (fd < 0) return 98;
-                dup2(fd, 1);
-                dup2(fd, 2);
-                close(fd);
-                std::fprintf(stderr, "session %d\n", static_cast<int>(session));
+                if (!to_a_session_of_its_own(output)) return 98;
                 install_signal_handlers();
                 g_rdram = nullptr;
+                end::set_end_write_limit_for_tests(std::chrono::seconds(1));
+                end::set_end_box_after_a_signal_for_tests(std::chrono::milliseconds(500));
                 end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
                                      .finish =
                                          [](std::chrono::steady_clock::time_point) {
-                                             if (in_writes) crash_and_wait_for_its_box();
+                                             if (crash == Crash::InTheWrites) crash_and_wait_for_its_box();
+                                             // On the end's own thread.
+                                             if (crash == Crash::OfTheEndsThreadInTheWrites) std::raise(SIGSEGV);
                                              std::fprintf(stderr, "write finished\n");
                                              return end::WriteReport{};
                                          },
                                      .writing = [] { return std::string("the test's file"); }});
-                if (!in_writes) crash_and_wait_for_its_box();
+                if (crash == Crash::BeforeAClose) crash_and_wait_for_its_box();
                 // The window's close, or Quit: an end that asks for status 0.
                 end::end(0);
             },
             60);
         const std::string said = zadove::test::read_text_file(output);
-        const pid_t session = std::atoi(said.c_str() + std::string("session ").size());
-        ASSERT_GT(session, 0) << said;
-        const bool gone = zadove::test::wait_until([&] { return processes(0, session).empty(); });
-        for (const pid_t left : processes(0, session)) kill(left, SIGKILL);
-        EXPECT_TRUE(gone) << "a process of the crash's box was left\n" << said;
+        expect_the_session_gone(said);
         ASSERT_TRUE(run.exited) << run.describe() << "\n" << said;
         EXPECT_EQ(run.exit_code, 1) << said;
         EXPECT_NE(said.find("[CRASH] Signal 11"), std::string::npos) << said;
+        EXPECT_NE(said.find("stopped after a crash (signal 11)"), std::string::npos) << said;
         EXPECT_EQ(said.find("the crash's box never came up"), std::string::npos) << said;
-        EXPECT_EQ(said.find("write begun\n") != std::string::npos, c.in_writes) << said;
-        EXPECT_EQ(said.find("write finished\n") != std::string::npos, c.in_writes) << said;
+        EXPECT_EQ(said.find("write begun\n") != std::string::npos, c.crash != Crash::BeforeAClose) << said;
+        EXPECT_EQ(said.find("write finished\n") != std::string::npos, c.finished) << said;
+    }
+}
+
+// A crash once the end has said its last words (a driver's work under way
+// then, faulting yet), on the end's own thread under its box or on another:
+// nothing follows the end's words, neither the report nor the crash's box,
+// and the run ends with status 1, at once from the end's own thread, else
+// as the end ends it (here its box's close).
+TEST(CrashHandlerTest, ACrashAfterTheEndsLastWordsSaysAndShowsNothing) {
+    namespace end = didurarizod::error_handling;
+    for (const bool on_the_ends_thread : {true, false}) {
+        SCOPED_TRACE(on_the_ends_thread ? "on the end's own thread" : "on another thread");
+        static bool own;
+        own = on_the_ends_thread;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                without_display();
+                install_signal_handlers();
+                g_rdram = nullptr;
+                end::callbacks_t callbacks{};
+                callbacks.show_box = [](const char*, void (*closed)()) {
+                    if (own) std::raise(SIGSEGV);
+                    static void (*close)() = closed;
+                    std::thread([] { std::raise(SIGSEGV); }).detach();
+                    // The box is closed once the crash counts (this run
+                    // failed nothing else).
+                    std::thread([] {
+                        zadove::test::wait_until([] { return end::exit_status(0) == 1; });
+                        close();
+                    }).detach();
+                };
+                end::set_callbacks(callbacks);
+                end::end(0, "The test ends.");
+            },
+            30);
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_TRUE(run.output.ends_with("The test ends.\n\nThe program ends.\n")) << run.output;
+        EXPECT_EQ(run.output.find("CRASH"), std::string::npos) << run.output;
     }
 }
 

@@ -16,6 +16,10 @@
 # is closed or the X server ends: no temporary file is left. "ill": the
 # thread runs an illegal instruction (SIGILL; the probe makes the thread
 # that takes SIGUSR2 run one), and the crash's box is closed.
+# "writes_term": as "writes", the end asked for by SIGTERM (the signal
+# thread runs it). Where the thread that crashes is the one that runs the
+# end (the main thread after a close, the signal thread after SIGTERM), the
+# crash's box stays up, unanswered, until the end's bound ends the program.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # preloaded library, $5: "writes", "before" or one of the above, $6: the
 # thread that crashes (the main thread, which takes the window's events,
@@ -31,7 +35,7 @@ start_own_display
 # is nothing to write, so that an end that took no notice of the crash
 # would end with status 0.
 gate="$dir/gate" save=""
-case $when in writes | saving_*) save=1 ;; esac
+case $when in writes* | saving_*) save=1 ;; esac
 crash_signal=SEGV crash_number=11 illegal=""
 [ "$when" = ill ] && crash_signal=USR2 crash_number=4 illegal=1
 program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" ${save:+STARTUP_PROBE_SAVE=1} \
@@ -85,9 +89,9 @@ elif [ "$when" = ill ]; then
     crash
     wait_window box_window "the crash's box is not on the screen"
     "$windows" close "$found"
-elif [ "$when" = writes ]; then
+elif [ "$when" = writes ] || [ "$when" = writes_term ]; then
     wait_window saving "the game never saved"
-    "$windows" close "$window"
+    if [ "$when" = writes ]; then "$windows" close "$window"; else kill -TERM "$pid"; fi
     wait_window finishing "the end never said it writes"
     crash
     touch "$gate"

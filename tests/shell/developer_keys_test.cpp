@@ -378,8 +378,6 @@ protected:
 TEST_F(DeveloperKeysInTheEditor, F4PausesInTheDebuggerTabAsItsButtonSays) {
     GameWindow& window = *this->window;
     Program& program = *this->program;
-    // The third of the editor's tabs: the debugger's.
-    window.click(tabs.middles[2], tabs.y + 4);
     // The button's row, below the tabs: it settles once the tab is drawn.
     const auto button_row = [&] { return band(window.picture(), tabs.y + 24, tabs.y + 44, 12, 300); };
     const auto settled = [&](std::vector<unsigned long>& row) {
@@ -388,8 +386,19 @@ TEST_F(DeveloperKeysInTheEditor, F4PausesInTheDebuggerTabAsItsButtonSays) {
         row = button_row();
         return differs(now, row) == 0;
     };
+    // The third of the editor's tabs: the debugger's, clicked until it shows,
+    // since a loaded machine's frames may come further apart than a click.
+    std::vector<unsigned long> first_tab;
+    ASSERT_TRUE(wait_until([&] { return settled(first_tab); }, 60s)) << program.log();
     std::vector<unsigned long> running;
-    ASSERT_TRUE(wait_until([&] { return settled(running); }, 60s)) << program.log();
+    ASSERT_TRUE(wait_until(
+        [&] {
+            window.click(tabs.middles[2], tabs.y + 4);
+            return settled(running) && differs(first_tab, running) > 0;
+        },
+        60s))
+        << "the debugger's tab never showed\n"
+        << program.log();
 
     // The press is held until the window answers: the GUI reads its keys
     // once a frame, and a loaded machine's frames may come further apart

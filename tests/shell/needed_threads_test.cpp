@@ -21,6 +21,7 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/thread_start.h"
 #include "folder_opener.h"
 #include "orva_application.h"
 #include "orva_gpu_texture_cache.h"
@@ -98,6 +99,40 @@ TEST(NeededThreadsTest, AThreadTheLimitRefusesStopsTheProgramNamingIt) {
                       ", which leaves no room for another thread (Resource temporarily unavailable)" + c.then);
     }
     if (!unheld.empty()) GTEST_SKIP() << "the child could not be held to its limit: " << unheld;
+}
+
+// Once an end was asked for (here the display's loss, marked before it is
+// said and before its end claims), a head start starts nothing and its
+// refusal says nothing: nothing may follow the end's words.
+TEST(NeededThreadsTest, AHeadStartOnceTheEndWasAskedSaysNothing) {
+    const struct {
+        const char* name;
+        void (*start)();
+    } cases[] = {
+        {"the Vulkan preload",
+         [] {
+             start_vulkan_preload();
+             finish_vulkan_preload();
+         }},
+        {"a thread the program goes on without",
+         [] {
+             std::thread thread = didurarizod::thread_start::start_thread_or_go_on("test's", "the test goes on", [] {});
+             if (thread.joinable()) thread.join();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            if (!zadove::test::hold_to_thread_limit(1)) return kUnheld;
+            didurarizod::error_handling::mark_display_lost();
+            c.start();
+            std::fprintf(stderr, "The program goes on.\n");
+            return 0;
+        });
+        ASSERT_TRUE(zadove::test::exited(run));
+        if (run.exit_code == kUnheld) GTEST_SKIP() << "the child could not be held to its limit: " << run.output;
+        EXPECT_EQ(run.output, "The program goes on.\n");
+    }
 }
 
 // "Select ROM..." with no room for the chooser's thread: said in the words

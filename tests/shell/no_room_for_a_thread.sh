@@ -16,9 +16,11 @@
 # stop names the thread and the limit; with no display standard error says
 # that its box could not be shown, and why; on a display the box is on the
 # screen, shown on the thread that stopped, as no other can be had for it,
-# and its close ends the program.
+# and its close ends the program; with "term" ($8), a SIGTERM under it
+# does, with status 1 and the signal said, the signal thread's refusal
+# among them.
 # $1: the program, $2: the library, $3: a folder for this run, $5: x_windows.
-program=$1 library=$2 dir=$3 shown=$4 windows=$5 threads=$6 setting=$7 seen=""
+program=$1 library=$2 dir=$3 shown=$4 windows=$5 threads=$6 setting=$7 answer=$8 seen=""
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
 log="$dir/log"
@@ -39,7 +41,7 @@ if [ "$shown" = display ]; then
     box_window() { "$windows" list | awk -v pid="$pid" '$6 != pid { print $1; exit }'; }
     wait_window box_window "no box came for the stop"
     seen="the stop's box is on the screen"
-    if [ -n "$threads" ]; then
+    if [ -n "$threads" ] && [ "$answer" != term ]; then
         # Its close, as a user's: the end's signals may have no handler yet.
         "$windows" close "$found"
         wait_program_end "the box's close did not end the program"

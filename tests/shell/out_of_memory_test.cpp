@@ -455,7 +455,7 @@ TEST(ThreadsOutOfMemory, AWriteBehindWithoutMemoryIsToldInTheWordsMadeBeforehand
             memory_back();
             end::end(0);
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, c.said), 1u) << run.output;
         EXPECT_EQ(count_of(run.output, "box asked: "), static_cast<size_t>(c.boxes)) << run.output;

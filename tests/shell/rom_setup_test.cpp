@@ -638,7 +638,7 @@ TEST_F(RomSetupTest, AnEndMetInTheFirstCopyTakesItsFilesAlone) {
             return 99;
         },
         60);
-    ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+    ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 1) << run.output;
     EXPECT_NE(run.output.find("The ROM is not stored"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("the other"), std::string::npos) << run.output;

@@ -9,7 +9,9 @@
 # waits for the copy as for any writer, its notice is then the one box that
 # says what becomes of the copy, and once the disk answers the copy is in
 # place, the program ends with status 0 and the game never starts (no
-# console memory is placed). On a display of its own. $1: the program, $2:
+# console memory is placed). With $5 "lost", the display is lost while the
+# copy is on its way: once the disk answers the copy is in place, and the
+# program ends with status 1, its game never started. On a display of its own. $1: the program, $2:
 # x_windows, $3: a folder for this run, $4: the preloaded library.
 # With $5 "in-place", the copy's data is flushed at once and the flush of
 # its folder after the rename never answers: a SIGTERM once the copy is
@@ -51,6 +53,23 @@ env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="/taviks_revar.z64.tmp." SLOW_FSYNC_GATE
 pid=$!
 choose_in_the_picker "$dir/chosen.z64"
 
+if [ "$ended" = lost ]; then
+    copy_on_its_way() { ls "$copy".tmp.* > /dev/null 2>&1; }
+    wait_for "the copy never began" copy_on_its_way
+    kill_display
+    # The disk answers once the copy's notice has been said, its box shown
+    # without a display.
+    wait_for "nothing said what the program writes" grep -q "^The program is writing the ROM's copy" "$log"
+    touch "$gate"
+    wait_program_end "the program did not end"
+    cat "$log"
+    sed -n '/The connection to the display was lost/,$p' "$log" | grep -E "entrypoint starting|console memory" |
+        sed 's/^/after the loss: /'
+    cmp -s "$copy" "$dir/chosen.z64" && echo "the copy is whole"
+    ls "$copy".tmp.* > /dev/null 2>&1 && echo "a temporary file was left" || echo "no temporary file left"
+    echo "exit=$status"
+    exit 0
+fi
 said="The program is writing the ROM's copy $copy: the disk is slow; it goes on once it is written."
 wait_for "nothing said what the program writes" grep -qxF "$said" "$log"
 # The boxes' sizes: the game that starts from this image stops at once,

@@ -69,7 +69,7 @@ TEST(StartFormsTest, ARefusedThreadIsThePartsRuleAndNoThread) {
             }
             return 0;
         });
-        ASSERT_TRUE(run.exited) << run.describe() << "\n" << run.output;
+        ASSERT_TRUE(zadove::test::exited(run));
         if (run.exit_code == 77) GTEST_SKIP() << "the child could not be held to a limit of threads";
         EXPECT_EQ(run.exit_code, 0) << run.output;
         EXPECT_EQ(run.output, c.said);

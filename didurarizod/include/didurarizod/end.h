@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace didurarizod::error_handling {
@@ -29,10 +30,25 @@ bool mark_crashed();
 // A crash: An end after a crash.
 enum class CrashTold { Reporting, Reported, BoxComing, BoxUp, NoBox };
 void note_crash_told(CrashTold step, std::chrono::milliseconds bound = {});
-// Whether an end was asked for: the end is under way, or an end's signal
-// came after a crash (its handler ends the process once the crash is told).
+// For the crash handler's wait on the crash's box: whether the process is to
+// end now because the end's own thread is one that crashed, and nothing else
+// would end it: the writes the end began had their bound, and the box has
+// been up end_box_after_a_signal() (docs/ending.md, A crash: Its bounds).
 // Safe in a signal handler.
+bool end_due_without_its_thread();
+// Whether the end has said its last words (it tells, or concludes): nothing
+// is said or shown from then on. Safe in a signal handler.
+bool end_said_its_last_words();
+// Whether an end was asked for: the end is under way, an end's signal came
+// after a crash (its handler ends the process once the crash is told), or
+// the display is lost (its loss ends the program, from the moment it is
+// marked, before it is said). Safe in a signal handler.
 bool end_asked();
+// Says `text` on standard error unless an end was asked for (end_asked): a
+// line of a step under way as the end begins (the window's making, a thread
+// refused that the program goes on without) comes before the end's words or
+// not at all. Whether it was said.
+bool say_before_the_end(std::string_view text) noexcept;
 // The display is lost (the shell's answer to its loss, on any thread, also
 // in a signal handler): true for the first caller, which says so. What the
 // end then does: see docs/ending.md, What it does, 1.
@@ -40,7 +56,7 @@ bool mark_display_lost();
 
 // The one end of the process, whatever ends it (Quit, the window, a signal,
 // the display's loss, a stop of the game's code, Restart): see
-// docs/ending.md, What it does. `told` is what stopped (empty: nothing),
+// docs/ending.md, What it does. `stopped` is what stopped (empty: nothing),
 // said once on standard error and in the end's box. `replace`, when not
 // null, replaces the program (an exec, which returns only when it failed)
 // where nothing was lost and nothing crashed; else the process ends with
@@ -49,7 +65,7 @@ bool mark_display_lost();
 //
 // A call that comes after the first, on any thread, is the first's answer
 // or a later stop: see docs/ending.md, What it does, 1.
-[[noreturn]] void end(int status, const std::string& told = {}, void (*replace)() = nullptr) noexcept;
+[[noreturn]] void end(int status, const std::string& stopped = {}, void (*replace)() = nullptr) noexcept;
 
 // Where the end is, for the shell, which shows the boxes and takes the
 // window's events around it.
@@ -70,12 +86,9 @@ EndPhase end_phase();
 // The end has begun (any phase but Running): nothing new starts, and
 // nothing speaks but the end.
 bool end_has_begun();
-// The end has begun and the calling thread does not own it: what the
-// thread would go on to do, the end takes over or has no room for.
-bool end_has_begun_elsewhere();
-// The end's writes are done: it tells its last words, or has told them
-// (Telling, or Concluding after it); nothing is said after them.
-bool end_is_telling();
+// An end was asked for (end_asked) and the calling thread does not own it:
+// what the thread would go on to do, the end takes over or has no room for.
+bool end_asked_elsewhere();
 // The end concludes (Concluding): it replaces or ends the process, and no
 // box opens.
 bool end_is_concluding();
@@ -90,6 +103,14 @@ void note_window_thread();
 // Whether the window's thread came to end() or crashed: a close of the
 // window is then looked for on another thread. Safe in a signal handler.
 bool window_thread_stopped();
+// The process's last step, whatever ends it (the end's own exit, a
+// signal's handler, the crash handler): the temporary files of the writes
+// still under way, which none will finish, are removed
+// (safe_file::remove_temps_under_way), then the process ends with `status`
+// at once (_exit: no static destructor runs under the runtime's threads).
+// A fault inside the removal that comes back here on the same thread ends
+// the process at once. Safe in a signal handler.
+[[noreturn]] void end_the_process(int status) noexcept;
 // For a thread with nothing left to do once the end concludes (a box's,
 // whose process was ended for Restart's exec): parked for good, while the
 // end replaces or ends the process.

@@ -115,11 +115,11 @@ void tell_write_trouble_without_words(bool begins, const char* log, std::string_
 // notice (SlowWriteNotice, didurarizod/end_writers.h).
 std::string slow_write_text(const std::string& file);
 
-// The end's box: what stopped (`told`, when not empty) and what the writes
+// The end's box: what stopped (`stopped`, when not empty) and what the writes
 // lost, and that the program ends, the one place that says it (also for a
 // start-up's failure that ends the program before the game); empty when
 // there is nothing to tell.
-std::string end_text(const std::string& told, const std::vector<std::string>& lost);
+std::string end_text(const std::string& stopped, const std::vector<std::string>& lost);
 
 // A box that could not be shown (no display, no memory or thread left for
 // it), `why` saying so: its text is on standard error already. The one

@@ -34,6 +34,10 @@ struct end_writer_t {
     // Whether what `writing` names now is more than one file (the mod list
     // and a mod's options): the line then says "them". Null: one file.
     bool (*writes_several)() = nullptr;
+    // The thread that writes, where it is one of the writer's own: once it
+    // crashed it is waited for no more, and its write is told as lost to
+    // the crash. Null: no thread of its own to know of.
+    std::thread::id (*thread)() = nullptr;
 };
 
 // A writer's own place among the end's writers, a static of the writer's:

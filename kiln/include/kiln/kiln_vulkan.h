@@ -37,7 +37,8 @@ std::string memoryFailureText(const char* what, const char* function, VkResult r
 // for lack of memory: it ends (a stop, told on screen), as a device that
 // finds no memory left draws a wrong picture. Called with
 // memoryFailureText's words, once, on the thread that met the first such
-// failure; a later one says nothing, as the first one's stop tells it. Null
+// failure; a later one says nothing, as the first one's stop tells it, and
+// from then on no pipeline is made (each is one that is not valid). Null
 // (the default): each is said on standard error, and the caller goes on
 // without the memory.
 using MemoryFailureStop = void (*)(const char* text);

@@ -73,6 +73,10 @@ void cut_reads_for_tests(int reads, uint64_t size);
 // of the file held), without the flag (true); or as the file system does
 // (false).
 void read_directly_for_tests(bool direct);
+// Direct reads fail with EINVAL, as on a FUSE file system that takes
+// O_DIRECT on the descriptor and then refuses it at the read (true); or as
+// the file system answers them (false).
+void refuse_direct_reads_for_tests(bool refuse);
 // The next `times` opens of `path` (open_file, read_file) find nothing
 // (Missing, ENOENT) though the file stands, as through a FUSE mount whose
 // own rename moves the file meanwhile.

@@ -93,9 +93,10 @@ struct TempSlot {
     // The end removed the file or found it gone: the write puts nothing in
     // place.
     bool ended = false;
-    // Counts the times its file left the fixed name (on its way into place)
-    // and the write ended: a writer of another thread waiting for the name
-    // sleeps on it (see wait_for_other_thread).
+    // Counts the times its file left the fixed name (on its way into place),
+    // the write ended and the end set its bound for the waits: a writer of
+    // another thread waiting for the name sleeps on it (see
+    // wait_for_other_thread).
     std::atomic<uint32_t> moves{0};
 };
 
@@ -146,8 +147,9 @@ void wake(std::atomic<uint32_t>& word, int how_many) {
     ::syscall(SYS_futex, futex_word(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, how_many, nullptr, nullptr, 0);
 }
 
-// The slot's file left the fixed name, or its write ended: every writer
-// waiting for it looks again.
+// The slot's file left the fixed name, its write ended, or the end set its
+// bound: every writer waiting for it looks again. The count changes before
+// the wake, so that a writer about to sleep on the count it saw does not.
 void wake_waiters(TempSlot& slot) {
     slot.moves.fetch_add(1);
     wake(slot.moves, INT_MAX);
@@ -584,6 +586,11 @@ bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady
     return now >= deadline || (until != 0 && now.time_since_epoch().count() >= until);
 }
 
+std::function<void()>& sleep_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Sleeps until another thread's write found under the fixed name moves its
 // file on or ends, up to `deadline` or the end's bound: the steady clock is
 // the monotonic one. The end's bound, set meanwhile, wakes it
@@ -591,6 +598,7 @@ bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady
 void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_clock::time_point deadline) {
     auto until = deadline.time_since_epoch().count();
     if (const auto end = others_waited_until.load(); end != 0) until = std::min(until, end);
+    if (const auto& hook = sleep_hook()) hook();
     const auto until_ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::duration(until)).count();
     sleep_while(other.slot->moves, other.moves, std::max<int64_t>(until_ns, 1));
@@ -720,7 +728,7 @@ size_t writes_in_place_unreturned() noexcept {
 
 void wait_for_others_until(std::chrono::steady_clock::time_point until) {
     others_waited_until = until.time_since_epoch().count();
-    for (TempSlot& slot : temp_slots) wake(slot.moves, INT_MAX);
+    for (TempSlot& slot : temp_slots) wake_waiters(slot);
 }
 
 std::vector<fs::path> waiting_for_others() {
@@ -731,6 +739,8 @@ std::vector<fs::path> waiting_for_others() {
 void on_write_step_for_tests(std::function<void(WriteStep, const fs::path&)> hook) {
     write_step_hook() = std::move(hook);
 }
+
+void on_sleep_for_another_thread_for_tests(std::function<void()> hook) { sleep_hook() = std::move(hook); }
 
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
 

@@ -34,6 +34,10 @@ void set_lock_for_tests(int error);
 enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName, InPlace };
 // A call at each step with the temporary file's name; empty: none.
 void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem::path&)> hook);
+// A call on a writer about to sleep until another thread's write of its
+// file moves that file on, once it has looked for the end's bound; empty:
+// none.
+void on_sleep_for_another_thread_for_tests(std::function<void()> hook);
 // Writes go on after remove_temps_under_way, as they do before it.
 void resume_writes_for_tests();
 

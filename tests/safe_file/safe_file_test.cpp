@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -699,6 +700,44 @@ TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
         EXPECT_EQ(read_text_file(other), "the other");
         EXPECT_EQ(files_in(dir.path()), 1u) << "temporary files were left";
     }
+}
+
+// The end's waits for a write stuck in a step on its file (a mount that no
+// longer answers) are one bound for all its calls: the first copy's give-up
+// waits for it to the bound, and the removal and the count of writes in
+// place after it wait no more, however long a bound of their own would be.
+TEST(SafeFileTest, TheEndsWaitsForAStuckWriteShareOneBound) {
+    safe_file::resume_writes_for_tests();
+    safe_file::set_end_wait_for_tests(std::chrono::milliseconds(50));
+    TempDir dir;
+    const fs::path file = dir / "copy.bin";
+    HeldWrite held;
+    safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+        if (step == safe_file::WriteStep::Made) held.hold();
+    });
+    std::atomic<pid_t> writer{0};
+    std::thread writing([&] {
+        writer = ::gettid();
+        safe_file::write(file, std::string_view("the copy"));
+    });
+    held.wait_until_reached();
+    safe_file::give_up_writes_of(writer, file);
+    safe_file::set_end_wait_for_tests(std::chrono::minutes(10));
+    std::promise<size_t> counted;
+    std::thread ending([&] {
+        safe_file::remove_temps_under_way();
+        counted.set_value(safe_file::writes_in_place_unreturned());
+    });
+    std::future<size_t> count = counted.get_future();
+    const bool returned = count.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    held.release();
+    ending.join();
+    writing.join();
+    safe_file::on_write_step_for_tests({});
+    safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+    safe_file::resume_writes_for_tests();
+    EXPECT_TRUE(returned) << "the later calls waited for the stuck write again";
+    EXPECT_EQ(count.get(), 0u);
 }
 
 // A write of the file from inside a write of it on the same thread (the end,

@@ -107,16 +107,33 @@ TempSlot temp_slots[kMaxWritesAtOnce];
 // Set once the end removed the temporary files: no write makes another.
 std::atomic<bool> temps_removed{false};
 
-// How long the end's removal waits, all slots together, for writers to
-// finish the steps they are in (a rename, an unlink) before it goes on
-// without their files: a step that takes longer is on a file system that no
-// longer answers, where the end's own unlink would hang too.
+// How long the end's removal waits, all slots and all its calls together,
+// for writers to finish the steps they are in (a rename, an unlink) before
+// it goes on without their files: a step that takes longer is on a file
+// system that no longer answers, where the end's own unlink would hang too.
 constexpr int64_t kEndWaitNs = 5'000'000'000;
+// Another length of that wait, set by a test; zero: kEndWaitNs.
+std::atomic<int64_t> end_wait_ns_for_tests{0};
 
 int64_t monotonic_ns() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The moment that wait ends, on the monotonic clock: set by the first of the
+// removal's calls (the first copy's give-up, the removal, the count of
+// writes in place), so that the later ones wait only for what is left of it
+// (0: no call yet). Lock-free: safe in a signal's handler.
+std::atomic<int64_t> end_waits_until{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t end_wait_bound() {
+    int64_t until = end_waits_until.load();
+    if (until != 0) return until;
+    const int64_t wait = end_wait_ns_for_tests.load();
+    const int64_t mine = monotonic_ns() + (wait > 0 ? wait : kEndWaitNs);
+    return end_waits_until.compare_exchange_strong(until, mine) ? mine : until;
 }
 
 // Thread ids stay below 2^22 (the kernel's PID_MAX_LIMIT), clear of this bit.
@@ -672,13 +689,13 @@ bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {
     return open_fixed_temp(target, options.temp_suffix, temp);
 }
 
-// The writers are waited for within one bound for them all.
+// The writers are waited for within the one bound of the end's waits.
 void remove_temps_under_way() noexcept {
     const int error = errno;
     // No write makes a file after this one; one making its file now is
     // waited for below, as is one moving it.
     temps_removed = true;
-    const int64_t until = monotonic_ns() + kEndWaitNs;
+    const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
@@ -691,7 +708,7 @@ void remove_temps_under_way() noexcept {
 
 void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
     const int error = errno;
-    const int64_t until = monotonic_ns() + kEndWaitNs;
+    const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used || slot.writer != writer) continue;
         const SlotLock lock(slot, until);
@@ -713,7 +730,7 @@ void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
 // the end's removal left one it took away with none.
 size_t writes_in_place_unreturned() noexcept {
     size_t placed = 0;
-    const int64_t until = monotonic_ns() + kEndWaitNs;
+    const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
@@ -746,6 +763,13 @@ void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_wri
 
 void set_lock_for_tests(int error) { lock_for_tests = error; }
 
-void resume_writes_for_tests() { temps_removed = false; }
+void resume_writes_for_tests() {
+    temps_removed = false;
+    end_waits_until = 0;
+}
+
+void set_end_wait_for_tests(std::chrono::milliseconds wait) {
+    end_wait_ns_for_tests = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+}
 
 }  // namespace safe_file

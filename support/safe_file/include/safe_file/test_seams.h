@@ -38,8 +38,12 @@ void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem
 // file moves that file on, once it has looked for the end's bound; empty:
 // none.
 void on_sleep_for_another_thread_for_tests(std::function<void()> hook);
-// Writes go on after remove_temps_under_way, as they do before it.
+// Writes go on after remove_temps_under_way, as they do before it, and the
+// end's wait for writes in a step is to come again, whole.
 void resume_writes_for_tests();
+// Another length of the end's wait, all its calls together, for writes in a
+// step (zero: 5 s); it holds from the first call that waits after it is set.
+void set_end_wait_for_tests(std::chrono::milliseconds wait);
 
 // The set-aside.
 

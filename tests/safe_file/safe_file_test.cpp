@@ -393,6 +393,35 @@ bool opened_within(int watch, const std::string& name, std::chrono::seconds boun
     }
 }
 
+// Through a FUSE mount whose looks answer by the path, another program's
+// temporary file under the fixed name, still being appended to, reads
+// otherwise at each read, and its lock may not meet a lock of this one's: a
+// write never takes it for one left, but waits for it as for another
+// program's write, then fails in those words and leaves it as it was.
+TEST(SafeFileTest, ATemporaryFileThatReadsOtherwiseAtEachReadIsAnotherProgramsWrite) {
+    TempDir dir;
+    const fs::path file = dir / "mods.json";
+    const fs::path temp = dir / "mods.json.temp";
+    write_text_file(temp, "theirs, half written");
+    safe_file::answer_fstat_by_path_for_tests(true);
+    safe_file::cut_reads_for_tests(1'000'000, 3);
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
+    errno = 0;
+    safe_file::Failure failure = safe_file::Failure::None;
+    const bool written = safe_file::write(file, std::string_view("mine"), {}, &failure);
+    const int error = errno;
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+    safe_file::cut_reads_for_tests(0, 0);
+    safe_file::answer_fstat_by_path_for_tests(false);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EBUSY);
+    EXPECT_EQ(failure, safe_file::Failure::Create);
+    EXPECT_EQ(safe_file::why_write_failed(error), "another program holds " + temp.string() +
+                                                      ", its own write of the file, and did not finish it within 1 s");
+    EXPECT_EQ(read_text_file(temp), "theirs, half written");
+    EXPECT_FALSE(fs::exists(file));
+}
+
 // Another program writing the same file is between its data and the flush
 // (held there by the test), its temporary file under the fixed name locked:
 // a write meanwhile never takes that file. One whose wait ends first fails

@@ -492,7 +492,8 @@ WriteHere take_over_if_own(const struct stat& st, OtherThreadsWrite& other) {
 // What stood under a temporary file's name when a writer looked.
 enum class LeftTemp {
     Gone,                  // nothing, or a file no writer locked, which went
-    AnotherProgramsWrite,  // the file of a writer at work in another program
+    AnotherProgramsWrite,  // the file of a writer at work in another program, or one
+                           // no read proves the file opened (still being appended to)
     AnotherThreadsWrite,   // the file of a writer at work on another thread of this one
     Other,                 // no regular file (a link, a FIFO, a folder, one that cannot be opened)
 };
@@ -518,20 +519,27 @@ LeftTemp clear_left_temp(const fs::path& name, OtherThreadsWrite& other) {
     const HeldFile left(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!left) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     // Another file came under the name since the look, which may be a write
-    // of this process's: it is looked at again.
-    if (!stands_at(left.fd(), name.c_str(), false)) return LeftTemp::Gone;
+    // of this process's: it is looked at again. One no read proves to be the
+    // file opened (through FUSE, one another program is still appending to
+    // reads otherwise at each read) is that program's write under way, whose
+    // lock may not meet this one: it is kept and waited for, never removed.
+    const auto again = [&] { return identify(left.fd(), name.c_str(), false); };
+    // What stands there, where it is not the file opened.
+    const auto not_it = [](Identity found) {
+        return found == Identity::NotProven ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
+    };
+    if (const Identity found = again(); found != Identity::One) return not_it(found);
     struct stat now {};
     if (::fstat(left.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
     if (!is_one_file(now, st)) return LeftTemp::Gone;
     if (lock_alone(left.fd()) == Lock::Others) {
-        return stands_at(left.fd(), name.c_str(), false) ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
+        const Identity found = again();
+        return found == Identity::One ? LeftTemp::AnotherProgramsWrite : not_it(found);
     }
     // Only the file that was locked goes, not one put under the name since
     // it was opened; no other writer takes a name from a file that is locked.
-    if (stands_at(left.fd(), name.c_str(), false) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
-        return LeftTemp::Other;
-    }
-    return LeftTemp::Gone;
+    if (const Identity found = again(); found != Identity::One) return not_it(found);
+    return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
 }
 
 // "<target>.tmp.XXXXXX".
@@ -625,7 +633,7 @@ void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_c
 // writer left there goes, and so does what is no file (a link put there is
 // removed, never opened, so the data cannot go through it to a file outside
 // the folder; a folder is not removed, and the write fails). A file another
-// writer locks is its own: this write waits for it to be put in place, up
+// writer locks, or one no read proves, is its own: this write waits for it to be put in place, up
 // to kOtherWriterWait or the end's bound, then fails (EBUSY, in words that
 // say another program has it) and leaves it.
 bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& temp) {

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -392,6 +393,35 @@ bool opened_within(int watch, const std::string& name, std::chrono::seconds boun
     }
 }
 
+// Through a FUSE mount whose looks answer by the path, another program's
+// temporary file under the fixed name, still being appended to, reads
+// otherwise at each read, and its lock may not meet a lock of this one's: a
+// write never takes it for one left, but waits for it as for another
+// program's write, then fails in those words and leaves it as it was.
+TEST(SafeFileTest, ATemporaryFileThatReadsOtherwiseAtEachReadIsAnotherProgramsWrite) {
+    TempDir dir;
+    const fs::path file = dir / "mods.json";
+    const fs::path temp = dir / "mods.json.temp";
+    write_text_file(temp, "theirs, half written");
+    safe_file::answer_fstat_by_path_for_tests(true);
+    safe_file::cut_reads_for_tests(1'000'000, 3);
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
+    errno = 0;
+    safe_file::Failure failure = safe_file::Failure::None;
+    const bool written = safe_file::write(file, std::string_view("mine"), {}, &failure);
+    const int error = errno;
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+    safe_file::cut_reads_for_tests(0, 0);
+    safe_file::answer_fstat_by_path_for_tests(false);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EBUSY);
+    EXPECT_EQ(failure, safe_file::Failure::Create);
+    EXPECT_EQ(safe_file::why_write_failed(error), "another program holds " + temp.string() +
+                                                      ", its own write of the file, and did not finish it within 1 s");
+    EXPECT_EQ(read_text_file(temp), "theirs, half written");
+    EXPECT_FALSE(fs::exists(file));
+}
+
 // Another program writing the same file is between its data and the flush
 // (held there by the test), its temporary file under the fixed name locked:
 // a write meanwhile never takes that file. One whose wait ends first fails
@@ -489,6 +519,35 @@ std::vector<std::string> syscall_of(pid_t tid) {
     return words;
 }
 
+// A write held at a moment of its own (the first that calls hold) until the
+// test releases it.
+class HeldWrite {
+public:
+    void hold() {
+        std::unique_lock lock(mutex_);
+        if (reached_) return;
+        reached_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::minutes(5), [&] { return released_; });
+    }
+    void wait_until_reached() {
+        std::unique_lock lock(mutex_);
+        EXPECT_TRUE(changed_.wait_for(lock, std::chrono::seconds(60), [&] { return reached_; }));
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false, released_ = false;
+};
+
 // A writer that finds another thread's write of its file under the fixed
 // temporary name, in a step on that file (a flush to a slow disk can keep it
 // there for seconds) or between two (its data's flush), waits for it asleep
@@ -512,31 +571,18 @@ TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
         TempDir dir;
         const fs::path file = dir / "mods.json";
         ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool reached = false, released = false;
-        std::atomic<bool> held{false};
         // The first write waits there until the test ends it.
-        const auto hold = [&] {
-            if (held.exchange(true)) return;
-            std::unique_lock lock(mutex);
-            reached = true;
-            changed.notify_all();
-            changed.wait_for(lock, std::chrono::minutes(5), [&] { return released; });
-        };
+        HeldWrite held;
         if (c.held == Held::InAStep) {
             safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
-                if (step == safe_file::WriteStep::Made) hold();
+                if (step == safe_file::WriteStep::Made) held.hold();
             });
         } else {
-            safe_file::on_sync_for_tests([&](const fs::path&) { hold(); });
+            safe_file::on_sync_for_tests([&](const fs::path&) { held.hold(); });
         }
         bool first_written = false, second_written = false;
         std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
-        {
-            std::unique_lock lock(mutex);
-            EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reached; }));
-        }
+        held.wait_until_reached();
         std::atomic<pid_t> second_tid{0};
         std::string second_words;
         std::thread second([&] {
@@ -567,11 +613,7 @@ TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
             EXPECT_FALSE(second_written);
             EXPECT_TRUE(second_words.starts_with("another write of this program's holds ")) << second_words;
         }
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
+        held.release();
         first.join();
         if (!c.end_comes) second.join();
         safe_file::on_write_step_for_tests({});
@@ -583,6 +625,40 @@ TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
         EXPECT_EQ(read_text_file(dir / "mods.json.bak"), c.end_comes ? "old" : "first");
         EXPECT_EQ(files_in(dir.path()), 2u);
     }
+}
+
+// The end's bound, set just as a writer that found another thread's write
+// under the fixed temporary name is about to sleep (it has looked for the
+// bound), wakes it all the same: it gives up then, not at its own bound.
+TEST(SafeFileTest, TheEndsBoundSetAsAWriterFallsAsleepWakesIt) {
+    safe_file::set_other_writer_wait_for_tests(std::chrono::seconds(30));
+    TempDir dir;
+    const fs::path file = dir / "mods.json";
+    ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+    // The first write waits at the flush of its data, between two steps.
+    HeldWrite held;
+    safe_file::on_sync_for_tests([&](const fs::path&) { held.hold(); });
+    bool first_written = false;
+    std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
+    held.wait_until_reached();
+    safe_file::on_sleep_for_another_thread_for_tests(
+        [] { safe_file::wait_for_others_until(std::chrono::steady_clock::now()); });
+    const bool second_written = safe_file::write(file, std::string_view("second"));
+    const std::string words = safe_file::why_write_failed(errno);
+    safe_file::on_sleep_for_another_thread_for_tests({});
+    safe_file::wait_for_others_until({});
+    held.release();
+    first.join();
+    safe_file::on_sync_for_tests({});
+    safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+    EXPECT_FALSE(second_written);
+    EXPECT_TRUE(words.starts_with("another write of this program's holds ")) << words;
+    const size_t within = words.rfind("within ");
+    ASSERT_NE(within, std::string::npos) << words;
+    EXPECT_LT(std::stoi(words.substr(within + 7)), 30) << "it slept to its own bound: " << words;
+    EXPECT_TRUE(first_written);
+    EXPECT_EQ(read_text_file(file), "first");
+    EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
 }
 
 // The writes of one thread given up (the first start's copy of the ROM, at
@@ -653,6 +729,44 @@ TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
         EXPECT_EQ(read_text_file(other), "the other");
         EXPECT_EQ(files_in(dir.path()), 1u) << "temporary files were left";
     }
+}
+
+// The end's waits for a write stuck in a step on its file (a mount that no
+// longer answers) are one bound for all its calls: the first copy's give-up
+// waits for it to the bound, and the removal and the count of writes in
+// place after it wait no more, however long a bound of their own would be.
+TEST(SafeFileTest, TheEndsWaitsForAStuckWriteShareOneBound) {
+    safe_file::resume_writes_for_tests();
+    safe_file::set_end_wait_for_tests(std::chrono::milliseconds(50));
+    TempDir dir;
+    const fs::path file = dir / "copy.bin";
+    HeldWrite held;
+    safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+        if (step == safe_file::WriteStep::Made) held.hold();
+    });
+    std::atomic<pid_t> writer{0};
+    std::thread writing([&] {
+        writer = ::gettid();
+        safe_file::write(file, std::string_view("the copy"));
+    });
+    held.wait_until_reached();
+    safe_file::give_up_writes_of(writer, file);
+    safe_file::set_end_wait_for_tests(std::chrono::minutes(10));
+    std::promise<size_t> counted;
+    std::thread ending([&] {
+        safe_file::remove_temps_under_way();
+        counted.set_value(safe_file::writes_in_place_unreturned());
+    });
+    std::future<size_t> count = counted.get_future();
+    const bool returned = count.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    held.release();
+    ending.join();
+    writing.join();
+    safe_file::on_write_step_for_tests({});
+    safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+    safe_file::resume_writes_for_tests();
+    EXPECT_TRUE(returned) << "the later calls waited for the stuck write again";
+    EXPECT_EQ(count.get(), 0u);
 }
 
 // A write of the file from inside a write of it on the same thread (the end,

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "safe_file/file_rules.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
 #include "folder_files.h"
@@ -41,6 +42,8 @@ struct Seams {
         safe_file::resume_writes_for_tests();
         safe_file::cut_reads_for_tests(0, 0);
         safe_file::answer_missing_for_tests({}, 0);
+        safe_file::read_directly_for_tests(false);
+        safe_file::refuse_direct_reads_for_tests(false);
     }
 };
 
@@ -258,6 +261,49 @@ TEST(WholeFiles, ABackupsSourceMovedOrCutByAMountIsCopiedWhole) {
         EXPECT_EQ(read_text_file(backup), "old");
         EXPECT_TRUE(safe_file::write(file, std::string_view("new")));
         EXPECT_EQ(read_text_file(backup), current);
+    }
+}
+
+// Through a FUSE mount whose looks answer by the path and which takes
+// O_DIRECT on a descriptor but refuses it at the read (EINVAL), every read
+// of a file held goes through the cache instead: the opener's, and the
+// writer's proof that its temporary file, its backup's copy and the file
+// read to be set aside are its own. The writes are put in place with their
+// backup, the file reads whole, a file set aside is the one read, and the
+// end's removal finds the temporary file of a write under way.
+TEST(WholeFiles, AMountThatRefusesDirectReadsIsReadThroughTheCache) {
+    for (const int cut : {0, 2}) {
+        SCOPED_TRACE(cut == 0 ? "reads whole" : "reads cut at two reads");
+        const Seams seams(-1, true);
+        safe_file::read_directly_for_tests(true);
+        safe_file::refuse_direct_reads_for_tests(true);
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        const std::string current(16271, 'c');
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old"))) << safe_file::why_write_failed(errno);
+        safe_file::cut_reads_for_tests(cut, 2376);
+        ASSERT_TRUE(safe_file::write(file, current)) << safe_file::why_write_failed(errno);
+        EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
+        safe_file::cut_reads_for_tests(cut, 2376);
+        const safe_file::ReadResult read = safe_file::read_file(file, 1 << 20);
+        EXPECT_EQ(read.status, safe_file::ReadStatus::Ok) << safe_file::words_for(read);
+        EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), current);
+        std::error_code ec;
+        fs::path stray;
+        const fs::path aside = safe_file::set_aside(file, read.held, ec, stray);
+        EXPECT_FALSE(ec) << ec.message();
+        EXPECT_EQ(read_text_file(aside), current);
+        EXPECT_FALSE(fs::exists(file));
+        bool removed = false;
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+            if (step != safe_file::WriteStep::Made || removed) return;
+            removed = true;
+            safe_file::remove_temps_under_way();
+        });
+        EXPECT_FALSE(safe_file::write(file, std::string_view("new")));
+        safe_file::on_write_step_for_tests({});
+        EXPECT_TRUE(removed);
+        EXPECT_EQ(files_in(dir.path()), 2u) << "the end left the write's temporary file";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace {
 // file system may refuse).
 std::atomic<bool> fstat_by_path{false};
 std::atomic<bool> direct_reads_for_tests{false};
+std::atomic<bool> direct_reads_refused_for_tests{false};
 
 bool on_fuse(int fd) {
     struct statfs fs {};
@@ -52,38 +54,63 @@ uint64_t digest_on(uint64_t digest, const uint8_t* bytes, size_t length) {
     return digest;
 }
 
-int read_directly(int fd) {
-    if (direct_reads_for_tests) return ::fcntl(fd, F_GETFL);
-    if (!on_fuse(fd)) return -1;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0) return -1;
-    return flags;
+void refuse_direct_reads_for_tests(bool refuse) { direct_reads_refused_for_tests = refuse; }
+
+WholeRead::WholeRead(int fd) : fd_(fd), by_path_(answers_by_path(fd)) {
+    if (!by_path_) return;
+    // Also where the kernel cached no size at all: a direct read from it
+    // finds nothing.
+    uint64_t size = 0;
+    ask_size_afresh(fd, size);
+    if (direct_reads_for_tests) {
+        flags_ = ::fcntl(fd, F_GETFL);
+    } else if (on_fuse(fd)) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) flags_ = flags;
+    }
+}
+
+WholeRead::~WholeRead() {
+    if (flags_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
+}
+
+ssize_t WholeRead::read_direct(const iovec* parts, int count, off_t at) const {
+    if (direct_reads_refused_for_tests) {
+        errno = EINVAL;
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::preadv(fd_, parts, count, at);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+bool WholeRead::through_cache_after(int error) {
+    if (flags_ < 0 || error != EINVAL) return false;
+    ::fcntl(fd_, F_SETFL, flags_);
+    flags_ = -1;
+    return true;
+}
+
+bool WholeRead::whole_at(uint64_t end) const {
+    uint64_t size = 0;
+    return !by_path_ || flags_ >= 0 || (ask_size_afresh(fd_, size) && size == end);
 }
 
 namespace {
 
 constexpr size_t kPiece = 4096;
 
-// A descriptor's bytes, a piece at a time from any place, by read_all's rule
-// (see read_until_whole in read_file.cpp): where looks answer by the path,
-// each read is direct where the file system takes it, else one whose end
-// must meet the size the file system tells when asked afresh. The
-// descriptor's flags and place are put back when it goes. Allocates
-// nothing.
+// A descriptor's bytes, a piece at a time from any place, read whole by
+// WholeRead's rule, as the opener reads a file. The descriptor's place is
+// put back when it goes. Allocates nothing.
 class Pieces {
 public:
-    explicit Pieces(int fd) : fd_(fd), by_path_(answers_by_path(fd)), place_(::lseek(fd, 0, SEEK_CUR)) {
-        if (!by_path_) return;
-        // Also where the kernel cached no size at all: a direct read from it
-        // finds nothing.
-        uint64_t size = 0;
-        ask_size_afresh(fd, size);
-        flags_ = read_directly(fd);
-    }
+    explicit Pieces(int fd) : fd_(fd), place_(::lseek(fd, 0, SEEK_CUR)), reads_(fd) {}
     Pieces(const Pieces&) = delete;
     Pieces& operator=(const Pieces&) = delete;
     ~Pieces() {
-        if (flags_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
         if (place_ >= 0) ::lseek(fd_, place_, SEEK_SET);
     }
 
@@ -95,7 +122,11 @@ public:
         while (got < kPiece) {
             const auto from = static_cast<off_t>(at + got);
             ssize_t n;
-            if (by_path_ && flags_ < 0) {
+            if (reads_.direct()) {
+                const iovec part{piece_ + got, kPiece - got};
+                n = reads_.read_direct(&part, 1, from);
+                if (n < 0 && reads_.through_cache_after(errno)) continue;
+            } else if (reads_.by_path()) {
                 // Through the kernel's cache, as the mount has it.
                 if (::lseek(fd_, from, SEEK_SET) < 0) return -1;
                 n = read_through_cache(fd_, piece_ + got, kPiece - got);
@@ -109,17 +140,12 @@ public:
         }
         return static_cast<ssize_t>(got);
     }
-    // Whether a read that ended at `end` found the end of the file held.
-    bool whole_at(uint64_t end) const {
-        uint64_t size = 0;
-        return !by_path_ || flags_ >= 0 || (ask_size_afresh(fd_, size) && size == end);
-    }
+    bool whole_at(uint64_t end) const { return reads_.whole_at(end); }
 
 private:
     int fd_;
-    bool by_path_;
     off_t place_;
-    int flags_ = -1;
+    WholeRead reads_;
     uint8_t piece_[kPiece];
 };
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <span>
@@ -66,9 +67,40 @@ bool digest_to_end(int fd, uint64_t from, uint64_t& length, uint64_t& digest);
 // also hands the kernel that size for the next read: false where it tells
 // none.
 bool ask_size_afresh(int fd, uint64_t& size);
-// The descriptor set to read directly, on a FUSE file system that takes it:
-// the flags to put back, or -1 where it reads through the kernel's cache.
-int read_directly(int fd);
+
+// The one way a file held is read whole where looks at it answer by its
+// path (the opener's reads and the pieces of identify alike): there the
+// kernel's page cache stops a read at the size it cached for the file the
+// name held before, and a direct read from past that size finds nothing,
+// while one from before it gets all the file system reads. So each read is
+// direct (O_DIRECT) on a FUSE file system that takes it, else one through
+// the cache whose end must meet the size the file system tells when asked
+// afresh. Elsewhere it is a plain read. The descriptor's flags go back when
+// it goes. Allocates nothing: safe in a signal's handler.
+class WholeRead {
+public:
+    explicit WholeRead(int fd);
+    WholeRead(const WholeRead&) = delete;
+    WholeRead& operator=(const WholeRead&) = delete;
+    ~WholeRead();
+
+    bool by_path() const { return by_path_; }
+    bool direct() const { return flags_ >= 0; }
+    // A direct read into `parts` at `at`: its length, or -1 (errno).
+    ssize_t read_direct(const iovec* parts, int count, off_t at) const;
+    // Whether a read that failed with `error` is to be made again through
+    // the cache: a file system that refuses direct reads after all (EINVAL)
+    // is read through the cache from then on.
+    bool through_cache_after(int error);
+    // Whether a read that ended at `end` found the end of the file held.
+    bool whole_at(uint64_t end) const;
+
+private:
+    int fd_;
+    bool by_path_;
+    int flags_ = -1;
+};
+
 // read(2) through the kernel's cache, or what a test's mount answers (see
 // cut_reads_for_tests).
 ssize_t read_through_cache(int fd, void* into, size_t room);

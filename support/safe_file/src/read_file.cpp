@@ -310,15 +310,14 @@ OpenFile open_file_at(int dir_fd, const std::filesystem::path& relative, uint64_
 namespace {
 
 // How a file is read: from where its descriptor stands, one read after
-// another; or, through a FUSE mount, directly (O_DIRECT) by the file system,
-// each time from `start` and to the end of the file held: there the kernel's
-// page cache stops a read at the size it cached for the file the name held
-// before, and a direct read from past that size finds nothing, while one from
-// before it gets all the file system reads.
+// another; or, through a FUSE mount that takes them, directly (see
+// WholeRead), each time from `start` and to the end of the file held.
 struct HowRead {
-    bool direct = false;
+    const WholeRead* reads = nullptr;
     off_t start = 0;
     bool checked = false;  // against the read before: through such a mount
+
+    bool direct() const { return reads != nullptr && reads->direct(); }
 };
 
 // Reads into `bytes`, grown as the file grows up to one byte past its limit,
@@ -351,20 +350,21 @@ bool read_grown_once(OpenFile& file, Bytes& bytes, const HowRead& how) {
             if (!grow(std::min<uint64_t>(limit + 1, uint64_t{done} * 2))) return fail(ENOMEM);
             // A direct read reads it all again, from its start, into the room
             // grown.
-            if (how.direct) done = 0;
+            if (how.direct()) done = 0;
         }
         const size_t room = bytes.size() - done;
         char* into = reinterpret_cast<char*>(bytes.data()) + done;
+        const iovec part{into, room};
         const ssize_t n =
-            how.direct ? ::pread(file.fd(), into, room, how.start) : read_through_cache(file.fd(), into, room);
+            how.direct() ? how.reads->read_direct(&part, 1, how.start) : read_through_cache(file.fd(), into, room);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail(errno);
         if (n == 0) break;
         done += static_cast<size_t>(n);
         // A direct read that left room found the end of the file held.
-        if (how.direct && static_cast<size_t>(n) < room) break;
+        if (how.direct() && static_cast<size_t>(n) < room) break;
     }
-    if (how.direct) ::lseek(file.fd(), how.start + static_cast<off_t>(done), SEEK_SET);
+    if (how.direct()) ::lseek(file.fd(), how.start + static_cast<off_t>(done), SEEK_SET);
     if (done > limit) {
         file.status = ReadStatus::TooLarge;
         file.size = done;
@@ -387,12 +387,9 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
         return false;
     }
     uint8_t past = 0;
-    if (how.direct) {
-        iovec parts[2] = {{out.data(), static_cast<size_t>(room)}, {&past, 1}};
-        ssize_t n;
-        do {
-            n = ::preadv(file.fd(), parts, 2, how.start);
-        } while (n < 0 && errno == EINTR);
+    if (how.direct()) {
+        const iovec parts[2] = {{out.data(), static_cast<size_t>(room)}, {&past, 1}};
+        const ssize_t n = how.reads->read_direct(parts, 2, how.start);
         if (n < 0) {
             file.mark_failed(errno);
             return false;
@@ -431,41 +428,30 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
 // Through a mount whose looks answer by the path, a read stops at the size
 // the kernel cached for the file the name held before (another program
 // renamed a longer one in beside the mount): the file is read again from
-// where its descriptor stood until the read before agrees, each read direct
-// where the file system takes it, else one that got the size the file
-// system tells when asked afresh (which hands the kernel that size). One
-// rewritten at each read is not taken for whole: Failed, EAGAIN.
+// where its descriptor stood until the read before agrees, each read whole
+// by WholeRead's rule. One rewritten at each read is not taken for whole:
+// Failed, EAGAIN.
 template <typename ReadOnce, typename Agrees>
 bool read_until_whole(OpenFile& file, const ReadOnce& read_once, const Agrees& agrees_with_before) {
     if (!file || !answers_by_path(file.fd())) return read_once(false, HowRead{});
-    HowRead how{false, std::max<off_t>(::lseek(file.fd(), 0, SEEK_CUR), 0), true};
-    // Also where the kernel cached no size at all: a direct read from it
-    // finds nothing.
-    uint64_t size = 0;
-    ask_size_afresh(file.fd(), size);
-    const int flags = read_directly(file.fd());
-    how.direct = flags >= 0;
+    const off_t start = std::max<off_t>(::lseek(file.fd(), 0, SEEK_CUR), 0);
+    WholeRead reads(file.fd());
+    const HowRead how{&reads, start, true};
     bool whole = false;
     for (int read = 0; read < kMaxWholeReads && !whole; read++) {
-        if (read > 0 && !how.direct && ::lseek(file.fd(), how.start, SEEK_SET) < 0) {
+        if (read > 0 && !how.direct() && ::lseek(file.fd(), how.start, SEEK_SET) < 0) {
             file.mark_failed(errno);
             break;
         }
         if (!read_once(read > 0, how)) {
-            // A file system that refuses direct reads after all is read
-            // through the cache.
-            if (!how.direct || file.status != ReadStatus::Failed || file.error != EINVAL) break;
-            ::fcntl(file.fd(), F_SETFL, flags);
-            how.direct = false;
+            if (file.status != ReadStatus::Failed || !reads.through_cache_after(file.error)) break;
             file.status = ReadStatus::Ok;
             file.error = 0;
             if (!read_once(read > 0, how)) break;
         }
-        const uint64_t end = static_cast<uint64_t>(how.start) + file.size;
-        whole = (how.direct || (ask_size_afresh(file.fd(), size) && size == end)) && agrees_with_before(read);
+        whole = reads.whole_at(static_cast<uint64_t>(how.start) + file.size) && agrees_with_before(read);
         if (!whole && read + 1 == kMaxWholeReads) file.mark_failed(EAGAIN);
     }
-    if (flags >= 0) ::fcntl(file.fd(), F_SETFL, flags);
     return whole;
 }
 

@@ -93,9 +93,10 @@ struct TempSlot {
     // The end removed the file or found it gone: the write puts nothing in
     // place.
     bool ended = false;
-    // Counts the times its file left the fixed name (on its way into place)
-    // and the write ended: a writer of another thread waiting for the name
-    // sleeps on it (see wait_for_other_thread).
+    // Counts the times its file left the fixed name (on its way into place),
+    // the write ended and the end set its bound for the waits: a writer of
+    // another thread waiting for the name sleeps on it (see
+    // wait_for_other_thread).
     std::atomic<uint32_t> moves{0};
 };
 
@@ -106,16 +107,33 @@ TempSlot temp_slots[kMaxWritesAtOnce];
 // Set once the end removed the temporary files: no write makes another.
 std::atomic<bool> temps_removed{false};
 
-// How long the end's removal waits, all slots together, for writers to
-// finish the steps they are in (a rename, an unlink) before it goes on
-// without their files: a step that takes longer is on a file system that no
-// longer answers, where the end's own unlink would hang too.
+// How long the end's removal waits, all slots and all its calls together,
+// for writers to finish the steps they are in (a rename, an unlink) before
+// it goes on without their files: a step that takes longer is on a file
+// system that no longer answers, where the end's own unlink would hang too.
 constexpr int64_t kEndWaitNs = 5'000'000'000;
+// Another length of that wait, set by a test; zero: kEndWaitNs.
+std::atomic<int64_t> end_wait_ns_for_tests{0};
 
 int64_t monotonic_ns() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The moment that wait ends, on the monotonic clock: set by the first of the
+// removal's calls (the first copy's give-up, the removal, the count of
+// writes in place), so that the later ones wait only for what is left of it
+// (0: no call yet). Lock-free: safe in a signal's handler.
+std::atomic<int64_t> end_waits_until{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t end_wait_bound() {
+    int64_t until = end_waits_until.load();
+    if (until != 0) return until;
+    const int64_t wait = end_wait_ns_for_tests.load();
+    const int64_t mine = monotonic_ns() + (wait > 0 ? wait : kEndWaitNs);
+    return end_waits_until.compare_exchange_strong(until, mine) ? mine : until;
 }
 
 // Thread ids stay below 2^22 (the kernel's PID_MAX_LIMIT), clear of this bit.
@@ -146,8 +164,9 @@ void wake(std::atomic<uint32_t>& word, int how_many) {
     ::syscall(SYS_futex, futex_word(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, how_many, nullptr, nullptr, 0);
 }
 
-// The slot's file left the fixed name, or its write ended: every writer
-// waiting for it looks again.
+// The slot's file left the fixed name, its write ended, or the end set its
+// bound: every writer waiting for it looks again. The count changes before
+// the wake, so that a writer about to sleep on the count it saw does not.
 void wake_waiters(TempSlot& slot) {
     slot.moves.fetch_add(1);
     wake(slot.moves, INT_MAX);
@@ -473,7 +492,8 @@ WriteHere take_over_if_own(const struct stat& st, OtherThreadsWrite& other) {
 // What stood under a temporary file's name when a writer looked.
 enum class LeftTemp {
     Gone,                  // nothing, or a file no writer locked, which went
-    AnotherProgramsWrite,  // the file of a writer at work in another program
+    AnotherProgramsWrite,  // the file of a writer at work in another program, or one
+                           // no read proves the file opened (still being appended to)
     AnotherThreadsWrite,   // the file of a writer at work on another thread of this one
     Other,                 // no regular file (a link, a FIFO, a folder, one that cannot be opened)
 };
@@ -499,20 +519,27 @@ LeftTemp clear_left_temp(const fs::path& name, OtherThreadsWrite& other) {
     const HeldFile left(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!left) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     // Another file came under the name since the look, which may be a write
-    // of this process's: it is looked at again.
-    if (!stands_at(left.fd(), name.c_str(), false)) return LeftTemp::Gone;
+    // of this process's: it is looked at again. One no read proves to be the
+    // file opened (through FUSE, one another program is still appending to
+    // reads otherwise at each read) is that program's write under way, whose
+    // lock may not meet this one: it is kept and waited for, never removed.
+    const auto again = [&] { return identify(left.fd(), name.c_str(), false); };
+    // What stands there, where it is not the file opened.
+    const auto not_it = [](Identity found) {
+        return found == Identity::NotProven ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
+    };
+    if (const Identity found = again(); found != Identity::One) return not_it(found);
     struct stat now {};
     if (::fstat(left.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
     if (!is_one_file(now, st)) return LeftTemp::Gone;
     if (lock_alone(left.fd()) == Lock::Others) {
-        return stands_at(left.fd(), name.c_str(), false) ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
+        const Identity found = again();
+        return found == Identity::One ? LeftTemp::AnotherProgramsWrite : not_it(found);
     }
     // Only the file that was locked goes, not one put under the name since
     // it was opened; no other writer takes a name from a file that is locked.
-    if (stands_at(left.fd(), name.c_str(), false) && ::unlink(name.c_str()) != 0 && errno != ENOENT) {
-        return LeftTemp::Other;
-    }
-    return LeftTemp::Gone;
+    if (const Identity found = again(); found != Identity::One) return not_it(found);
+    return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
 }
 
 // "<target>.tmp.XXXXXX".
@@ -584,6 +611,11 @@ bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady
     return now >= deadline || (until != 0 && now.time_since_epoch().count() >= until);
 }
 
+std::function<void()>& sleep_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Sleeps until another thread's write found under the fixed name moves its
 // file on or ends, up to `deadline` or the end's bound: the steady clock is
 // the monotonic one. The end's bound, set meanwhile, wakes it
@@ -591,6 +623,7 @@ bool wait_is_over(std::chrono::steady_clock::time_point now, std::chrono::steady
 void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_clock::time_point deadline) {
     auto until = deadline.time_since_epoch().count();
     if (const auto end = others_waited_until.load(); end != 0) until = std::min(until, end);
+    if (const auto& hook = sleep_hook()) hook();
     const auto until_ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::duration(until)).count();
     sleep_while(other.slot->moves, other.moves, std::max<int64_t>(until_ns, 1));
@@ -600,7 +633,7 @@ void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_c
 // writer left there goes, and so does what is no file (a link put there is
 // removed, never opened, so the data cannot go through it to a file outside
 // the folder; a folder is not removed, and the write fails). A file another
-// writer locks is its own: this write waits for it to be put in place, up
+// writer locks, or one no read proves, is its own: this write waits for it to be put in place, up
 // to kOtherWriterWait or the end's bound, then fails (EBUSY, in words that
 // say another program has it) and leaves it.
 bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& temp) {
@@ -664,13 +697,13 @@ bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {
     return open_fixed_temp(target, options.temp_suffix, temp);
 }
 
-// The writers are waited for within one bound for them all.
+// The writers are waited for within the one bound of the end's waits.
 void remove_temps_under_way() noexcept {
     const int error = errno;
     // No write makes a file after this one; one making its file now is
     // waited for below, as is one moving it.
     temps_removed = true;
-    const int64_t until = monotonic_ns() + kEndWaitNs;
+    const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
@@ -683,7 +716,7 @@ void remove_temps_under_way() noexcept {
 
 void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
     const int error = errno;
-    const int64_t until = monotonic_ns() + kEndWaitNs;
+    const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used || slot.writer != writer) continue;
         const SlotLock lock(slot, until);
@@ -705,7 +738,7 @@ void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
 // the end's removal left one it took away with none.
 size_t writes_in_place_unreturned() noexcept {
     size_t placed = 0;
-    const int64_t until = monotonic_ns() + kEndWaitNs;
+    const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
@@ -720,7 +753,7 @@ size_t writes_in_place_unreturned() noexcept {
 
 void wait_for_others_until(std::chrono::steady_clock::time_point until) {
     others_waited_until = until.time_since_epoch().count();
-    for (TempSlot& slot : temp_slots) wake(slot.moves, INT_MAX);
+    for (TempSlot& slot : temp_slots) wake_waiters(slot);
 }
 
 std::vector<fs::path> waiting_for_others() {
@@ -732,10 +765,19 @@ void on_write_step_for_tests(std::function<void(WriteStep, const fs::path&)> hoo
     write_step_hook() = std::move(hook);
 }
 
+void on_sleep_for_another_thread_for_tests(std::function<void()> hook) { sleep_hook() = std::move(hook); }
+
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
 
 void set_lock_for_tests(int error) { lock_for_tests = error; }
 
-void resume_writes_for_tests() { temps_removed = false; }
+void resume_writes_for_tests() {
+    temps_removed = false;
+    end_waits_until = 0;
+}
+
+void set_end_wait_for_tests(std::chrono::milliseconds wait) {
+    end_wait_ns_for_tests = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+}
 
 }  // namespace safe_file

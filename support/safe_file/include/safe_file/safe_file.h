@@ -112,9 +112,12 @@ std::string why_write_failed(int error);
 // that makes it and before a rename that moves it): it allocates nothing
 // (the writes are in a table made before the first), and it waits for a
 // write in the middle of a step on its file (a rename) rather than pass it
-// by, for up to 5 s for all such writes together: a step that takes longer
-// is on a file system that no longer answers. A write it came over still
-// removes what it makes after.
+// by, for up to 5 s for all such writes together and for every call of
+// the end's that waits on them (this one, give_up_writes_of and
+// writes_in_place_unreturned: the first sets the bound, the later ones wait
+// for what is left of it): a step that takes longer is on a file system
+// that no longer answers. A write it came over still removes what it makes
+// after.
 void remove_temps_under_way() noexcept;
 // The same for the writes under way on the thread `writer` (its id, as
 // gettid gives it) alone, every other write going on: their

@@ -34,8 +34,16 @@ void set_lock_for_tests(int error);
 enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName, InPlace };
 // A call at each step with the temporary file's name; empty: none.
 void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem::path&)> hook);
-// Writes go on after remove_temps_under_way, as they do before it.
+// A call on a writer about to sleep until another thread's write of its
+// file moves that file on, once it has looked for the end's bound; empty:
+// none.
+void on_sleep_for_another_thread_for_tests(std::function<void()> hook);
+// Writes go on after remove_temps_under_way, as they do before it, and the
+// end's wait for writes in a step is to come again, whole.
 void resume_writes_for_tests();
+// Another length of the end's wait, all its calls together, for writes in a
+// step (zero: 5 s); it holds from the first call that waits after it is set.
+void set_end_wait_for_tests(std::chrono::milliseconds wait);
 
 // The set-aside.
 
@@ -73,6 +81,10 @@ void cut_reads_for_tests(int reads, uint64_t size);
 // of the file held), without the flag (true); or as the file system does
 // (false).
 void read_directly_for_tests(bool direct);
+// Direct reads fail with EINVAL, as on a FUSE file system that takes
+// O_DIRECT on the descriptor and then refuses it at the read (true); or as
+// the file system answers them (false).
+void refuse_direct_reads_for_tests(bool refuse);
 // The next `times` opens of `path` (open_file, read_file) find nothing
 // (Missing, ENOENT) though the file stands, as through a FUSE mount whose
 // own rename moves the file meanwhile.

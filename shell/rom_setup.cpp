@@ -149,8 +149,8 @@ struct FirstCopy {
     std::optional<didurarizod::error_handling::WriteReport> given_up;
     // The last copy came back once the end had begun, and is the end's to
     // tell: which file and why it failed, empty when the ROM is stored.
-    bool the_ends = false;
-    std::string told, failed;
+    bool end_tells_it = false;
+    std::string copied_to, failed;
 };
 FirstCopy& first_copy() {
     // Never destroyed: the end asks it while the process ends.
@@ -197,9 +197,9 @@ didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_c
         if (!copy.bound || std::chrono::steady_clock::now() < *copy.bound) return unfinished;
         return give_up_the_copy(copy, std::move(unfinished));
     }
-    if (!copy.the_ends || copy.failed.empty()) return {};
+    if (!copy.end_tells_it || copy.failed.empty()) return {};
     return {Written::Failed, didurarizod::error_handling::write_failure_text(
-                                 {.file = copy.told, .reason = copy.failed, .last = true, .lost = kNotStored})};
+                                 {.file = copy.copied_to, .reason = copy.failed, .last = true, .lost = kNotStored})};
 }
 std::string first_copy_file() {
     std::lock_guard lock(first_copy().mutex);
@@ -233,7 +233,7 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
         copy.stored = stored;
         copy.copier = std::this_thread::get_id();
         copy.copier_id = gettid();
-        copy.the_ends = false;
+        copy.end_tells_it = false;
     }
     std::string failed;
     const bool done = rom_file::store(stored, image, &failed);
@@ -243,8 +243,8 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     if (first) {
         {
             std::lock_guard lock(copy.mutex);
-            copy.the_ends = ended;
-            copy.told = file;
+            copy.end_tells_it = ended;
+            copy.copied_to = file;
             copy.failed = done ? std::string() : failed;
             copy.file.clear();
         }

@@ -34,7 +34,9 @@ end_box() { grep -q "^The program ends\.$" "$log" && [ -n "$(box_window)" ]; }
 display_held() {
     for task in /proc/"$pid"/task/*; do
         case $(cat "$task/comm") in Signal | "Box Parent") continue ;; esac
-        [ "$(cat "$task/wchan")" = do_sys_poll ] && return 0
+        # Kernels name the wait by the function they stopped in: do_sys_poll,
+        # or, where it is inlined, the poll's sleep.
+        case $(cat "$task/wchan") in do_sys_poll | poll_schedule_timeout*) return 0 ;; esac
     done 2>/dev/null
     return 1
 }

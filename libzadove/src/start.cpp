@@ -165,7 +165,7 @@ void start(const Configuration& config) {
     check_all_stored_roms();
     rsp::set_callbacks(config.rsp_callbacks);
 
-    const didurarizod::rsp::callbacks_t rsp_runner{&rsp::constants_init, &rsp::run_task};
+    const didurarizod::rsp::callbacks_t rsp_runner{.init = &rsp::constants_init, .run_task = &rsp::run_task};
     didurarizod::set_callbacks(rsp_runner, config.renderer_callbacks, config.audio_callbacks, config.input_callbacks,
                                config.gfx_callbacks, config.events_callbacks, config.error_handling_callbacks,
                                config.threads_callbacks);

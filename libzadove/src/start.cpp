@@ -14,7 +14,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
 #include "safe_file/read_file.h"
@@ -190,7 +190,8 @@ void start(const Configuration& config) {
     mods::register_config_exports();
     mods::register_hook_exports();
 
-    std::thread game_thread = didurarizod::thread_start::start_thread("game start", game_start_thread, window, rdram);
+    std::thread game_thread =
+        didurarizod::program_threads::start_thread("game start", game_start_thread, window, rdram);
     parse_cli(config.argc, config.argv);
 
     while (!didurarizod::exited.load()) {

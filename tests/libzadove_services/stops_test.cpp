@@ -28,7 +28,7 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
 #include "thread_start/thread_start.h"
@@ -164,7 +164,7 @@ const std::vector<Stop> kStops = {
     {"a thread that cannot be made",
      [](uint8_t*) {
          leave_no_room_for_a_thread();
-         didurarizod::thread_start::start_thread("console", [] {}).join();
+         didurarizod::program_threads::start_thread("console", [] {}).join();
      },
      "The program could not start its console thread: {limit}, too little for its stack (Resource temporarily "
      "unavailable).",

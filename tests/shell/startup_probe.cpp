@@ -41,7 +41,7 @@
 #include "../cartridge/cartridge_run.h"
 #include "didurarizod/end.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
 #include "orva_application.h"
@@ -236,7 +236,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     if (std::getenv("STARTUP_PROBE_SAVE") != nullptr) {
         // Once the window is up, so that whatever the save's writing shows
         // has the window to show it over.
-        didurarizod::thread_start::start_thread("start-up probe's saving", [] {
+        didurarizod::program_threads::start_thread("start-up probe's saving", [] {
             zadove::test::wait_until([] { return running_renderer() != nullptr; }, std::chrono::seconds(60),
                                      std::chrono::milliseconds(1));
             const uint8_t written = 1;
@@ -258,7 +258,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         // The game goes on while the renderer finishes its set-up: the time
         // it is ready to draw the first picture is the other end of the
         // start-up.
-        didurarizod::thread_start::start_thread("start-up probe's timing", [] {
+        didurarizod::program_threads::start_thread("start-up probe's timing", [] {
             zadove::test::wait_until([] { return running_renderer() != nullptr; }, std::chrono::seconds(20),
                                      std::chrono::microseconds(200));
             std::ofstream out(report_path, std::ios::app);
@@ -272,7 +272,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     const int ms = std::atoi(run_ms);
     // Made as the program makes its threads: one that cannot be made (a
     // test's thread limit) is told as theirs are.
-    didurarizod::thread_start::start_thread("start-up probe's run", [rdram, ms] {
+    didurarizod::program_threads::start_thread("start-up probe's run", [rdram, ms] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         std::ofstream out(report_path + ".run");
         write_memory(out, rdram);

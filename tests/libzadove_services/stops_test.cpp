@@ -461,7 +461,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             saves = dir.path() / "saves";
             safe_file::on_sync_for_tests([](const fs::path&) {
                 if (disk == Disk::FailsOnceTheEndBegan && !in_write.exchange(true)) {
-                    while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
+                    while (!end::end_has_begun()) std::this_thread::yield();
                     fs::rename(saves, saves.string() + ".gone");
                     std::FILE* file = std::fopen(saves.c_str(), "w");
                     if (file != nullptr) std::fclose(file);
@@ -473,7 +473,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                 if (disk == Disk::StopInWrite && writes.fetch_add(1) == 0)
                     throw std::runtime_error("the write stopped");
                 if (disk == Disk::StopInWriteOnceTheEndBegan && !in_write.exchange(true)) {
-                    while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
+                    while (!end::end_has_begun()) std::this_thread::yield();
                     throw std::runtime_error("the write stopped");
                 }
                 if (disk == Disk::CrashesOnceTheEndBegan && !in_write.exchange(true)) {

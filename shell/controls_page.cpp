@@ -9,15 +9,10 @@
 #include "input_sample.h"
 #include "launcher.h"
 #include "overlay.h"
+#include "overlay_palette.h"
 
 namespace overlay {
 namespace {
-
-const ImVec4 kTitleColour{0.56f, 0.93f, 0.62f, 1.0f};
-const ImVec4 kHeadingColour{0.85f, 0.93f, 0.84f, 1.0f};
-const ImVec4 kHelpColour{0.75f, 0.80f, 0.90f, 1.0f};
-const ImVec4 kCaptureColour{0.75f, 0.18f, 0.12f, 1.0f};
-const ImVec4 kCaptureHoveredColour{0.90f, 0.25f, 0.18f, 1.0f};
 
 constexpr float kAxisRest = 0.2f;
 constexpr float kAxisCapture = 0.6f;

@@ -45,7 +45,7 @@
 #include "didurarizod/end_signals.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
@@ -458,7 +458,7 @@ void say_when_the_box_is_up(int up_fd) {
     if (root != XCB_NONE) {
         // No thread to watch with (the limit of threads reached, as may have
         // crashed the program): said, and the box is shown all the same.
-        std::thread watch = didurarizod::thread_start::start_thread_or_go_on(
+        std::thread watch = didurarizod::program_threads::start_thread_or_go_on(
             "crash box's watch", "the box is shown with no bound on its coming up", watch_for_the_box, connection, root,
             up_fd);
         if (watch.joinable()) {

@@ -2,21 +2,21 @@
 
 #include <utility>
 
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 
 namespace renderer = didurarizod::renderer;
 
 DeferredRendererContext::DeferredRendererContext(Factory factory, Failure failure, Ready ready)
     : failure_(std::move(failure)) {
     chosen_api = 2;
-    thread_ = didurarizod::thread_start::start_thread("renderer set-up",
-                                                      [this, factory = std::move(factory), ready = std::move(ready)] {
-                                                          context_ = factory();
-                                                          const bool ok = context_ != nullptr && context_->valid();
-                                                          if (ok && ready) ready(*context_);
-                                                          failed_.store(!ok);
-                                                          settled_.store(true);
-                                                      });
+    thread_ = didurarizod::program_threads::start_thread(
+        "renderer set-up", [this, factory = std::move(factory), ready = std::move(ready)] {
+            context_ = factory();
+            const bool ok = context_ != nullptr && context_->valid();
+            if (ok && ready) ready(*context_);
+            failed_.store(!ok);
+            settled_.store(true);
+        });
 }
 
 DeferredRendererContext::~DeferredRendererContext() {

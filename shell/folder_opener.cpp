@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "overlay.h"
 
 extern char** environ;
@@ -42,7 +42,7 @@ std::string show_folder(const std::string& folder, std::chrono::milliseconds ver
     // is open.
     auto verdict = std::make_shared<std::promise<int>>();
     std::future<int> status = verdict->get_future();
-    didurarizod::thread_start::start_thread("folder opener's", [pid, verdict] {
+    didurarizod::program_threads::start_thread("folder opener's", [pid, verdict] {
         int wstatus = 0;
         while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
         }

@@ -6,7 +6,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
 #include "kiln/kiln_vulkan.h"
@@ -259,7 +259,7 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     kiln::setMemoryFailureStop(stop_for_device_memory);
     // The renderer's threads are the program's: one refused is told in
     // their words, which name it and the limit that left no room for it.
-    Orva::setThreadRefusals(didurarizod::thread_start::kRefusals);
+    Orva::setThreadRefusals(didurarizod::program_threads::kRefusals);
 
     add_configuration_writer_to_the_end();
     app = std::make_unique<Orva::Application>(core, app_config);

@@ -15,7 +15,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "display_loss.h"
 #include "file_dialog.h"
 #include "message_box.h"
@@ -305,7 +305,7 @@ zadove::RomRead read_game_rom(const std::filesystem::path& path) {
 void prefetch_stored(const std::filesystem::path& data_folder) {
     if (prefetched.reader.joinable()) prefetched.reader.join();
     prefetched.path = data_folder / kStoredName;
-    prefetched.reader = didurarizod::thread_start::start_thread("ROM read-ahead", [] {
+    prefetched.reader = didurarizod::program_threads::start_thread("ROM read-ahead", [] {
         prefetched.read = zadove::read_rom_ahead(prefetched.path, rom_file::kRomSize);
         judge(prefetched.read);
     });

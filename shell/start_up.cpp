@@ -18,7 +18,7 @@
 #include "didurarizod/end_signals.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "file_dialog.h"
 #include "memory_watch.h"
 #include "message_box.h"
@@ -75,7 +75,7 @@ int run(int argc, char** argv, const Game& game) {
     install_boxes();
     // The file dialogs' thread is the program's: one refused is said in the
     // words of its others, and the dialog is not shown.
-    NFD_SetThreadRefused(didurarizod::thread_start::going_on_without_thread);
+    NFD_SetThreadRefused(didurarizod::program_threads::going_on_without_thread);
     // Before SDL's start: the end's signals (didurarizod's kEndSignals:
     // SIGTERM, SIGINT, SIGHUP and SIGXCPU) end the program through its one
     // end, whatever holds the main loop or a chooser; SDL's handlers, which
@@ -89,7 +89,7 @@ int run(int argc, char** argv, const Game& game) {
     didurarizod::error_handling::stop_on_uncaught_exceptions();
     raise_descriptor_limit();
     if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) {
-        didurarizod::thread_start::start_thread("memory watch", memory_watch_thread).detach();
+        didurarizod::program_threads::start_thread("memory watch", memory_watch_thread).detach();
     }
 
     // The program's id, which the desktop knows its windows by.

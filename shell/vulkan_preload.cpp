@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void start_vulkan_preload() {
     // Only a head start: without a thread for it the window's own start
     // opens the drivers, and the limit that refused it is met, and named,
     // by the threads the program needs.
-    std::thread thread = didurarizod::thread_start::start_thread_or_go_on(
+    std::thread thread = didurarizod::program_threads::start_thread_or_go_on(
         "Vulkan preload", "the window's start loads the driver itself", [&p] { load(p); });
     std::lock_guard lock(p.mutex);
     p.thread = std::move(thread);

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "boxes.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "end_internal.h"
 #include "end_state.h"
@@ -215,7 +215,7 @@ void end_on_signals() {
     sigaction(SIGXFSZ, &action, nullptr);
     // Made now, so that one that cannot be made stops the program at its
     // start rather than leaving a signal unanswered later.
-    thread_start::start_thread("signal", take_signals).detach();
+    program_threads::start_thread("signal", take_signals).detach();
     taking_signals.store(true);
 }
 

@@ -38,13 +38,11 @@ void note_came_to_the_end() {
     if (came.count < std::size(came.threads)) came.threads[came.count++] = std::this_thread::get_id();
 }
 
-EndPhase end_phase() { return end_state.phase.load(); }
-
-bool end_has_begun() { return end_phase() != EndPhase::Running; }
+bool end_has_begun() { return end_state.phase.load() != EndPhase::Running; }
 
 bool end_asked_elsewhere() { return end_asked() && !this_thread_owns_the_end(); }
 
-bool end_is_concluding() { return end_phase() == EndPhase::Concluding; }
+bool end_is_concluding() { return end_state.phase.load() == EndPhase::Concluding; }
 
 bool this_thread_owns_the_end() { return end_state.owner.load() == this_thread_id(); }
 

@@ -23,6 +23,21 @@ using ThreadBits = uint64_t;
 static_assert(sizeof(std::thread::id) == sizeof(ThreadBits));
 inline ThreadBits bits_of(std::thread::id thread) { return std::bit_cast<ThreadBits>(thread); }
 
+// Where the end is. The shell asks it only by the questions of end.h,
+// each named for what it means.
+enum class EndPhase {
+    // No end yet: the game runs.
+    Running,
+    // The end's owner has asked the writers and waits for them.
+    Writing,
+    // The writes are done: what stopped and what they lost is told, and the
+    // end's box waited for.
+    Telling,
+    // The process is being replaced (Restart's exec) or ended: nothing more
+    // is shown.
+    Concluding,
+};
+
 struct EndState {
     std::atomic<EndPhase> phase{EndPhase::Running};
     // The thread (the kernel's id of it) that owns the end; 0 until one does.

@@ -9,7 +9,7 @@
 
 #include "boxes.h"
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "end_state.h"
 #include "end_words_internal.h"
 
@@ -154,7 +154,7 @@ SlowWriteNotice::SlowWriteNotice(std::string text) : SlowWriteNotice() {
         // Begun once the end is under way: nothing to say.
         state_->given_way = state_->over = notices.end_under_way;
     }
-    waiting_ = thread_start::start_thread("slow disk's notice", [this, text = std::move(text)] {
+    waiting_ = program_threads::start_thread("slow disk's notice", [this, text = std::move(text)] {
         {
             std::unique_lock lock(state_->mutex);
             if (state_->gone.wait_until(lock, state_->due, [this] { return state_->over; })) return;

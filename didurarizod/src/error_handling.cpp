@@ -14,7 +14,7 @@
 
 #include "boxes.h"
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "end_words_internal.h"
 
 namespace {
@@ -100,7 +100,7 @@ void set_callbacks(const callbacks_t& callbacks) {
         untold->process = getpid();
         untold->pending = false;
     }
-    thread_start::start_thread("untold boxes'", tell_untold).detach();
+    program_threads::start_thread("untold boxes'", tell_untold).detach();
 }
 
 const callbacks_t& shell_callbacks() { return error_callbacks; }

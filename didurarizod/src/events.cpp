@@ -18,7 +18,7 @@
 #include "didurarizod/external_messages.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "events_context.h"
 #include "thread_start/thread_start.h"
@@ -171,8 +171,8 @@ void init_events(uint8_t* rdram, SDL_Window* window) {
     std::binary_semaphore gfx_ready{0};
     std::binary_semaphore task_ready{0};
     ev.rdram = rdram;
-    ev.gfx_thread = thread_start::start_thread("graphics", gfx_thread_func, rdram, &gfx_ready, window);
-    ev.task_thread = thread_start::start_thread("task", task_thread_func, rdram, &task_ready);
+    ev.gfx_thread = program_threads::start_thread("graphics", gfx_thread_func, rdram, &gfx_ready, window);
+    ev.task_thread = program_threads::start_thread("task", task_thread_func, rdram, &task_ready);
     gfx_ready.acquire();
     task_ready.acquire();
 

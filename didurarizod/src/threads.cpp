@@ -21,7 +21,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/vi.h"
 
 namespace didurarizod {
@@ -329,7 +329,7 @@ void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint
 
     auto* ctx = new NimboThreadContext();
     set_context(rdram, t, ctx);
-    ctx->host_thread = thread_start::start_thread("console", thread_func, rdram, t, entry, arg, ctx);
+    ctx->host_thread = program_threads::start_thread("console", thread_func, rdram, t, entry, arg, ctx);
     ctx->started.wait();
 }
 
@@ -406,7 +406,7 @@ void set_native_thread_priority(ThreadPriority) {}
 
 void init_thread_cleanup() {
     if (thread_cleaner_thread == nullptr) {
-        thread_cleaner_thread = new std::thread(thread_start::start_thread("thread cleaner", thread_cleaner_func));
+        thread_cleaner_thread = new std::thread(program_threads::start_thread("thread cleaner", thread_cleaner_func));
     }
 }
 

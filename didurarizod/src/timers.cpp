@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "didurarizod/monotonic_sync.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "kernel_records.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/threads.h"
@@ -170,7 +170,7 @@ int32_t osStopTimer(uint8_t*, uint32_t timer) {
 void init_timers(uint8_t* rdram) {
     TimerContext& ctx = timer_context();
     if (ctx.started.exchange(true)) return;
-    ctx.thread = thread_start::start_thread("timer", timer_thread, rdram);
+    ctx.thread = program_threads::start_thread("timer", timer_thread, rdram);
     ctx.thread.detach();
 }
 

@@ -9,7 +9,7 @@
 #include "didurarizod/audio_input.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
 #include "events_context.h"
@@ -219,7 +219,7 @@ void wake_held_vi_thread() {
     h.changed.notify_all();
 }
 
-void start_vi_thread() { events_context().vi_thread = thread_start::start_thread("video", vi_thread_func); }
+void start_vi_thread() { events_context().vi_thread = program_threads::start_thread("video", vi_thread_func); }
 
 Clock::time_point vi_tick_due(Clock::time_point start, uint64_t n) {
     uint64_t rate = uint64_t{60} * get_speed_multiplier();

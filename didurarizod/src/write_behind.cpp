@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "didurarizod/end.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "thread_start/thread_start.h"
 
 namespace didurarizod::error_handling {
@@ -105,7 +105,7 @@ void WriteBehind::hand_over(const std::filesystem::path& path, Write write) {
     // the program, whose end writes it on its own thread.
     std::lock_guard start(start_mutex_);
     if (started_) return;
-    std::thread thread = thread_start::start_thread(what_, [this] { run(); });
+    std::thread thread = program_threads::start_thread(what_, [this] { run(); });
     started_ = true;
     {
         std::lock_guard lock(mutex_);

@@ -26,6 +26,82 @@ struct Specialization {
     }
 };
 
+// An attachment of a render pass: what a pipeline's pass and a
+// framebuffer's must agree on to be compatible.
+struct PassAttachment {
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
+};
+
+// The one render pass of the pipelines and the framebuffers, so that the
+// two stay compatible: every attachment keeps what it held (loaded and
+// stored in its attachment layout), as each pass draws over the last. A
+// read-only depth stays in its read-only layout, untouched where the
+// device has the ops to say so. VK_NULL_HANDLE when the device refused it
+// (said on standard error).
+VkRenderPass renderPassFor(VulkanDevice* device, const std::vector<PassAttachment>& colors, PassAttachment depth,
+                           bool depthReadOnly) {
+    thread_local std::vector<VkAttachmentDescription> attachments;
+    thread_local std::vector<VkAttachmentReference> colorReferences;
+    attachments.clear();
+    colorReferences.clear();
+    for (const PassAttachment& color : colors) {
+        VkAttachmentDescription attachment{};
+        attachment.format = color.format;
+        attachment.samples = color.samples;
+        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+        attachment.initialLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        attachment.finalLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        colorReferences.push_back({uint32_t(attachments.size()), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+        attachments.push_back(attachment);
+    }
+    VkAttachmentReference depthReference{};
+    VkSubpassDescription subpass{};
+    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    subpass.colorAttachmentCount = uint32_t(colorReferences.size());
+    subpass.pColorAttachments = colorReferences.data();
+    if (depth.format != VK_FORMAT_UNDEFINED) {
+        VkAttachmentDescription attachment{};
+        attachment.format = depth.format;
+        attachment.samples = depth.samples;
+        VkImageLayout layout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_STORE;
+        if (depthReadOnly) {
+            layout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
+            if (device->loadStoreOpNoneSupported) {
+                attachment.loadOp = VK_ATTACHMENT_LOAD_OP_NONE_EXT;
+                attachment.storeOp = VK_ATTACHMENT_STORE_OP_NONE;
+                attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_NONE_EXT;
+                attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_NONE;
+            }
+        }
+        attachment.initialLayout = layout;
+        attachment.finalLayout = layout;
+        depthReference = {uint32_t(attachments.size()), layout};
+        attachments.push_back(attachment);
+        subpass.pDepthStencilAttachment = &depthReference;
+    }
+    VkRenderPassCreateInfo createInfo{};
+    createInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
+    createInfo.attachmentCount = uint32_t(attachments.size());
+    createInfo.pAttachments = attachments.data();
+    createInfo.subpassCount = 1;
+    createInfo.pSubpasses = &subpass;
+    VkRenderPass renderPass = VK_NULL_HANDLE;
+    const VkResult result = vkCreateRenderPass(device->vk, &createInfo, nullptr, &renderPass);
+    if (result != VK_SUCCESS) {
+        reportFailure("vkCreateRenderPass", result);
+        return VK_NULL_HANDLE;
+    }
+    return renderPass;
+}
+
 }  // namespace
 
 VulkanPipeline::~VulkanPipeline() {
@@ -72,55 +148,10 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createComputePipeline(const Render
 VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, const VkFormat* renderTargetFormats,
                                                       uint32_t renderTargetCount, VkFormat depthTargetFormat,
                                                       VkSampleCountFlagBits sampleCount) {
-    thread_local std::vector<VkAttachmentDescription> attachments;
-    thread_local std::vector<VkAttachmentReference> colorReferences;
-    attachments.clear();
-    colorReferences.clear();
-    for (uint32_t i = 0; i < renderTargetCount; i++) {
-        VkAttachmentDescription attachment{};
-        attachment.format = renderTargetFormats[i];
-        attachment.samples = sampleCount;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        attachments.push_back(attachment);
-        colorReferences.push_back({i, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
-    }
-    VkAttachmentReference depthReference{};
-    VkSubpassDescription subpass{};
-    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-    subpass.colorAttachmentCount = uint32_t(colorReferences.size());
-    subpass.pColorAttachments = colorReferences.data();
-    if (depthTargetFormat != VK_FORMAT_UNDEFINED) {
-        VkAttachmentDescription attachment{};
-        attachment.format = depthTargetFormat;
-        attachment.samples = sampleCount;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        depthReference = {uint32_t(attachments.size()), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
-        attachments.push_back(attachment);
-        subpass.pDepthStencilAttachment = &depthReference;
-    }
-    VkRenderPassCreateInfo createInfo{};
-    createInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
-    createInfo.attachmentCount = uint32_t(attachments.size());
-    createInfo.pAttachments = attachments.data();
-    createInfo.subpassCount = 1;
-    createInfo.pSubpasses = &subpass;
-    VkRenderPass renderPass = VK_NULL_HANDLE;
-    const VkResult result = vkCreateRenderPass(device->vk, &createInfo, nullptr, &renderPass);
-    if (result != VK_SUCCESS) {
-        reportFailure("vkCreateRenderPass", result);
-        return VK_NULL_HANDLE;
-    }
-    return renderPass;
+    thread_local std::vector<PassAttachment> colors;
+    colors.clear();
+    for (uint32_t i = 0; i < renderTargetCount; i++) colors.push_back({renderTargetFormats[i], sampleCount});
+    return renderPassFor(device, colors, {depthTargetFormat, sampleCount}, false);
 }
 
 VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* device, const RenderGraphicsPipelineDesc& desc)
@@ -326,11 +357,9 @@ std::unique_ptr<RenderPipeline> VulkanDevice::createGraphicsPipeline(const Rende
 
 VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebufferDesc& desc)
     : device(device), depthAttachmentReadOnly(desc.depthAttachmentReadOnly) {
-    thread_local std::vector<VkAttachmentDescription> attachments;
-    thread_local std::vector<VkAttachmentReference> colorReferences;
+    thread_local std::vector<PassAttachment> colors;
     thread_local std::vector<VkImageView> imageViews;
-    attachments.clear();
-    colorReferences.clear();
+    colors.clear();
     imageViews.clear();
     for (uint32_t i = 0; i < desc.colorAttachmentsCount; i++) {
         const VulkanTexture* texture = backend<VulkanTexture>(desc.colorAttachments[i]);
@@ -351,25 +380,11 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
             width = texture->desc.width;
             height = texture->desc.height;
         }
-        VkAttachmentDescription attachment{};
-        attachment.format = format;
-        attachment.samples = VkSampleCountFlagBits(texture->desc.multisampling.sampleCount);
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        colorReferences.push_back({uint32_t(attachments.size()), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
-        attachments.push_back(attachment);
+        colors.push_back({format, VkSampleCountFlagBits(texture->desc.multisampling.sampleCount)});
         imageViews.push_back(view);
     }
 
-    VkAttachmentReference depthReference{};
-    VkSubpassDescription subpass{};
-    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-    subpass.colorAttachmentCount = uint32_t(colorReferences.size());
-    subpass.pColorAttachments = colorReferences.data();
+    PassAttachment depth;
     const VulkanTexture* depthTexture = nullptr;
     VkImageView depthView = VK_NULL_HANDLE;
     RenderTextureViewDesc depthViewDesc;
@@ -399,44 +414,12 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
             width = depthTexture->desc.width;
             height = depthTexture->desc.height;
         }
-        VkAttachmentDescription attachment{};
-        attachment.format = toVk(depthViewDesc.format);
-        attachment.samples = VkSampleCountFlagBits(depthTexture->desc.multisampling.sampleCount);
-        VkImageLayout layout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_STORE;
-        if (depthAttachmentReadOnly) {
-            layout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
-            if (device->loadStoreOpNoneSupported) {
-                attachment.loadOp = VK_ATTACHMENT_LOAD_OP_NONE_EXT;
-                attachment.storeOp = VK_ATTACHMENT_STORE_OP_NONE;
-                attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_NONE_EXT;
-                attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_NONE;
-            }
-        }
-        attachment.initialLayout = layout;
-        attachment.finalLayout = layout;
-        depthReference = {uint32_t(attachments.size()), layout};
-        attachments.push_back(attachment);
+        depth = {toVk(depthViewDesc.format), VkSampleCountFlagBits(depthTexture->desc.multisampling.sampleCount)};
         imageViews.push_back(depthView);
-        subpass.pDepthStencilAttachment = &depthReference;
     }
 
-    VkRenderPassCreateInfo passInfo{};
-
-    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
-    passInfo.attachmentCount = uint32_t(attachments.size());
-    passInfo.pAttachments = attachments.data();
-    passInfo.subpassCount = 1;
-    passInfo.pSubpasses = &subpass;
-    VkResult result = vkCreateRenderPass(device->vk, &passInfo, nullptr, &renderPass);
-    if (result != VK_SUCCESS) {
-        reportFailure("vkCreateRenderPass", result);
-        renderPass = VK_NULL_HANDLE;
-        return;
-    }
+    renderPass = renderPassFor(device, colors, depth, depthAttachmentReadOnly);
+    if (renderPass == VK_NULL_HANDLE) return;
     VkFramebufferCreateInfo createInfo{};
     createInfo.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
     createInfo.renderPass = renderPass;
@@ -445,7 +428,7 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* device, const RenderFramebuff
     createInfo.width = width;
     createInfo.height = height;
     createInfo.layers = 1;
-    result = vkCreateFramebuffer(device->vk, &createInfo, nullptr, &vk);
+    const VkResult result = vkCreateFramebuffer(device->vk, &createInfo, nullptr, &vk);
     if (result != VK_SUCCESS) {
         reportFailure("vkCreateFramebuffer", result);
         vk = VK_NULL_HANDLE;

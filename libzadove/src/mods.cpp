@@ -10,7 +10,7 @@
 #include "safe_file/read_file.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/write_behind.h"
 #include "zadove/mods.h"
 #include "zadove/zadove.h"
@@ -83,7 +83,7 @@ ModContext::ModContext() {
     code_content_type_id = register_content_type(ModContentType{"mod_syms.bin", false, &on_code_mod_enabled});
     rom_patch_content_type_id = register_content_type(ModContentType{"patch.bps", false});
     register_container_type("qrm", {}, true);
-    mod_configuration_thread = std::make_unique<std::thread>(didurarizod::thread_start::start_thread(
+    mod_configuration_thread = std::make_unique<std::thread>(didurarizod::program_threads::start_thread(
         "mod configuration saving", [this] { dirty_mod_configuration_thread_process(); }));
 }
 

@@ -31,7 +31,7 @@
 #include "didurarizod/error_handling.h"
 #include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/write_behind.h"
 #include "thread_start/thread_start.h"
 #include "zadove/stored_file.h"
@@ -488,7 +488,7 @@ void init_saving(uint8_t* /*rdram*/) {
             ctx.last_failure.clear();
             ctx.last_failure_no_memory = false;
         }
-        ctx.saving_thread = thread_start::start_thread("saving", saving_thread_func);
+        ctx.saving_thread = program_threads::start_thread("saving", saving_thread_func);
         static error_handling::end_writer_handle saves_writer;
         error_handling::add_end_writer(saves_writer, {.begin = begin_last_write,
                                                       .finish = finish_last_write,

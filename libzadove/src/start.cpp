@@ -14,7 +14,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/timers.h"
 #include "safe_file/read_file.h"
@@ -165,7 +165,7 @@ void start(const Configuration& config) {
     check_all_stored_roms();
     rsp::set_callbacks(config.rsp_callbacks);
 
-    const didurarizod::rsp::callbacks_t rsp_runner{&rsp::constants_init, &rsp::run_task};
+    const didurarizod::rsp::callbacks_t rsp_runner{.init = &rsp::constants_init, .run_task = &rsp::run_task};
     didurarizod::set_callbacks(rsp_runner, config.renderer_callbacks, config.audio_callbacks, config.input_callbacks,
                                config.gfx_callbacks, config.events_callbacks, config.error_handling_callbacks,
                                config.threads_callbacks);
@@ -190,7 +190,8 @@ void start(const Configuration& config) {
     mods::register_config_exports();
     mods::register_hook_exports();
 
-    std::thread game_thread = didurarizod::thread_start::start_thread("game start", game_start_thread, window, rdram);
+    std::thread game_thread =
+        didurarizod::program_threads::start_thread("game start", game_start_thread, window, rdram);
     parse_cli(config.argc, config.argv);
 
     while (!didurarizod::exited.load()) {

@@ -19,12 +19,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cartridge.h"
 #include "orva_replacement_database.h"
 #include "orva_tmem_hasher.h"
+#include "zadove_test/child_process.h"
+#include "zadove_test/files.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/private_display.h"
 
@@ -80,7 +81,7 @@ std::string write_badge_pack(const fs::path& pack) {
 }
 
 struct ProgramRun {
-    int status = -1;
+    zadove::test::ChildRun ended;
     bool timed_out = false;
 };
 
@@ -99,17 +100,14 @@ ProgramRun run_program(const fs::path& folder, const std::string& display, const
                                                   },
                                                   folder / "program.log");
     if (pid < 0) return run;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(280);
-    for (;;) {
-        const pid_t done = waitpid(pid, &run.status, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &run.status, 0);
-            run.timed_out = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int status = 0;
+    const auto gone = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+    if (zadove::test::wait_until(gone, std::chrono::seconds(280), std::chrono::milliseconds(50))) {
+        run.ended = zadove::test::child_run_of(status);
+    } else {
+        kill(pid, SIGKILL);
+        run.ended = zadove::test::wait_for_child(pid);
+        run.timed_out = true;
     }
     return run;
 }
@@ -155,8 +153,8 @@ TEST_P(TestCartridge, RunsThroughTheProgramWithPictureSoundInputSavesAndATexture
     const std::string report = read_text(folder / "report.txt");
     const std::string log = read_text(folder / "program.log");
     ASSERT_FALSE(run.timed_out) << report << "\n--- program output ---\n" << log;
-    ASSERT_TRUE(WIFEXITED(run.status)) << log;
-    EXPECT_EQ(WEXITSTATUS(run.status), 0) << log;
+    ASSERT_TRUE(zadove::test::exited(run.ended)) << log;
+    EXPECT_TRUE(zadove::test::exited_with(run.ended, 0)) << log;
 
     // The picture, as the driver thread saw it in the window, and the
     // editor's items, each pressed where the editor drew it and wholly

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/private_display.h"
 
@@ -96,8 +97,9 @@ TEST_P(DeveloperMode, EndsAsWithoutIt) {
     }
     ASSERT_TRUE(reported(c.awaited)) << "the driver never reached \"" << c.awaited << "\"\n" << seen();
     ASSERT_TRUE(ended) << "the program hung\n" << seen();
-    ASSERT_TRUE(WIFEXITED(status)) << seen();
-    EXPECT_EQ(WEXITSTATUS(status), 0) << seen();
+    const zadove::test::ChildRun run = zadove::test::child_run_of(status);
+    ASSERT_TRUE(zadove::test::exited(run)) << seen();
+    EXPECT_TRUE(zadove::test::exited_with(run, 0)) << seen();
     for (const char* line : c.lines) EXPECT_TRUE(reported(line)) << "missing: " << line << "\n" << seen();
     // SIGTERM is the program's own end, which says so, not SDL's quit event.
     if (c.sigterm) {

@@ -28,7 +28,7 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
 #include "thread_start/thread_start.h"
@@ -164,7 +164,7 @@ const std::vector<Stop> kStops = {
     {"a thread that cannot be made",
      [](uint8_t*) {
          leave_no_room_for_a_thread();
-         didurarizod::thread_start::start_thread("console", [] {}).join();
+         didurarizod::program_threads::start_thread("console", [] {}).join();
      },
      "The program could not start its console thread: {limit}, too little for its stack (Resource temporarily "
      "unavailable).",
@@ -461,7 +461,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
             saves = dir.path() / "saves";
             safe_file::on_sync_for_tests([](const fs::path&) {
                 if (disk == Disk::FailsOnceTheEndBegan && !in_write.exchange(true)) {
-                    while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
+                    while (!end::end_has_begun()) std::this_thread::yield();
                     fs::rename(saves, saves.string() + ".gone");
                     std::FILE* file = std::fopen(saves.c_str(), "w");
                     if (file != nullptr) std::fclose(file);
@@ -473,7 +473,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                 if (disk == Disk::StopInWrite && writes.fetch_add(1) == 0)
                     throw std::runtime_error("the write stopped");
                 if (disk == Disk::StopInWriteOnceTheEndBegan && !in_write.exchange(true)) {
-                    while (end::end_phase() == end::EndPhase::Running) std::this_thread::yield();
+                    while (!end::end_has_begun()) std::this_thread::yield();
                     throw std::runtime_error("the write stopped");
                 }
                 if (disk == Disk::CrashesOnceTheEndBegan && !in_write.exchange(true)) {

@@ -298,10 +298,7 @@ TEST_F(SavingTest, TheEndTellsTheStartsOwnWriteApartFromThePlayersChanges) {
         {"a mod the player turned off, held", true, true, false, false, Written::Unfinished, late + at_risk},
         {"a mod's options the player set, held", true, false, false, true, Written::Unfinished, options_late},
     };
-    safe_file::on_sync_for_tests([](const fs::path&) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (write_held.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    });
+    safe_file::on_sync_for_tests([](const fs::path&) { mods_test::wait_until([] { return !write_held.load(); }); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start_again(c.held ? data / "mods.json" : unwritable);
@@ -340,8 +337,7 @@ TEST_F(SavingTest, TheSlowDisksWordsNameOnlyTheFilesOnTheirWay) {
     };
     safe_file::on_sync_for_tests([](const fs::path&) {
         write_entered.store(true);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (write_held.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        mods_test::wait_until([] { return !write_held.load(); });
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

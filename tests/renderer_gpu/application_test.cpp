@@ -123,13 +123,11 @@ TEST_F(ApplicationTest, TheRenderThreadWaitsForShownFramesWithoutHoldingTheConfi
     app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
     // The render thread takes the discard and waits for the present thread,
     // which needs the configuration to show the frame: it must be free.
-    bool taken = false;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !taken && std::chrono::steady_clock::now() < deadline;) {
+    const auto taken = [&] {
         std::unique_lock<std::mutex> lock(res.configurationMutex, std::try_to_lock);
-        taken = lock.owns_lock() && !res.newConfigDiscard;
-    }
-    EXPECT_TRUE(taken);
+        return lock.owns_lock() && !res.newConfigDiscard;
+    };
+    EXPECT_TRUE(zadove::test::wait_until(taken));
     {
         std::unique_lock<std::mutex> lock(res.interpolationMutex);
         res.interpolation[res.interpolationIndex].presentedCount = 1;

@@ -4,7 +4,6 @@
 // whole generation, never a mix of two or a cut one.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "zadove/saves.h"
 #include "zadove/version.h"
 #include "zadove/zadove.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/settings_written.h"
 
@@ -223,9 +223,8 @@ TEST_P(CrashSafeWriterTest, AKillAtAnyMomentLeavesTheFileOrItsBackupWhole) {
         const timespec pause{0, pause_ns(random)};
         ::nanosleep(&pause, nullptr);
         ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        ASSERT_TRUE(zadove::test::ended_by(zadove::test::wait_for_child(child), SIGKILL))
+            << "the child ended by itself";
 
         const std::optional<uint32_t> in_file = writer.whole(file);
         const fs::path backup = safe_file::with_suffix(file, ".bak");

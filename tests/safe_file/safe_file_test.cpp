@@ -295,7 +295,7 @@ TEST(SafeFileTest, TwoWritersAtOnceOnOneFileKeepItWholeAndBothSucceed) {
             int status = 0;
             for (pid_t& writer : writers) {
                 if (writer > 0 && ::waitpid(writer, &status, WNOHANG) == writer) {
-                    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed: status " << status;
+                    EXPECT_TRUE(zadove::test::exited_with(zadove::test::child_run_of(status), 0)) << "a write failed";
                     writer = 0;
                     running--;
                 }
@@ -487,21 +487,16 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     // It waits for another program, which the end says in place of a slow
     // disk's words: listed from its first look that found the file held.
     const auto listed = [&] { return safe_file::waiting_for_others() == std::vector<fs::path>{file}; };
-    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         !listed() && std::chrono::steady_clock::now() < bound;) {
-        std::this_thread::yield();
-    }
-    EXPECT_TRUE(listed());
+    EXPECT_TRUE(zadove::test::wait_until(listed, std::chrono::seconds(60)));
     EXPECT_EQ(read_text_file(temp), "theirs");
     EXPECT_EQ(read_text_file(file), "current");
     EXPECT_EQ(::write(release[1], &byte, 1), 1);
-    int status = 0;
-    EXPECT_EQ(::waitpid(other, &status, 0), other);
+    const zadove::test::ChildRun theirs = zadove::test::wait_for_child(other);
     mine.join();
     ::close(holding[0]);
     ::close(release[1]);
     safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other's write failed: " << status;
+    EXPECT_TRUE(zadove::test::exited_with(theirs, 0)) << "the other's write failed";
     EXPECT_TRUE(mine_written);
     EXPECT_TRUE(safe_file::waiting_for_others().empty());
     EXPECT_EQ(read_text_file(file), "mine");
@@ -597,12 +592,7 @@ TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
                 second_tid != 0 ? syscall_of(second_tid) : std::vector<std::string>{};
             return words.size() >= 4 && words[0] == "202" && words[2] == "0x89";
         };
-        bool slept = false;
-        for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-             !(slept = asleep()) && std::chrono::steady_clock::now() < bound;) {
-            std::this_thread::yield();
-        }
-        EXPECT_TRUE(slept) << "the waiting writer never slept";
+        EXPECT_TRUE(zadove::test::wait_until(asleep, std::chrono::seconds(60))) << "the waiting writer never slept";
         EXPECT_EQ(read_text_file(file), "old");
         if (c.end_comes) {
             // Past the writer's own bound, which is long: only the end's
@@ -948,19 +938,15 @@ TEST(SafeFileTest, AWriterKilledDuringTheBackupLeavesTheBackupWhole) {
     write_text_file(file, current);
     write_text_file(dir / "settings.ini.bak", "the backup before");
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const zadove::test::ChildRun killed = zadove::test::run_in_child([&] {
         // The new text fits under the limit; the 64 KiB copy does not.
         const rlimit limit{4096, 4096}, no_core{0, 0};
         ::signal(SIGXFSZ, SIG_DFL);
-        if (::setrlimit(RLIMIT_CORE, &no_core) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        if (::setrlimit(RLIMIT_CORE, &no_core) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
         safe_file::write(file, std::string_view("new"));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+        return 0;
+    });
+    ASSERT_TRUE(zadove::test::ended_by(killed, SIGXFSZ));
     EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), "the backup before");
     EXPECT_EQ(read_text_file(file), current);
 

@@ -21,7 +21,7 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "folder_opener.h"
 #include "orva_application.h"
 #include "orva_gpu_texture_cache.h"
@@ -116,7 +116,8 @@ TEST(NeededThreadsTest, AHeadStartOnceTheEndWasAskedSaysNothing) {
          }},
         {"a thread the program goes on without",
          [] {
-             std::thread thread = didurarizod::thread_start::start_thread_or_go_on("test's", "the test goes on", [] {});
+             std::thread thread =
+                 didurarizod::program_threads::start_thread_or_go_on("test's", "the test goes on", [] {});
              if (thread.joinable()) thread.join();
          }},
     };

@@ -551,8 +551,7 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                             for (;;) pause();
                         }
                         const auto answers = [] {
-                            return disk == Disk::AnswersOnceTheEndTells ? box_up.load()
-                                                                        : end::end_phase() != end::EndPhase::Running;
+                            return disk == Disk::AnswersOnceTheEndTells ? box_up.load() : end::end_has_begun();
                         };
                         zadove::test::wait_until(answers, std::chrono::seconds(10), std::chrono::milliseconds(1));
                     });

@@ -684,8 +684,7 @@ TEST_F(SettingsTest, TheEndWaitsForTheLastChange) {
         std::atomic<int> syncs = 0;
         safe_file::on_sync_for_tests([&](const fs::path&) {
             syncs++;
-            using didurarizod::error_handling::EndPhase;
-            while (didurarizod::error_handling::end_phase() == EndPhase::Running) {
+            while (!didurarizod::error_handling::end_has_begun()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             std::fprintf(stderr, "write %d on its way\n", syncs.load());

@@ -16,8 +16,11 @@
 # With $5 "in-place", the copy's data is flushed at once and the flush of
 # its folder after the rename never answers: a SIGTERM once the copy is
 # under its name is given up at the bound the end's notice names, the copy
-# taken away, and the program ends with status 1 (15 s later, its box
-# unanswered), the ROM not stored, as the box says.
+# taken away, and the program ends with status 1 (once its box has stayed
+# up unanswered), the ROM not stored, as the box says. $1 is then the
+# start-up probe, which sets the ROM up as the program's first start does,
+# with the end's bound 5 s and its box's wait after a signal 2 s, in place
+# of the program's 30 s and 15 s: the end comes at them all the same.
 program=$1 windows=$2 dir=$3 shim=$4 ended=$5
 . "$(dirname "$0")/own_display.sh"
 rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
@@ -30,7 +33,8 @@ gate="$dir/disk_answers"
 copy="$dir/data/taviks_revar.z64"
 if [ "$ended" = in-place ]; then
     env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data" SLOW_FSYNC_FOLDERS=1 SLOW_FSYNC_GATE="$gate" \
-        TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy setsid "$program" > "$log" 2>&1 &
+        STARTUP_PROBE_FIRST_COPY=1 STARTUP_PROBE_REPORT="$dir/report.txt" STARTUP_PROBE_END_WRITE_LIMIT_MS=5000 \
+        STARTUP_PROBE_END_BOX_MS=2000 TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy setsid "$program" > "$log" 2>&1 &
     pid=$!
     choose_in_the_picker "$dir/chosen.z64"
     wait_for "the copy never came under its name" test -e "$copy"
@@ -40,8 +44,8 @@ if [ "$ended" = in-place ]; then
     took=$(($(date +%s) - started))
     kill "$xvfb" 2>/dev/null
     cat "$log"
-    # For the reader: the bound (30 s) and the box's wait after a signal
-    # (15 s); what the folder holds is what the test asks.
+    # For the reader: the bound (5 s) and the box's wait after a signal
+    # (2 s); what the folder holds is what the test asks.
     echo "ended $took s after the signal"
     [ -e "$copy" ] && echo "the copy is under its name" || echo "the copy is not there"
     ls "$copy".tmp.* > /dev/null 2>&1 && echo "a temporary file was left" || echo "no temporary file left"

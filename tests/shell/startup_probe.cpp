@@ -14,7 +14,13 @@
 // (start_up::step_may_begin's) at which a stop on another thread begins
 // the end, once the game was asked to start, before the step looks.
 // With STARTUP_PROBE_ILLEGAL_ON_USR2 a SIGUSR2 makes the thread that
-// takes it run an illegal instruction.
+// takes it run an illegal instruction. With STARTUP_PROBE_FIRST_COPY the ROM
+// is set up first as the program's first start sets it up (chosen in the
+// picker and copied into the data folder), and the probe ends as the program
+// does where it is not. STARTUP_PROBE_END_WRITE_LIMIT_MS and
+// STARTUP_PROBE_END_BOX_MS stand in for the end's bound on its writers
+// (30 s) and the time its box stays up after a signal (15 s), for a test
+// that ends at them.
 #include <imgui.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -40,13 +46,15 @@
 #include "../cartridge/cartridge.h"
 #include "../cartridge/cartridge_run.h"
 #include "didurarizod/end.h"
+#include "didurarizod/end_writers.h"
 #include "didurarizod/runtime_state.h"
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "kiln/kiln_vulkan.h"
 #include "orva_application.h"
 #include "orva_raster_shader_cache.h"
 #include "program.h"
+#include "rom_setup.h"
 #include "start_up.h"
 #include "zadove/console_memory.h"
 #include "zadove/overlays.h"
@@ -236,7 +244,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     if (std::getenv("STARTUP_PROBE_SAVE") != nullptr) {
         // Once the window is up, so that whatever the save's writing shows
         // has the window to show it over.
-        didurarizod::thread_start::start_thread("start-up probe's saving", [] {
+        didurarizod::program_threads::start_thread("start-up probe's saving", [] {
             zadove::test::wait_until([] { return running_renderer() != nullptr; }, std::chrono::seconds(60),
                                      std::chrono::milliseconds(1));
             const uint8_t written = 1;
@@ -258,7 +266,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
         // The game goes on while the renderer finishes its set-up: the time
         // it is ready to draw the first picture is the other end of the
         // start-up.
-        didurarizod::thread_start::start_thread("start-up probe's timing", [] {
+        didurarizod::program_threads::start_thread("start-up probe's timing", [] {
             zadove::test::wait_until([] { return running_renderer() != nullptr; }, std::chrono::seconds(20),
                                      std::chrono::microseconds(200));
             std::ofstream out(report_path, std::ios::app);
@@ -272,7 +280,7 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     const int ms = std::atoi(run_ms);
     // Made as the program makes its threads: one that cannot be made (a
     // test's thread limit) is told as theirs are.
-    didurarizod::thread_start::start_thread("start-up probe's run", [rdram, ms] {
+    didurarizod::program_threads::start_thread("start-up probe's run", [rdram, ms] {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         std::ofstream out(report_path + ".run");
         write_memory(out, rdram);
@@ -356,8 +364,15 @@ void go_on_at_an_illegal_instruction(int, siginfo_t*, void* context) {
     registers[REG_RIP] = reinterpret_cast<greg_t>(&run_an_illegal_instruction);
 }
 
+// A bound of the end's in milliseconds from `setting`, handed to `set`.
+void set_bound(const char* setting, void (*set)(std::chrono::milliseconds)) {
+    if (const char* ms = std::getenv(setting); ms != nullptr) set(std::chrono::milliseconds(std::atoll(ms)));
+}
+
 int main(int argc, char** argv) {
     main_ns = now_ns();
+    set_bound("STARTUP_PROBE_END_WRITE_LIMIT_MS", didurarizod::error_handling::set_end_write_limit_for_tests);
+    set_bound("STARTUP_PROBE_END_BOX_MS", didurarizod::error_handling::set_end_box_after_a_signal_for_tests);
     if (std::getenv("STARTUP_PROBE_ILLEGAL_ON_USR2") != nullptr) {
         struct sigaction action {};
         action.sa_sigaction = go_on_at_an_illegal_instruction;
@@ -373,6 +388,13 @@ int main(int argc, char** argv) {
     }
     report_path = report;
     const auto prepare = [](GameRun& run, const zadove::gen::AssembledSections& sections) -> std::optional<int> {
+        if (std::getenv("STARTUP_PROBE_FIRST_COPY") != nullptr) {
+            // The user's cancel is an end as asked, as in the program.
+            if (const rom_setup::Outcome rom = ensure_rom(run.data_folder, nullptr, false);
+                rom != rom_setup::Outcome::Ready) {
+                return rom == rom_setup::Outcome::Cancelled ? 0 : 1;
+            }
+        }
         for (size_t i = 0; i < sections.table.num_code_sections; i++) {
             const SectionTableEntry& section = sections.table.code_sections[i];
             function_table_bytes += int64_t(sizeof(section) + section.num_funcs * sizeof(*section.funcs));

@@ -18,7 +18,7 @@
 #include <string>
 #include <system_error>
 
-#include "didurarizod/thread_start.h"
+#include "didurarizod/program_threads.h"
 #include "thread_start/thread_start.h"
 #include "zadove_test/child_process.h"
 
@@ -176,7 +176,7 @@ TEST(ThreadStartTest, AThreadTheLimitRefusesStopsTheProgramNamingBoth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<zadove::test::ChildRun> run = run_held(c.name, c.held, unheld, [] {
-            didurarizod::thread_start::start_thread("console", [] {}).join();
+            didurarizod::program_threads::start_thread("console", [] {}).join();
             return 0;
         });
         if (!run) continue;

@@ -67,22 +67,8 @@ bool mark_display_lost();
 // or a later stop: see docs/ending.md, What it does, 1.
 [[noreturn]] void end(int status, const std::string& stopped = {}, void (*replace)() = nullptr) noexcept;
 
-// Where the end is, for the shell, which shows the boxes and takes the
-// window's events around it.
-enum class EndPhase {
-    // No end yet: the game runs.
-    Running,
-    // The end's owner has asked the writers and waits for them.
-    Writing,
-    // The writes are done: what stopped and what they lost is told, and the
-    // end's box waited for.
-    Telling,
-    // The process is being replaced (Restart's exec) or ended: nothing more
-    // is shown.
-    Concluding,
-};
-EndPhase end_phase();
-// The questions asked of the phase outside the end, each by what it means.
+// The questions asked of the end's phase (end_state.h) outside the end,
+// each by what it means.
 // The end has begun (any phase but Running): nothing new starts, and
 // nothing speaks but the end.
 bool end_has_begun();

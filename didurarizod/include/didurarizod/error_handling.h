@@ -3,8 +3,8 @@
 // header of their own: the end and the run's marks (end.h), the threads that
 // write the user's files (end_writers.h), their words (end_words.h), the
 // signals that end the program (end_signals.h); what a thread the program
-// cannot start does is thread_start.h's, the start itself and the limits
-// that refuse one support/thread_start's.
+// cannot start does is program_threads.h's, the start itself and the
+// limits that refuse one support/thread_start's.
 #pragma once
 
 namespace didurarizod::error_handling {

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace zadove::test {
 
@@ -36,11 +37,30 @@ struct ChildRun {
     }
 };
 
+// The end of a child from waitpid's `status`, with what the test read of
+// it (`output`): for a child the test forked or spawned itself, to talk to
+// or kill while it runs, asked the same questions as run_in_child's.
+inline ChildRun child_run_of(int status, std::string output = {}) {
+    ChildRun run;
+    run.exited = WIFEXITED(status);
+    run.exit_code = run.exited ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    run.output = std::move(output);
+    return run;
+}
+
+// Waits for the child `child` to end: its end as child_run_of says it.
+inline ChildRun wait_for_child(pid_t child, std::string output = {}) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return child_run_of(status, std::move(output));
+}
+
 // `body`'s result is the child's exit code.
 inline ChildRun run_in_child(const std::function<int()>& body, unsigned alarm_seconds = 30) {
-    ChildRun run;
     int fds[2];
-    if (::pipe(fds) != 0) return run;
+    if (::pipe(fds) != 0) return {};
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = ::fork();
@@ -58,21 +78,16 @@ inline ChildRun run_in_child(const std::function<int()>& body, unsigned alarm_se
     ::close(fds[1]);
     if (child < 0) {
         ::close(fds[0]);
-        return run;
+        return {};
     }
+    std::string output;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0) run.output.append(buffer, static_cast<size_t>(n));
+        if (n > 0) output.append(buffer, static_cast<size_t>(n));
         if (n < 0 && errno != EINTR) break;
     }
     ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exited = WIFEXITED(status);
-    run.exit_code = run.exited ? WEXITSTATUS(status) : -1;
-    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return run;
+    return wait_for_child(child, std::move(output));
 }
 
 // The child exited of itself, not ended by a signal (SIGALRM: it hung), and
@@ -83,6 +98,11 @@ inline testing::AssertionResult exited(const ChildRun& run) {
 }
 inline testing::AssertionResult exited_with(const ChildRun& run, int code) {
     if (run.exited && run.exit_code == code) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << run.describe() << "\n" << run.output;
+}
+// The child was ended by `signal` (a kill of the test's, a limit's).
+inline testing::AssertionResult ended_by(const ChildRun& run, int signal) {
+    if (!run.exited && run.signal == signal) return testing::AssertionSuccess();
     return testing::AssertionFailure() << run.describe() << "\n" << run.output;
 }
 

@@ -10,7 +10,7 @@
 
 #include "thread_start/thread_start.h"
 
-namespace didurarizod::thread_start {
+namespace didurarizod::program_threads {
 
 // A thread the program needs that cannot be made (no memory for its stack,
 // the limit of threads reached) stops the program with a box that says
@@ -25,12 +25,12 @@ void going_on_without_thread(const char* what, const char* instead, const std::e
 
 // The end's rule for the program's threads, which the shell hands the
 // renderer and the file dialogs too.
-inline constexpr ::thread_start::Refusals kRefusals{cannot_start_thread, going_on_without_thread};
+inline constexpr thread_start::Refusals kRefusals{cannot_start_thread, going_on_without_thread};
 
 // Starts a thread the program needs.
 template <class F, class... Args>
 std::thread start_thread(const char* what, F&& body, Args&&... args) {
-    return ::thread_start::start(what, kRefusals, std::forward<F>(body), std::forward<Args>(args)...);
+    return thread_start::start(what, kRefusals, std::forward<F>(body), std::forward<Args>(args)...);
 }
 
 // Starts a thread the program can do without (a head start of work that
@@ -38,7 +38,7 @@ std::thread start_thread(const char* what, F&& body, Args&&... args) {
 // itself"); the thread returned is an empty one where it was refused.
 template <class F, class... Args>
 std::thread start_thread_or_go_on(const char* what, const char* instead, F&& body, Args&&... args) {
-    return ::thread_start::start_or_go_on(what, instead, kRefusals, std::forward<F>(body), std::forward<Args>(args)...);
+    return thread_start::start_or_go_on(what, instead, kRefusals, std::forward<F>(body), std::forward<Args>(args)...);
 }
 
-}  // namespace didurarizod::thread_start
+}  // namespace didurarizod::program_threads

@@ -100,7 +100,12 @@ std::vector<std::filesystem::path> waiting_for_others();
 // open though it stands (ENOENT, a FUSE mount's renames) "<file> was not
 // there each time it was opened to be kept as its backup, though it stands:
 // another program's renames through this folder's file system moved it
-// meanwhile".
+// meanwhile", or where its own file could not be read back to be checked
+// (the errno of the read, or EIO where no read through the mount came to
+// the file's end), "its temporary file <file>.temp could not be read back to
+// check it before it was put in place (Input/output error)": that file is
+// removed, as it is on a mount whose looks renumber its files, where its
+// bytes prove it.
 std::string why_write_failed(int error);
 
 // Removes the temporary file of every write of this process still under

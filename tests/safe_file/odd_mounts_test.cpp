@@ -1,0 +1,177 @@
+// The writer where the folder's file system proves little of which file is
+// which: a read-back that cannot be read, a mount that gives its files new
+// numbers at every look. What the folder holds after each write, and what
+// the write said.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
+#include "zadove_test/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zadove::test::read_text_file;
+using zadove::test::TempDir;
+using zadove::test::write_text_file;
+
+// Every name in `folder` with what it holds.
+std::map<std::string, std::string> contents_of(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        found[entry.path().filename().string()] = read_text_file(entry.path());
+    }
+    return found;
+}
+
+// The seams of a mount, set for a case and put back when it goes.
+struct MountSeams {
+    bool by_path = false;
+    bool renumbered = false;
+    int read_backs_fail = 0;
+    bool reads_never_whole = false;
+
+    void set() const {
+        safe_file::answer_fstat_by_path_for_tests(by_path);
+        safe_file::renumber_files_for_tests(renumbered);
+        safe_file::fail_read_backs_for_tests(read_backs_fail);
+        // Every read through the cache ends at once, short of the size the
+        // file system tells.
+        safe_file::cut_reads_for_tests(reads_never_whole ? 1'000'000'000 : 0, 0);
+        // A write that took its own file for another writer's would wait
+        // for it: it fails at once instead.
+        safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
+    }
+    static void clear() { MountSeams{}.set(), safe_file::set_other_writer_wait_for_tests({}); }
+};
+
+safe_file::Options options_of(safe_file::Options::TempName temp_name) {
+    safe_file::Options options;
+    options.temp_name = temp_name;
+    return options;
+}
+
+// A write whose file cannot be read back to check it (an I/O error at each
+// read, or a mount whose reads never come to the file's end) puts nothing in
+// place and says why in those words, never as another program's doing; its
+// temporary file goes, and the file and its backup stay as they were.
+TEST(OddMounts, AReadBackThatCannotBeReadIsToldAsSuchAndLeavesNothing) {
+    constexpr auto kFixed = safe_file::Options::TempName::Fixed;
+    constexpr auto kUnique = safe_file::Options::TempName::Unique;
+    const struct {
+        const char* name;
+        MountSeams mount;
+        safe_file::Options::TempName temp_name;
+        bool existing;        // a file stands there already, which the backup copies
+        const char* checked;  // the temporary file's name, or its start for a name of its own
+        int error;
+        const char* why;
+    } cases[] = {
+        {"an I/O error, fixed name",
+         {.read_backs_fail = EIO},
+         kFixed,
+         false,
+         "settings.ini.temp",
+         EIO,
+         "Input/output error"},
+        {"an I/O error, fixed name, backup",
+         {.read_backs_fail = EIO},
+         kFixed,
+         true,
+         "settings.ini.bak.temp",
+         EIO,
+         "Input/output error"},
+        {"an I/O error, name of its own, backup",
+         {.read_backs_fail = EIO},
+         kUnique,
+         true,
+         "settings.ini.bak.tmp.",
+         EIO,
+         "Input/output error"},
+        {"reads never whole, fixed name",
+         {.by_path = true, .reads_never_whole = true},
+         kFixed,
+         false,
+         "settings.ini.temp",
+         EIO,
+         "no read of it through this folder's file system came to its end"},
+        {"reads never whole, name of its own",
+         {.by_path = true, .reads_never_whole = true},
+         kUnique,
+         false,
+         "settings.ini.tmp.",
+         EIO,
+         "no read of it through this folder's file system came to its end"},
+        {"renumbered, reads never whole",
+         {.renumbered = true, .reads_never_whole = true},
+         kFixed,
+         false,
+         "settings.ini.temp",
+         EIO,
+         "no read of it through this folder's file system came to its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        if (c.existing) write_text_file(file, "old");
+        const auto before = contents_of(dir.path());
+        c.mount.set();
+        errno = 0;
+        safe_file::Failure failure = safe_file::Failure::None;
+        const bool written = safe_file::write(file, std::string_view("new"), options_of(c.temp_name), &failure);
+        const int error = errno;
+        const std::string why = safe_file::why_write_failed(error);
+        MountSeams::clear();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(failure, safe_file::Failure::Replace);
+        const std::string start = "its temporary file " + (dir / c.checked).string();
+        const std::string end =
+            " could not be read back to check it before it was put in place (" + std::string(c.why) + ")";
+        EXPECT_TRUE(why.starts_with(start) && why.ends_with(end)) << why;
+        EXPECT_EQ(contents_of(dir.path()), before) << "the folder is not as it was";
+    }
+}
+
+// A mount that gives its files new numbers at every look (a FUSE file
+// system with its attribute cache off): the numbers prove nothing, so the
+// writer proves its files by their bytes. Every write succeeds at once,
+// through the fixed name and names of its own, what killed writers left goes,
+// and nothing else is left: no file made for each number that differed, and
+// no wait for a "writer" that is the write itself.
+TEST(OddMounts, AMountThatRenumbersItsFilesAtEachLookTakesEveryWrite) {
+    const struct {
+        const char* name;
+        const char* file;
+        safe_file::Options::TempName temp_name;
+        const char* left;  // what a killed writer left
+    } cases[] = {
+        {"mods.json, fixed names", "mods.json", safe_file::Options::TempName::Fixed, "mods.json.temp"},
+        {"a save, names of their own", "game.bin", safe_file::Options::TempName::Unique, "game.bin.tmp.Ab12Cd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / c.file;
+        write_text_file(dir / c.left, "a killed writer's");
+        MountSeams{.renumbered = true}.set();
+        for (const char* text : {"one", "two", "three"}) {
+            errno = 0;
+            const bool written = safe_file::write(file, std::string_view(text), options_of(c.temp_name));
+            const int error = errno;
+            EXPECT_TRUE(written) << text << ": " << safe_file::why_write_failed(error);
+        }
+        MountSeams::clear();
+        const std::map<std::string, std::string> expected{{c.file, "three"}, {std::string(c.file) + ".bak", "two"}};
+        EXPECT_EQ(contents_of(dir.path()), expected);
+    }
+}
+
+}  // namespace

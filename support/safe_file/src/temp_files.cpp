@@ -1,5 +1,6 @@
 #include "temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/futex.h>
@@ -705,14 +706,30 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
 
 }  // namespace
 
+// The walk takes no memory of its own but the folder's stream, whose lack
+// leaves the files for the next write: where memory runs out, a walk that
+// allocates an entry at each step inside the library's noexcept code ends
+// the process, where the write was to fail in the words of the lack.
 void remove_stale_temps(const fs::path& path) {
-    const std::string base = path.filename().string();
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path candidate = it->path();
+    const std::string_view full = path.native();
+    const size_t slash = full.rfind('/');
+    const std::string_view base = slash == std::string_view::npos ? full : full.substr(slash + 1);
+    const std::string_view folder = slash == std::string_view::npos ? "." : full.substr(0, std::max<size_t>(slash, 1));
+    char candidate[PATH_MAX];
+    if (folder.size() + 1 + base.size() + kUniqueInfix.size() + kUniqueLength >= sizeof candidate) return;
+    std::memcpy(candidate, folder.data(), folder.size());
+    candidate[folder.size()] = '\0';
+    DIR* walk = ::opendir(candidate);
+    if (walk == nullptr) return;
+    candidate[folder.size()] = '/';
+    char* const entry_name = candidate + folder.size() + 1;
+    while (const dirent* entry = ::readdir(walk)) {
+        if (!is_unique_temp_of(entry->d_name, base)) continue;
+        std::memcpy(entry_name, entry->d_name, base.size() + kUniqueInfix.size() + kUniqueLength + 1);
         OtherThreadsWrite other;
-        if (is_unique_temp_of(candidate.filename().string(), base)) clear_left_temp(candidate.c_str(), other);
+        clear_left_temp(candidate, other);
     }
+    ::closedir(walk);
 }
 
 bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {

@@ -103,9 +103,8 @@ std::vector<std::filesystem::path> waiting_for_others();
 // meanwhile", or where its own file could not be read back to be checked
 // (the errno of the read, or EIO where no read through the mount came to
 // the file's end), "its temporary file <file>.temp could not be read back to
-// check it before it was put in place (Input/output error)": that file is
-// removed, as it is on a mount whose looks renumber its files, where its
-// bytes prove it.
+// check it before it was put in place (Input/output error)", that file
+// removed.
 std::string why_write_failed(int error);
 
 // Removes the temporary file of every write of this process still under

@@ -3,16 +3,21 @@
 // numbers at every look. What the folder holds after each write, and what
 // the write said.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
 #include "zadove_test/files.h"
+#include "zadove_test/sanitizers.h"
 
 namespace {
 
@@ -171,6 +176,107 @@ TEST(OddMounts, AMountThatRenumbersItsFilesAtEachLookTakesEveryWrite) {
         MountSeams::clear();
         const std::map<std::string, std::string> expected{{c.file, "three"}, {std::string(c.file) + ".bak", "two"}};
         EXPECT_EQ(contents_of(dir.path()), expected);
+    }
+}
+
+// A writer program of many_writes, started with `preload` (none: empty),
+// what it says read from `output`.
+struct Writer {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+Writer start_writer(const fs::path& file, char letter, int writes, size_t size, const std::string& preload) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const std::string letters(1, letter), count = std::to_string(writes), bytes = std::to_string(size);
+    const std::string preloaded = "LD_PRELOAD=" + preload;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        if (!preload.empty()) ::putenv(const_cast<char*>(preloaded.c_str()));
+        ::execl(MANY_WRITES, MANY_WRITES, file.c_str(), letters.c_str(), count.c_str(), bytes.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    return {pid, out[0]};
+}
+
+// What the writer said, once it ended; "exit <code>" where it did not end
+// of itself with 0.
+std::string finish(const Writer& writer) {
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(writer.output, buffer, sizeof buffer)) != 0;) {
+        if (n > 0) said.append(buffer, static_cast<size_t>(n));
+        if (n < 0 && errno != EINTR) break;
+    }
+    ::close(writer.output);
+    int status = 0;
+    while (::waitpid(writer.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += "exit " + std::to_string(status);
+    return said;
+}
+
+// Four programs writing mods.json on one folder at the same moment, each
+// over the others' writes: where flock is made of record locks (NFS; a
+// preloaded library has it so), a close of any descriptor of a file lets
+// the process's record lock go, the writer's own read-back of its temporary
+// file included. The writes keep apart there as with the local flock: none
+// takes another's file for a killed writer's, so none fails; what is read
+// under the name is always one whole version, and nothing is left.
+TEST(OddMounts, WritersKeepApartWhereFlockIsMadeOfRecordLocks) {
+    constexpr int kWriters = 4, kWrites = 100;
+    constexpr size_t kSize = 4096;
+    const struct {
+        const char* name;
+        std::string preload;
+    } cases[] = {
+        {"the local flock", ""},
+        {"flock made of record locks", RECORD_LOCKS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.preload.empty() && zadove::test::kSanitized) {
+            std::printf("skipped: the sanitizers' runtime must come before a preloaded library\n");
+            continue;
+        }
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        std::vector<Writer> writers;
+        for (int w = 0; w < kWriters; w++) {
+            writers.push_back(start_writer(file, static_cast<char>('a' + w), kWrites, kSize, c.preload));
+            ASSERT_GT(writers.back().pid, 0);
+        }
+        const auto whole = [&](const std::string& text) {
+            return text.size() == kSize && text.find_first_not_of(text[0]) == std::string::npos;
+        };
+        // Read until every writer is done: each wrote its last.
+        for (bool running = true; running;) {
+            if (fs::exists(file)) {
+                const std::string text = read_text_file(file);
+                EXPECT_TRUE(text.empty() || whole(text)) << "read " << text.size() << " bytes";
+            }
+            running = false;
+            for (const Writer& writer : writers) {
+                siginfo_t ended{};
+                running = running ||
+                          (::waitid(P_PID, static_cast<id_t>(writer.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                           ended.si_pid == 0);
+            }
+        }
+        for (const Writer& writer : writers) {
+            EXPECT_EQ(finish(writer), "0 of " + std::to_string(kWrites) + " failed\n");
+        }
+        EXPECT_TRUE(whole(read_text_file(file)));
+        EXPECT_TRUE(whole(read_text_file(dir / "mods.json.bak")));
+        std::map<std::string, std::string> left = contents_of(dir.path());
+        left.erase("mods.json");
+        left.erase("mods.json.bak");
+        EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left.begin()->first;
     }
 }
 

@@ -33,7 +33,36 @@ namespace {
 // nothing, else one that fails with that errno.
 std::atomic<int> lock_for_tests{-1};
 
-// flock(LOCK_EX | LOCK_NB), or what a test's file system answers.
+// A lock of `type` over the whole file, of the open file description alone
+// (F_OFD_SETLK): no close of another descriptor of the file lets it go.
+int lock_description(int fd, short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+    if (errno == EACCES) errno = EWOULDBLOCK;
+    return -1;
+}
+
+// Whether the flock this process has just taken on `fd` is a record lock of
+// the process's (NFS makes flock of them): a look on behalf of the
+// description finds it as another owner's, where a real flock does not show
+// to it at all.
+bool is_record_lock(int fd) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == ::getpid();
+}
+
+// flock(LOCK_EX | LOCK_NB), or what a test's file system answers. Where
+// flock is made of record locks, the process's record lock goes at the close
+// of any descriptor of the file, the writer's own read-back of it included,
+// and another program would take the file for a killed writer's: there the
+// lock is the description's instead, which meets the others' record locks
+// as theirs meet each other. Such a flock takes no exclusive lock on a
+// descriptor open only for reading (EBADF: a look at a file left), where a
+// shared one meets a writer's lock all the same.
 int lock_exclusively(int fd) {
     const int seam = lock_for_tests.load();
     if (seam == 0) return 0;
@@ -41,7 +70,10 @@ int lock_exclusively(int fd) {
         errno = seam;
         return -1;
     }
-    return ::flock(fd, LOCK_EX | LOCK_NB);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EBADF ? lock_description(fd, F_RDLCK) : -1;
+    if (!is_record_lock(fd)) return 0;
+    ::flock(fd, LOCK_UN);
+    return lock_description(fd, F_WRLCK);
 }
 
 // What a lock of a temporary file found.
@@ -540,7 +572,13 @@ LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
         case WriteHere::None:
             break;
     }
-    const HeldFile left(::open(name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    // Open for writing where it may be: where flock is made of record locks,
+    // only such a descriptor takes an exclusive lock, which keeps two
+    // clean-ups of one file apart (see lock_exclusively). Nothing is written
+    // through it.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    HeldFile left(::open(name, O_RDWR | kFlags));
+    if (!left && errno != ENOENT) left = HeldFile(::open(name, O_RDONLY | kFlags));
     if (!left) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     // Another file came under the name since the look, which may be a write
     // of this process's: it is looked at again. One no read proves to be the

@@ -13,8 +13,10 @@
 // target neither written nor copied into the backup.
 // Writers of one file beside each other (two programs on one data folder,
 // two threads) never take each other's temporary file: each locks its own
-// exclusively (flock) from before its first byte until it is renamed into
-// place, or removed. A temporary file that no writer locks was left by a
+// exclusively (flock; where flock is made of record locks, as on NFS, which
+// the close of any descriptor of the file lets go, a lock of its open file
+// description in its place) from before its first byte until it is renamed
+// into place, or removed. A temporary file that no writer locks was left by a
 // writer that was killed, and goes at the next write.
 // A file system that takes no lock (flock fails for any reason but another
 // holder: ENOLCK, EOPNOTSUPP, ENOSYS) takes every write unlocked. Where

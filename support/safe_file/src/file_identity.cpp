@@ -332,7 +332,7 @@ Identity identify(int fd, const char* name, bool follow, const Proof& proof, int
     Identity found = Identity::One;
     if (proof.by != Proof::By::OwnBytes) {
         found = holds_written(name, follow, proof, why);
-    } else if (S_ISREG(named.st_mode) && (answers_by_path(fd) || !numbers_hold(fd, held))) {
+    } else if (S_ISREG(named.st_mode) && answers_by_path(fd)) {
         found = holds_own_bytes(fd, name, follow, why);
     }
     if (unread != nullptr) *unread = why;

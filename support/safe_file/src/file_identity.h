@@ -62,9 +62,9 @@ struct Proof {
 // What stands under `name`, the name itself or the file a link there leads
 // to (`follow`), against the file `fd` holds; where its bytes could not be
 // read to prove it, why not in `unread` (0 otherwise). Where the numbers of
-// the file held change at each look, they prove nothing, and its bytes
-// prove it as where looks answer by the path. Allocates nothing: safe in a
-// signal's handler.
+// the file held change at each look (on a FUSE mount, whose looks answer by
+// the path), they prove nothing, and its bytes prove it. Allocates nothing:
+// safe in a signal's handler.
 Identity identify(int fd, const char* name, bool follow, const Proof& proof = {}, int* unread = nullptr);
 // Whether it is the file held.
 bool stands_at(int fd, const char* name, bool follow, const Proof& proof = {});

@@ -33,11 +33,11 @@ namespace {
 // nothing, else one that fails with that errno.
 std::atomic<int> lock_for_tests{-1};
 
-// A lock of `type` over the whole file, of the open file description alone
+// A write lock over the whole file, of the open file description alone
 // (F_OFD_SETLK): no close of another descriptor of the file lets it go.
-int lock_description(int fd, short type) {
+int lock_description(int fd) {
     struct flock whole {};
-    whole.l_type = type;
+    whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
     if (errno == EACCES) errno = EWOULDBLOCK;
@@ -60,9 +60,7 @@ bool is_record_lock(int fd) {
 // of any descriptor of the file, the writer's own read-back of it included,
 // and another program would take the file for a killed writer's: there the
 // lock is the description's instead, which meets the others' record locks
-// as theirs meet each other. Such a flock takes no exclusive lock on a
-// descriptor open only for reading (EBADF: a look at a file left), where a
-// shared one meets a writer's lock all the same.
+// as theirs meet each other.
 int lock_exclusively(int fd) {
     const int seam = lock_for_tests.load();
     if (seam == 0) return 0;
@@ -70,10 +68,10 @@ int lock_exclusively(int fd) {
         errno = seam;
         return -1;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EBADF ? lock_description(fd, F_RDLCK) : -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return -1;
     if (!is_record_lock(fd)) return 0;
     ::flock(fd, LOCK_UN);
-    return lock_description(fd, F_WRLCK);
+    return lock_description(fd);
 }
 
 // What a lock of a temporary file found.

@@ -42,13 +42,14 @@ namespace fs = std::filesystem;
 using zadove::test::TempDir;
 using zadove::test::write_text_file;
 
-// mods.json written over a file and its backup, in a folder that holds what
-// killed writers left under names of their own (which the write walks the
-// folder to clear) and other files, with memory that runs out at the
-// `after`th allocation of the write and stays out: the child's exit code
-// (0: the write failed or threw bad_alloc; 1: it succeeded, no allocation
-// having failed). Nothing is left under a temporary name of its own.
-int write_without_memory(long after) {
+// mods.json written over a file and its backup, through `temp_name`, in a
+// folder that holds what killed writers left under names of their own
+// (which the write walks the folder to clear) and other files, with memory
+// that runs out at the `after`th allocation of the write and stays out: the
+// child's exit code (0: the write failed or threw bad_alloc; 1: it
+// succeeded, no allocation having failed). Nothing is left under the fixed
+// temporary names.
+int write_without_memory(safe_file::Options::TempName temp_name, long after) {
     TempDir dir;
     const fs::path file = dir / "mods.json";
     write_text_file(file, "old");
@@ -56,10 +57,12 @@ int write_without_memory(long after) {
     for (const char* other : {"mods.json.tmp.Ab12Cd", "mods.json.bak.tmp.Xy34Zw", "settings.ini", "orva.json"}) {
         write_text_file(dir / other, "left");
     }
+    safe_file::Options options;
+    options.temp_name = temp_name;
     bool written = false;
     allocations_left = after;
     try {
-        written = safe_file::write(file, std::string_view("new"));
+        written = safe_file::write(file, std::string_view("new"), options);
     } catch (const std::bad_alloc&) {
     }
     allocations_left = -1;
@@ -74,16 +77,20 @@ int write_without_memory(long after) {
 
 TEST(OutOfMemory, AWriteMeetsALackOfMemoryAtEachOfItsAllocationsWithoutEndingTheProcess) {
     if (zadove::test::kSanitized) GTEST_SKIP() << "the sanitizers' allocator stands in for this program's";
-    // Until a write that no lack met: each allocation it makes has failed
-    // once.
-    bool whole_write = false;
-    for (long after = 0; !whole_write && after < 100'000; after++) {
-        const zadove::test::ChildRun run = zadove::test::run_in_child([&] { return write_without_memory(after); });
-        ASSERT_TRUE(zadove::test::exited(run)) << "memory gone after " << after << " allocations";
-        ASSERT_LE(run.exit_code, 1) << "memory gone after " << after << " allocations: " << run.output;
-        whole_write = run.exit_code == 1;
+    for (const auto temp_name : {safe_file::Options::TempName::Fixed, safe_file::Options::TempName::Unique}) {
+        SCOPED_TRACE(temp_name == safe_file::Options::TempName::Fixed ? "fixed names" : "names of their own");
+        // Until a write that no lack met: each allocation it makes has
+        // failed once.
+        bool whole_write = false;
+        for (long after = 0; !whole_write && after < 100'000; after++) {
+            const zadove::test::ChildRun run =
+                zadove::test::run_in_child([&] { return write_without_memory(temp_name, after); });
+            ASSERT_TRUE(zadove::test::exited(run)) << "memory gone after " << after << " allocations";
+            ASSERT_LE(run.exit_code, 1) << "memory gone after " << after << " allocations: " << run.output;
+            whole_write = run.exit_code == 1;
+        }
+        EXPECT_TRUE(whole_write);
     }
-    EXPECT_TRUE(whole_write);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
 #include "zadove_test/files.h"
+#include "zadove_test/fuse_view.h"
 #include "zadove_test/sanitizers.h"
 
 namespace {
@@ -231,12 +232,15 @@ std::string finish(const Writer& writer) {
 TEST(OddMounts, WritersKeepApartWhereFlockIsMadeOfRecordLocks) {
     constexpr int kWriters = 4, kWrites = 100;
     constexpr size_t kSize = 4096;
+    using zadove::test::Mount;
     const struct {
         const char* name;
         std::string preload;
+        Mount mount;
     } cases[] = {
-        {"the local flock", ""},
-        {"flock made of record locks", RECORD_LOCKS},
+        {"the local flock", "", Mount::Plain},
+        {"flock made of record locks", RECORD_LOCKS, Mount::Plain},
+        {"flock made of record locks, through FUSE", RECORD_LOCKS, Mount::Fuse},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,8 +248,13 @@ TEST(OddMounts, WritersKeepApartWhereFlockIsMadeOfRecordLocks) {
             std::printf("skipped: the sanitizers' runtime must come before a preloaded library\n");
             continue;
         }
-        TempDir dir;
-        const fs::path file = dir / "mods.json";
+        const zadove::test::MountedFolder folder(c.mount);
+        if (!folder.why_not().empty()) {
+            std::printf("skipped: %s\n", folder.why_not().c_str());
+            continue;
+        }
+        // The writers write where the mount is; the test reads beside it.
+        const fs::path file = folder.here() / "mods.json", seen = folder.beside() / "mods.json";
         std::vector<Writer> writers;
         for (int w = 0; w < kWriters; w++) {
             writers.push_back(start_writer(file, static_cast<char>('a' + w), kWrites, kSize, c.preload));
@@ -256,8 +265,8 @@ TEST(OddMounts, WritersKeepApartWhereFlockIsMadeOfRecordLocks) {
         };
         // Read until every writer is done: each wrote its last.
         for (bool running = true; running;) {
-            if (fs::exists(file)) {
-                const std::string text = read_text_file(file);
+            if (fs::exists(seen)) {
+                const std::string text = read_text_file(seen);
                 EXPECT_TRUE(text.empty() || whole(text)) << "read " << text.size() << " bytes";
             }
             running = false;
@@ -271,9 +280,9 @@ TEST(OddMounts, WritersKeepApartWhereFlockIsMadeOfRecordLocks) {
         for (const Writer& writer : writers) {
             EXPECT_EQ(finish(writer), "0 of " + std::to_string(kWrites) + " failed\n");
         }
-        EXPECT_TRUE(whole(read_text_file(file)));
-        EXPECT_TRUE(whole(read_text_file(dir / "mods.json.bak")));
-        std::map<std::string, std::string> left = contents_of(dir.path());
+        EXPECT_TRUE(whole(read_text_file(seen)));
+        EXPECT_TRUE(whole(read_text_file(folder.beside() / "mods.json.bak")));
+        std::map<std::string, std::string> left = contents_of(folder.beside());
         left.erase("mods.json");
         left.erase("mods.json.bak");
         EXPECT_TRUE(left.empty()) << left.size() << " files left, the first " << left.begin()->first;

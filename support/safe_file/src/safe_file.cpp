@@ -231,10 +231,11 @@ bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& byte
 // name of its own, and on only once that proves to be the file written;
 // another's goes back where it stood, whole.
 // Bytes that cannot be read back prove nothing either way: such a file is
-// neither put in place nor handed back under the fixed name, where no write
-// could ever tell it from another's. It goes from under its name of its own,
-// which holds it or what its move took from the fixed name in its place (a
-// file whose writer lost it to this one's move already).
+// neither put in place nor handed back under the fixed name, where no later
+// write could tell it from another's either. It goes from under its name of
+// its own: there stands this write's file, or what its move took from the
+// fixed name in its place, whose writer's write then fails as one whose file
+// was taken.
 bool put_in_place(TempFile& temp, const fs::path& to) {
     if (temp.cancel_if_ended()) return false;
     const fs::path fixed = temp.fixed ? temp.name : fs::path();

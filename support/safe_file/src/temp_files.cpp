@@ -390,7 +390,7 @@ Identity TempFile::whole_under_name(int& unread) const {
 
 void TempFile::remove_unproven() {
     SlotLock lock(*slot);
-    if (!fixed) ::unlink(name.c_str());
+    ::unlink(name.c_str());
     slot->name[0] = '\0';
 }
 

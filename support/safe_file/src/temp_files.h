@@ -49,8 +49,8 @@ struct TempFile {
     // to hold, its length and its bytes; NotProven where its bytes could not
     // be read back, why in `unread` (see identify).
     Identity whole_under_name(int& unread) const;
-    // Removes what stands under its name of its own, where no read proved it
-    // (see put_in_place), and forgets the name.
+    // Removes what stands under its name, one of its own, where no read
+    // proved it (see put_in_place), and forgets the name.
     void remove_unproven();
     // The file is under no name of the write's any more (another took it).
     void forget_name();

@@ -146,6 +146,44 @@ TEST(OddMounts, AReadBackThatCannotBeReadIsToldAsSuchAndLeavesNothing) {
     }
 }
 
+// Through a mount whose reads never come to a file's end, the file to be
+// kept as the backup cannot be read whole either: the write fails there,
+// and leaves no temporary file of its own that no read could prove its own,
+// which the next write would wait for as for another program's write. So
+// the next write fails at once too, for the same reason, and the folder
+// stays as it was; another program's file found in its place goes back.
+TEST(OddMounts, AWriteWhoseBackupCannotBeReadWholeLeavesNothing) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    write_text_file(file, "old");
+    const auto before = contents_of(dir.path());
+    MountSeams{.by_path = true, .reads_never_whole = true}.set();
+    std::vector<std::string> told;
+    for (int write = 0; write < 2; write++) {
+        errno = 0;
+        safe_file::Failure failure = safe_file::Failure::None;
+        EXPECT_FALSE(safe_file::write(file, std::string_view("new"), {}, &failure));
+        told.push_back(safe_file::why_write_failed(errno));
+        EXPECT_EQ(failure, safe_file::Failure::Replace);
+    }
+    // Another program's file, which reads whole, put in its place once it is
+    // under a name of its own, goes back under the fixed name.
+    safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path& name) {
+        if (step != safe_file::WriteStep::MovedToOwnName) return;
+        write_text_file(dir / "theirs", "");
+        fs::rename(dir / "theirs", name);
+    });
+    EXPECT_FALSE(safe_file::write(file, std::string_view("new")));
+    told.push_back(safe_file::why_write_failed(errno));
+    safe_file::on_write_step_for_tests({});
+    MountSeams::clear();
+    const std::string words = file.string() + " was rewritten each time it was read to be kept as its backup";
+    EXPECT_EQ(told, (std::vector<std::string>{words, words, words}));
+    auto theirs = before;
+    theirs["settings.ini.temp"] = "";
+    EXPECT_EQ(contents_of(dir.path()), theirs) << "the folder is not as it was";
+}
+
 // A mount that gives its files new numbers at every look (a FUSE file
 // system with its attribute cache off): the numbers prove nothing, so the
 // writer proves its files by their bytes. Every write succeeds at once,

@@ -37,6 +37,7 @@ bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& byte
 bool put_in_place(TempFile& temp, const fs::path& to);
 bool fail_lost_to_another_program(const TempFile& temp);
 bool fail_unread_back(TempFile& temp, const fs::path& name, int unread);
+void leave_no_unproven(TempFile& temp, const fs::path& to);
 
 }  // namespace
 
@@ -66,7 +67,9 @@ bool write(const fs::path& path, std::span<const uint8_t> data, const Options& o
         ok = false;
         failed = Failure::Replace;
     }
-    temp.set_keep(failed == Failure::Replace && options.keep_whole_temp);
+    const bool keep = failed == Failure::Replace && options.keep_whole_temp;
+    temp.set_keep(keep);
+    if (!ok && !keep) leave_no_unproven(temp, path);
     if (failure) *failure = failed;
     return ok;
 }
@@ -278,6 +281,28 @@ bool fail_unread_back(TempFile& temp, const fs::path& name, int unread) {
                                : std::generic_category().message(unread)) +
                   ")");
     return false;
+}
+
+// A write that failed leaves no file of its own under the fixed name that no
+// read can prove its own (through a mount whose reads never come whole, the
+// backup's copy failed): the next write would take it for another program's
+// write under way, wait for it and fail so. As before a rename, it goes to a
+// name of its own and is checked there; it goes from there, unless it proves
+// to be another's, which goes back. errno stays the failure's.
+void leave_no_unproven(TempFile& temp, const fs::path& to) {
+    const int error = errno;
+    int unread = 0;
+    if (temp.fixed && !temp.taken_over() && temp.whole_under_name(unread) == Identity::NotProven) {
+        const fs::path fixed = temp.name;
+        if (temp.move_to_own_name(to) == 0) {
+            if (temp.whole_under_name(unread) == Identity::Other) {
+                temp.move_back_to(fixed);
+            } else {
+                temp.remove_unproven();
+            }
+        }
+    }
+    errno = error;
 }
 
 // A write whose temporary file another program's writer took from under

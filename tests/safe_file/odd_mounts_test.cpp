@@ -54,7 +54,10 @@ struct MountSeams {
         // for it: it fails at once instead.
         safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(1));
     }
-    static void clear() { MountSeams{}.set(), safe_file::set_other_writer_wait_for_tests({}); }
+    static void clear() {
+        MountSeams{}.set();
+        safe_file::set_other_writer_wait_for_tests({});
+    }
 };
 
 safe_file::Options options_of(safe_file::Options::TempName temp_name) {
@@ -70,57 +73,24 @@ safe_file::Options options_of(safe_file::Options::TempName temp_name) {
 TEST(OddMounts, AReadBackThatCannotBeReadIsToldAsSuchAndLeavesNothing) {
     constexpr auto kFixed = safe_file::Options::TempName::Fixed;
     constexpr auto kUnique = safe_file::Options::TempName::Unique;
+    constexpr MountSeams kIoError{.read_backs_fail = EIO}, kNeverWhole{.by_path = true, .reads_never_whole = true},
+        kRenumbered{.renumbered = true, .reads_never_whole = true};
+    const char* const kIoWords = "Input/output error";
+    const char* const kNeverWholeWords = "no read of it through this folder's file system came to its end";
     const struct {
         const char* name;
         MountSeams mount;
         safe_file::Options::TempName temp_name;
         bool existing;        // a file stands there already, which the backup copies
         const char* checked;  // the temporary file's name, or its start for a name of its own
-        int error;
-        const char* why;
+        const char* why;      // EIO, and these words
     } cases[] = {
-        {"an I/O error, fixed name",
-         {.read_backs_fail = EIO},
-         kFixed,
-         false,
-         "settings.ini.temp",
-         EIO,
-         "Input/output error"},
-        {"an I/O error, fixed name, backup",
-         {.read_backs_fail = EIO},
-         kFixed,
-         true,
-         "settings.ini.bak.temp",
-         EIO,
-         "Input/output error"},
-        {"an I/O error, name of its own, backup",
-         {.read_backs_fail = EIO},
-         kUnique,
-         true,
-         "settings.ini.bak.tmp.",
-         EIO,
-         "Input/output error"},
-        {"reads never whole, fixed name",
-         {.by_path = true, .reads_never_whole = true},
-         kFixed,
-         false,
-         "settings.ini.temp",
-         EIO,
-         "no read of it through this folder's file system came to its end"},
-        {"reads never whole, name of its own",
-         {.by_path = true, .reads_never_whole = true},
-         kUnique,
-         false,
-         "settings.ini.tmp.",
-         EIO,
-         "no read of it through this folder's file system came to its end"},
-        {"renumbered, reads never whole",
-         {.renumbered = true, .reads_never_whole = true},
-         kFixed,
-         false,
-         "settings.ini.temp",
-         EIO,
-         "no read of it through this folder's file system came to its end"},
+        {"an I/O error, fixed name", kIoError, kFixed, false, "settings.ini.temp", kIoWords},
+        {"an I/O error, fixed name, backup", kIoError, kFixed, true, "settings.ini.bak.temp", kIoWords},
+        {"an I/O error, name of its own, backup", kIoError, kUnique, true, "settings.ini.bak.tmp.", kIoWords},
+        {"reads never whole, fixed name", kNeverWhole, kFixed, false, "settings.ini.temp", kNeverWholeWords},
+        {"reads never whole, name of its own", kNeverWhole, kUnique, false, "settings.ini.tmp.", kNeverWholeWords},
+        {"renumbered, reads never whole", kRenumbered, kFixed, false, "settings.ini.temp", kNeverWholeWords},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +106,7 @@ TEST(OddMounts, AReadBackThatCannotBeReadIsToldAsSuchAndLeavesNothing) {
         const std::string why = safe_file::why_write_failed(error);
         MountSeams::clear();
         EXPECT_FALSE(written);
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(error, EIO);
         EXPECT_EQ(failure, safe_file::Failure::Replace);
         const std::string start = "its temporary file " + (dir / c.checked).string();
         const std::string end =

@@ -764,10 +764,17 @@ TEST(SafeFileTest, TheEndsWaitsForAStuckWriteShareOneBound) {
 // the temporary file of the write it came from, which cannot go on before it
 // ends: it takes that file and writes. The write it came from, going on
 // after it, puts nothing in place: its temporary file is no longer under its
-// name.
+// name. So too on a mount that renumbers its files at every look, where no
+// number tells the write's own file: its bytes do.
 TEST(SafeFileTest, AWriteFromInsideAWriteOfTheSameFileTakesItsTemporaryFile) {
-    for (const auto temp_name : {safe_file::Options::TempName::Fixed, safe_file::Options::TempName::Unique}) {
-        SCOPED_TRACE(temp_name == safe_file::Options::TempName::Fixed ? "fixed names" : "names of their own");
+    for (const auto& [temp_name, renumbered] :
+         {std::pair{safe_file::Options::TempName::Fixed, false}, std::pair{safe_file::Options::TempName::Unique, false},
+          std::pair{safe_file::Options::TempName::Fixed, true},
+          std::pair{safe_file::Options::TempName::Unique, true}}) {
+        SCOPED_TRACE(
+            std::string(temp_name == safe_file::Options::TempName::Fixed ? "fixed names" : "names of their own") +
+            (renumbered ? ", files renumbered at every look" : ""));
+        safe_file::renumber_files_for_tests(renumbered);
         TempDir dir;
         const fs::path file = dir / "mods.json";
         safe_file::Options options;
@@ -781,6 +788,7 @@ TEST(SafeFileTest, AWriteFromInsideAWriteOfTheSameFileTakesItsTemporaryFile) {
         safe_file::Failure failure = safe_file::Failure::None;
         EXPECT_FALSE(safe_file::write(file, std::string_view("outer"), options, &failure));
         safe_file::on_sync_for_tests({});
+        safe_file::renumber_files_for_tests(false);
         EXPECT_TRUE(inner_written);
         EXPECT_EQ(failure, safe_file::Failure::Replace);
         EXPECT_EQ(read_text_file(file), "inner");

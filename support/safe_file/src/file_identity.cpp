@@ -25,6 +25,16 @@ namespace {
 std::atomic<bool> fstat_by_path{false};
 std::atomic<bool> direct_reads_for_tests{false};
 std::atomic<bool> direct_reads_refused_for_tests{false};
+// Whether every look tells a new inode number, and the errno every read of
+// identify's pieces fails with (0: none), as a test has it.
+std::atomic<bool> renumbered_for_tests{false};
+std::atomic<uint64_t> renumbered_looks{0};
+std::atomic<int> read_backs_fail_for_tests{0};
+
+// A test's mount that renumbers its files hands out numbers no file has.
+void renumber(struct stat& st) {
+    if (renumbered_for_tests) st.st_ino ^= (renumbered_looks.fetch_add(1) + 1) << 40;
+}
 
 bool on_fuse(int fd) {
     struct statfs fs {};
@@ -37,7 +47,29 @@ void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
 
 void read_directly_for_tests(bool direct) { direct_reads_for_tests = direct; }
 
-bool answers_by_path(int fd) { return fstat_by_path || on_fuse(fd); }
+void renumber_files_for_tests(bool renumber) { renumbered_for_tests = renumber; }
+
+void fail_read_backs_for_tests(int error) { read_backs_fail_for_tests = error; }
+
+// A test's mount that renumbers its files stands for a FUSE file system.
+bool answers_by_path(int fd) { return fstat_by_path || renumbered_for_tests || on_fuse(fd); }
+
+int look_at(int fd, struct stat& st) {
+    if (::fstat(fd, &st) != 0) return -1;
+    renumber(st);
+    return 0;
+}
+
+int look_at(const char* name, bool follow, struct stat& st) {
+    if ((follow ? ::stat(name, &st) : ::lstat(name, &st)) != 0) return -1;
+    renumber(st);
+    return 0;
+}
+
+bool numbers_hold(int fd, const struct stat& held) {
+    struct stat again {};
+    return look_at(fd, again) == 0 && FileId::of(again) == FileId::of(held);
+}
 
 bool ask_size_afresh(int fd, uint64_t& size) {
     struct statx now {};
@@ -118,6 +150,10 @@ public:
     // length, or -1 where a read failed.
     ssize_t read(uint64_t at, const uint8_t*& bytes) {
         bytes = piece_;
+        if (const int error = read_backs_fail_for_tests.load(); error != 0) {
+            errno = error;
+            return -1;
+        }
         size_t got = 0;
         while (got < kPiece) {
             const auto from = static_cast<off_t>(at + got);
@@ -202,37 +238,62 @@ int open_to_compare(const char* name, bool follow) {
     return ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
 }
 
+// What an open of `name` to compare its bytes that failed tells: nothing
+// there (or a link, which is no file of its own) is another file; any other
+// failure proves nothing, and says why in `unread`.
+Identity not_opened(int& unread) {
+    if (errno == ENOENT || errno == ELOOP) return Identity::Other;
+    unread = errno;
+    return Identity::NotProven;
+}
+
+// What bytes that could not be compared to their end prove: nothing, for the
+// reason in `unread` (a read's errno, or no read that was whole).
+Identity unproven(Compared compared, int error, int& unread) {
+    unread = compared == Compared::Failed ? error : kNeverWhole;
+    return Identity::NotProven;
+}
+
 // Whether the regular file under `name` holds what its writer put in it.
-bool holds_written(const char* name, bool follow, const Proof& proof) {
+// Where it cannot be read back, it proves nothing: its writer cannot tell
+// its own file from another's by a read that never came.
+Identity holds_written(const char* name, bool follow, const Proof& proof, int& unread) {
     const int fd = open_to_compare(name, follow);
-    if (fd < 0) return false;
+    if (fd < 0) return not_opened(unread);
     struct stat st {};
-    Compared compared = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? Compared::NotWhole : Compared::Failed;
+    Compared compared = look_at(fd, st) == 0 && S_ISREG(st.st_mode) ? Compared::NotWhole : Compared::Differ;
     Written written{proof.data};
+    int error = 0;
     for (int read = 0; read < kMaxWholeReads && compared == Compared::NotWhole; read++) {
         Pieces theirs(fd);
         uint64_t digest = 0;
         compared = compare(written, theirs, proof.by == Proof::By::BeginningOf, digest);
+        error = errno;
     }
     ::close(fd);
-    return compared == Compared::Same;
+    if (compared == Compared::Same) return Identity::One;
+    if (compared == Compared::Differ) return Identity::Other;
+    return unproven(compared, error, unread);
 }
 
 // Whether the regular file under `name` holds the bytes of the file `held`
 // holds. Bytes that differ from the file held, read the same twice, are
 // another file's; where the file held reads otherwise at each read, or a
 // read fails, they prove nothing.
-Identity holds_own_bytes(int held, const char* name, bool follow) {
+Identity holds_own_bytes(int held, const char* name, bool follow, int& unread) {
     const int fd = open_to_compare(name, follow);
-    if (fd < 0) return errno == ENOENT || errno == ELOOP ? Identity::Other : Identity::NotProven;
+    if (fd < 0) return not_opened(unread);
     struct stat st {};
-    Identity found = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? Identity::NotProven : Identity::Other;
+    Identity found = look_at(fd, st) == 0 && S_ISREG(st.st_mode) ? Identity::NotProven : Identity::Other;
     uint64_t before = 0;
     bool differed = false;
+    Compared compared = Compared::NotWhole;
+    int error = 0;
     for (int read = 0; read < kMaxWholeReads && found == Identity::NotProven; read++) {
         Pieces ours(held), theirs(fd);
         uint64_t digest = 0;
-        const Compared compared = compare(ours, theirs, false, digest);
+        compared = compare(ours, theirs, false, digest);
+        error = errno;
         if (compared == Compared::Failed) break;
         if (compared == Compared::Same) found = Identity::One;
         if (compared != Compared::Differ) continue;
@@ -241,6 +302,8 @@ Identity holds_own_bytes(int held, const char* name, bool follow) {
         before = digest;
     }
     ::close(fd);
+    // Bytes read whole that differed at each read tell no reason.
+    if (found == Identity::NotProven && compared != Compared::Differ) return unproven(compared, error, unread);
     return found;
 }
 
@@ -248,23 +311,32 @@ Identity holds_own_bytes(int held, const char* name, bool follow) {
 
 // A FUSE mount's looks tell the file's numbers as the file system has them,
 // or as the kernel cached them for the file held: numbers that differ are
-// another file there too. As a test has it, looks answer for the name alone.
-bool is_one_file(const struct stat& held, const struct stat& named) {
+// another file there too, unless the file held itself shows others at each
+// look. As a test has it, looks answer for the name alone.
+bool is_one_file(int fd, const struct stat& held, const struct stat& named) {
     const bool kind = (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
-    return fstat_by_path ? kind : kind && FileId::of(held) == FileId::of(named);
+    if (fstat_by_path || !kind || FileId::of(held) == FileId::of(named)) return kind;
+    return !numbers_hold(fd, held);
 }
 
 // A file that is no regular file (a folder, a FIFO) holds no bytes to prove
 // it: there its kind is all a look can tell.
-Identity identify(int fd, const char* name, bool follow, const Proof& proof) {
+Identity identify(int fd, const char* name, bool follow, const Proof& proof, int* unread) {
+    int why = 0;
+    if (unread != nullptr) *unread = 0;
     struct stat held {
     }, named{};
-    if (fd < 0 || ::fstat(fd, &held) != 0) return Identity::Other;
-    if ((follow ? ::stat(name, &named) : ::lstat(name, &named)) != 0) return Identity::Other;
-    if (!is_one_file(held, named)) return Identity::Other;
-    if (proof.by != Proof::By::OwnBytes) return holds_written(name, follow, proof) ? Identity::One : Identity::Other;
-    if (!S_ISREG(named.st_mode) || !answers_by_path(fd)) return Identity::One;
-    return holds_own_bytes(fd, name, follow);
+    if (fd < 0 || look_at(fd, held) != 0) return Identity::Other;
+    if (look_at(name, follow, named) != 0) return Identity::Other;
+    if (!is_one_file(fd, held, named)) return Identity::Other;
+    Identity found = Identity::One;
+    if (proof.by != Proof::By::OwnBytes) {
+        found = holds_written(name, follow, proof, why);
+    } else if (S_ISREG(named.st_mode) && answers_by_path(fd)) {
+        found = holds_own_bytes(fd, name, follow, why);
+    }
+    if (unread != nullptr) *unread = why;
+    return found;
 }
 
 bool stands_at(int fd, const char* name, bool follow, const Proof& proof) {

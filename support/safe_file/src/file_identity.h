@@ -24,12 +24,31 @@ namespace safe_file {
 // system's, or any as a test has it. Safe in a signal's handler.
 bool answers_by_path(int fd);
 
+// fstat(2) of a descriptor, or a look at a name (stat(2) with links
+// followed, else lstat(2)), as the file system answers, or a test's mount
+// (see renumber_files_for_tests). Safe in a signal's handler.
+int look_at(int fd, struct stat& st);
+int look_at(const char* name, bool follow, struct stat& st);
+
+// Whether the numbers a look at `fd` found (`held`) are the file's own: a
+// second look finds them again. A mount that renumbers its files at every
+// look (a FUSE file system with its attribute cache off) answers otherwise,
+// and there numbers tell nothing of which file is which. Safe in a signal's
+// handler.
+bool numbers_hold(int fd, const struct stat& held);
+
 // What stands under a name, against the file a descriptor holds.
 enum class Identity {
     One,        // the file held
     Other,      // another file, or nothing
     NotProven,  // bytes that prove neither (a file changing at each read, a read that failed)
 };
+
+// Why the bytes under a name proved nothing, where they could not be read
+// (Identity::NotProven): the errno of the open or read that failed, or
+// kNeverWhole where each read of them ended short of the end the file system
+// tells.
+inline constexpr int kNeverWhole = -1;
 
 // What proves the file held to be the one under a name: its descriptor's
 // own bytes (where the look cannot), or, always, the bytes its writer put in
@@ -41,18 +60,21 @@ struct Proof {
 };
 
 // What stands under `name`, the name itself or the file a link there leads
-// to (`follow`), against the file `fd` holds. Allocates nothing: safe in a
-// signal's handler.
-Identity identify(int fd, const char* name, bool follow, const Proof& proof = {});
+// to (`follow`), against the file `fd` holds; where its bytes could not be
+// read to prove it, why not in `unread` (0 otherwise). Where the numbers of
+// the file held change at each look (on a FUSE mount, whose looks answer by
+// the path), they prove nothing, and its bytes prove it. Allocates nothing:
+// safe in a signal's handler.
+Identity identify(int fd, const char* name, bool follow, const Proof& proof = {}, int* unread = nullptr);
 // Whether it is the file held.
 bool stands_at(int fd, const char* name, bool follow, const Proof& proof = {});
 
-// Whether `held` (a look at a descriptor) and `named` (a look at a name)
-// may have found one file: one of its kind and, but where a test has looks
-// answer for the name alone, its numbers. Where looks answer by the path
-// that is all they tell: what it holds is for identify to prove. Safe in a
-// signal's handler.
-bool is_one_file(const struct stat& held, const struct stat& named);
+// Whether `held` (a look at the descriptor `fd`) and `named` (a look at a
+// name) may have found one file: one of its kind and, but where a test has
+// looks answer for the name alone or the numbers do not hold, its numbers.
+// Where looks answer by the path that is all they tell: what it holds is for
+// identify to prove. Safe in a signal's handler.
+bool is_one_file(int fd, const struct stat& held, const struct stat& named);
 
 // A digest of bytes (FNV-1a), from kDigestStart or carried on from the
 // digest of those before them.

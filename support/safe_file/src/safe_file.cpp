@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "failure_words.h"
@@ -35,6 +36,8 @@ bool back_up(const fs::path& path, const Options& options);
 bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& bytes);
 bool put_in_place(TempFile& temp, const fs::path& to);
 bool fail_lost_to_another_program(const TempFile& temp);
+bool fail_unread_back(TempFile& temp, const fs::path& name, int unread);
+void leave_no_unproven(TempFile& temp, const fs::path& to);
 
 }  // namespace
 
@@ -64,7 +67,9 @@ bool write(const fs::path& path, std::span<const uint8_t> data, const Options& o
         ok = false;
         failed = Failure::Replace;
     }
-    temp.set_keep(failed == Failure::Replace && options.keep_whole_temp);
+    const bool keep = failed == Failure::Replace && options.keep_whole_temp;
+    temp.set_keep(keep);
+    if (!ok && !keep) leave_no_unproven(temp, path);
     if (failure) *failure = failed;
     return ok;
 }
@@ -228,26 +233,76 @@ bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& byte
 // reached through FUSE and directly), what stands there first goes to a
 // name of its own, and on only once that proves to be the file written;
 // another's goes back where it stood, whole.
+// Bytes that cannot be read back prove nothing either way: such a file is
+// neither put in place nor handed back under the fixed name, where no later
+// write could tell it from another's either. It goes from under its name of
+// its own: there stands this write's file, or what its move took from the
+// fixed name in its place, whose writer's write then fails as one whose file
+// was taken.
 bool put_in_place(TempFile& temp, const fs::path& to) {
     if (temp.cancel_if_ended()) return false;
+    const fs::path fixed = temp.fixed ? temp.name : fs::path();
     if (temp.fixed) {
-        const fs::path fixed = temp.name;
         if (const int error = temp.move_to_own_name(to); error != 0) {
             if (error == ENOENT) return fail_lost_to_another_program(temp);
             errno = error;
             return false;
         }
-        if (!temp.is_whole_under_name()) {
-            temp.move_back_to(fixed);
+    }
+    int unread = 0;
+    switch (temp.whole_under_name(unread)) {
+        case Identity::One:
+            break;
+        case Identity::Other:
+            // Another writer cleared it away for one a killed writer left,
+            // or put its own under the fixed name, which goes back there.
+            if (fixed.empty()) {
+                temp.forget_name();
+            } else {
+                temp.move_back_to(fixed);
+            }
             return fail_lost_to_another_program(temp);
-        }
-    } else if (!temp.is_whole_under_name()) {
-        // Another writer cleared it away for one a killed writer left.
-        temp.forget_name();
-        return fail_lost_to_another_program(temp);
+        case Identity::NotProven:
+            return fail_unread_back(temp, fixed.empty() ? temp.name : fixed, unread);
     }
     if (temp.rename_into_place(to)) return true;
     return errno == ENOENT ? fail_lost_to_another_program(temp) : false;
+}
+
+// The write's file that could not be read back (`unread`, see identify),
+// removed, says so in the words of the read. False.
+bool fail_unread_back(TempFile& temp, const fs::path& name, int unread) {
+    temp.remove_unproven();
+    const bool never_whole = unread == kNeverWhole;
+    fail_with(never_whole ? EIO : unread,
+              "its temporary file " + name.string() +
+                  " could not be read back to check it before it was put in place (" +
+                  (never_whole ? std::string("no read of it through this folder's file system came to its end")
+                               : std::generic_category().message(unread)) +
+                  ")");
+    return false;
+}
+
+// A write that failed leaves no file of its own under the fixed name that no
+// read can prove its own (through a mount whose reads never come whole, the
+// backup's copy failed): the next write would take it for another program's
+// write under way, wait for it and fail so. As before a rename, it goes to a
+// name of its own and is checked there; it goes from there, unless it proves
+// to be another's, which goes back. errno stays the failure's.
+void leave_no_unproven(TempFile& temp, const fs::path& to) {
+    const int error = errno;
+    int unread = 0;
+    if (temp.fixed && !temp.taken_over() && temp.whole_under_name(unread) == Identity::NotProven) {
+        const fs::path fixed = temp.name;
+        if (temp.move_to_own_name(to) == 0) {
+            if (temp.whole_under_name(unread) == Identity::Other) {
+                temp.move_back_to(fixed);
+            } else {
+                temp.remove_unproven();
+            }
+        }
+    }
+    errno = error;
 }
 
 // A write whose temporary file another program's writer took from under

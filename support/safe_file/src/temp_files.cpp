@@ -1,5 +1,6 @@
 #include "temp_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/futex.h>
@@ -32,7 +33,34 @@ namespace {
 // nothing, else one that fails with that errno.
 std::atomic<int> lock_for_tests{-1};
 
-// flock(LOCK_EX | LOCK_NB), or what a test's file system answers.
+// A write lock over the whole file, of the open file description alone
+// (F_OFD_SETLK): no close of another descriptor of the file lets it go.
+int lock_description(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+    if (errno == EACCES) errno = EWOULDBLOCK;
+    return -1;
+}
+
+// Whether the flock this process has just taken on `fd` is a record lock of
+// the process's (NFS makes flock of them): a look on behalf of the
+// description finds it as another owner's, where a real flock does not show
+// to it at all.
+bool is_record_lock(int fd) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == ::getpid();
+}
+
+// flock(LOCK_EX | LOCK_NB), or what a test's file system answers. Where
+// flock is made of record locks, the process's record lock goes at the close
+// of any descriptor of the file, the writer's own read-back of it included,
+// and another program would take the file for a killed writer's: there the
+// lock is the description's instead, which meets the others' record locks
+// as theirs meet each other.
 int lock_exclusively(int fd) {
     const int seam = lock_for_tests.load();
     if (seam == 0) return 0;
@@ -40,7 +68,10 @@ int lock_exclusively(int fd) {
         errno = seam;
         return -1;
     }
-    return ::flock(fd, LOCK_EX | LOCK_NB);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return -1;
+    if (!is_record_lock(fd)) return 0;
+    ::flock(fd, LOCK_UN);
+    return lock_description(fd);
 }
 
 // What a lock of a temporary file found.
@@ -221,9 +252,14 @@ private:
 
 // Whether the slot's file still stands under `name`, whole or being
 // written: what stands there is that file and holds a beginning of its data.
-// Safe in a signal's handler.
+// Where its bytes cannot be read back, the numbers a look found, where they
+// tell the file held, still prove it the slot's. Safe in a signal's handler.
 bool has_its_file(const TempSlot& slot, const char* name) {
-    return name[0] != '\0' && stands_at(slot.fd, name, false, {Proof::By::BeginningOf, slot.data});
+    if (name[0] == '\0') return false;
+    const Identity found = identify(slot.fd, name, false, {Proof::By::BeginningOf, slot.data});
+    if (found != Identity::NotProven || answers_by_path(slot.fd)) return found == Identity::One;
+    struct stat held {};
+    return look_at(slot.fd, held) == 0 && numbers_hold(slot.fd, held);
 }
 
 // Removes the file under `name` where it is the one an open under way made
@@ -348,8 +384,14 @@ bool TempFile::cancel_if_ended() {
     return safe_file::cancel_if_ended(*slot);
 }
 
-bool TempFile::is_whole_under_name() const {
-    return stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, slot->data});
+Identity TempFile::whole_under_name(int& unread) const {
+    return identify(file.fd(), name.c_str(), false, {Proof::By::AllOf, slot->data}, &unread);
+}
+
+void TempFile::remove_unproven() {
+    SlotLock lock(*slot);
+    ::unlink(name.c_str());
+    slot->name[0] = '\0';
 }
 
 void TempFile::forget_name() {
@@ -442,12 +484,16 @@ bool create_locked(const fs::path& name, TempFile& temp) {
         return under_no_name(ECANCELED);
     }
     slot.fd = file.fd();
-    // What it made holds nothing yet.
-    if (lock_alone(file.fd()) == Lock::Others || !stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) {
+    // What it made holds nothing yet. One whose bytes cannot be read back
+    // here is not taken for another's: nothing would prove the next one
+    // made either, and each would be left behind; the check before it goes
+    // into place tells what it is.
+    if (lock_alone(file.fd()) == Lock::Others ||
+        identify(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}}) == Identity::Other) {
         return under_no_name(EEXIST);
     }
     struct stat st {};
-    if (::fstat(file.fd(), &st) != 0) {
+    if (look_at(file.fd(), st) != 0) {
         const int error = errno;
         ::unlink(name.c_str());
         return under_no_name(error);
@@ -473,12 +519,20 @@ struct OtherThreadsWrite {
 // file again), which cannot go on before this one ends, so this one takes
 // its file over, to go as one a killed writer left would. Which write has
 // it (another thread's: in `other`).
-WriteHere take_over_if_own(const struct stat& st, OtherThreadsWrite& other) {
+// Where the numbers of a slot's file change at each look, its file is the
+// one under its own name whose bytes prove it.
+WriteHere take_over_if_own(const char* name, const struct stat& st, OtherThreadsWrite& other) {
     const pid_t me = ::gettid();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         SlotLock lock(slot);
-        if (slot.name[0] == '\0' || !(slot.id == FileId::of(st))) continue;
+        if (slot.name[0] == '\0') continue;
+        struct stat held {};
+        const bool renumbered = slot.fd >= 0 && look_at(slot.fd, held) == 0 && !numbers_hold(slot.fd, held);
+        if (!(slot.id == FileId::of(st)) &&
+            !(renumbered && std::strcmp(slot.name, name) == 0 && has_its_file(slot, name))) {
+            continue;
+        }
         if (slot.writer != me) {
             other = {&slot, slot.moves.load()};
             return WriteHere::AnotherThread;
@@ -501,37 +555,43 @@ enum class LeftTemp {
 // Clears a temporary file that was left: one no writer locks, or one a write
 // on this thread has and cannot go back to (see take_over_if_own). Another
 // thread's write that has it is in `other`.
-LeftTemp clear_left_temp(const fs::path& name, OtherThreadsWrite& other) {
+LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
     struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+    if (look_at(name, false, st) != 0) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     if (!S_ISREG(st.st_mode)) return LeftTemp::Other;
     // This process's own are told apart without being opened. No other
     // writer takes a name from a file that is locked, so the name still has
     // it.
-    switch (take_over_if_own(st, other)) {
+    switch (take_over_if_own(name, st, other)) {
         case WriteHere::AnotherThread:
             return LeftTemp::AnotherThreadsWrite;
         case WriteHere::ThisThread:
-            return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+            return ::unlink(name) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
         case WriteHere::None:
             break;
     }
-    const HeldFile left(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    // Open for writing where it may be: where flock is made of record locks,
+    // only such a descriptor takes an exclusive lock, which keeps two
+    // clean-ups of one file apart (see lock_exclusively). Nothing is written
+    // through it.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    HeldFile left(::open(name, O_RDWR | kFlags));
+    if (!left && errno != ENOENT) left = HeldFile(::open(name, O_RDONLY | kFlags));
     if (!left) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     // Another file came under the name since the look, which may be a write
     // of this process's: it is looked at again. One no read proves to be the
     // file opened (through FUSE, one another program is still appending to
     // reads otherwise at each read) is that program's write under way, whose
     // lock may not meet this one: it is kept and waited for, never removed.
-    const auto again = [&] { return identify(left.fd(), name.c_str(), false); };
+    const auto again = [&] { return identify(left.fd(), name, false); };
     // What stands there, where it is not the file opened.
     const auto not_it = [](Identity found) {
         return found == Identity::NotProven ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
     };
     if (const Identity found = again(); found != Identity::One) return not_it(found);
     struct stat now {};
-    if (::fstat(left.fd(), &now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
-    if (!is_one_file(now, st)) return LeftTemp::Gone;
+    if (look_at(left.fd(), now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
+    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Gone;
     if (lock_alone(left.fd()) == Lock::Others) {
         const Identity found = again();
         return found == Identity::One ? LeftTemp::AnotherProgramsWrite : not_it(found);
@@ -539,7 +599,7 @@ LeftTemp clear_left_temp(const fs::path& name, OtherThreadsWrite& other) {
     // Only the file that was locked goes, not one put under the name since
     // it was opened; no other writer takes a name from a file that is locked.
     if (const Identity found = again(); found != Identity::One) return not_it(found);
-    return ::unlink(name.c_str()) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+    return ::unlink(name) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
 }
 
 // "<target>.tmp.XXXXXX".
@@ -649,7 +709,7 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
         }
         if (errno != EEXIST) return false;
         OtherThreadsWrite other;
-        const LeftTemp left = clear_left_temp(name, other);
+        const LeftTemp left = clear_left_temp(name.c_str(), other);
         if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
         const bool another_write = left == LeftTemp::AnotherProgramsWrite || left == LeftTemp::AnotherThreadsWrite;
         if (wait_is_over(std::chrono::steady_clock::now(), deadline)) {
@@ -682,14 +742,30 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
 
 }  // namespace
 
+// The walk takes no memory of its own but the folder's stream, whose lack
+// leaves the files for the next write: where memory runs out, a walk that
+// allocates an entry at each step inside the library's noexcept code ends
+// the process, where the write was to fail in the words of the lack.
 void remove_stale_temps(const fs::path& path) {
-    const std::string base = path.filename().string();
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path candidate = it->path();
+    const std::string_view full = path.native();
+    const size_t slash = full.rfind('/');
+    const std::string_view base = slash == std::string_view::npos ? full : full.substr(slash + 1);
+    const std::string_view folder = slash == std::string_view::npos ? "." : full.substr(0, std::max<size_t>(slash, 1));
+    char candidate[PATH_MAX];
+    if (folder.size() + 1 + base.size() + kUniqueInfix.size() + kUniqueLength >= sizeof candidate) return;
+    std::memcpy(candidate, folder.data(), folder.size());
+    candidate[folder.size()] = '\0';
+    DIR* walk = ::opendir(candidate);
+    if (walk == nullptr) return;
+    candidate[folder.size()] = '/';
+    char* const entry_name = candidate + folder.size() + 1;
+    while (const dirent* entry = ::readdir(walk)) {
+        if (!is_unique_temp_of(entry->d_name, base)) continue;
+        std::memcpy(entry_name, entry->d_name, base.size() + kUniqueInfix.size() + kUniqueLength + 1);
         OtherThreadsWrite other;
-        if (is_unique_temp_of(candidate.filename().string(), base)) clear_left_temp(candidate, other);
+        clear_left_temp(candidate, other);
     }
+    ::closedir(walk);
 }
 
 bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "file_identity.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
@@ -45,8 +46,12 @@ struct TempFile {
     // Cancels the write where the end took its file: true, errno ECANCELED.
     bool cancel_if_ended();
     // Whether what stands under `name` is the file made and holds what it is
-    // to hold, its length and its bytes.
-    bool is_whole_under_name() const;
+    // to hold, its length and its bytes; NotProven where its bytes could not
+    // be read back, why in `unread` (see identify).
+    Identity whole_under_name(int& unread) const;
+    // Removes what stands under its name, one of its own, where no read
+    // proved it (see put_in_place), and forgets the name.
+    void remove_unproven();
     // The file is under no name of the write's any more (another took it).
     void forget_name();
     // Moves the file from under the fixed name to a name of its own

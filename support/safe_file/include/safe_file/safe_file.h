@@ -13,8 +13,10 @@
 // target neither written nor copied into the backup.
 // Writers of one file beside each other (two programs on one data folder,
 // two threads) never take each other's temporary file: each locks its own
-// exclusively (flock) from before its first byte until it is renamed into
-// place, or removed. A temporary file that no writer locks was left by a
+// exclusively (flock; where flock is made of record locks, as on NFS, which
+// the close of any descriptor of the file lets go, a lock of its open file
+// description in its place) from before its first byte until it is renamed
+// into place, or removed. A temporary file that no writer locks was left by a
 // writer that was killed, and goes at the next write.
 // A file system that takes no lock (flock fails for any reason but another
 // holder: ENOLCK, EOPNOTSUPP, ENOSYS) takes every write unlocked. Where
@@ -100,7 +102,11 @@ std::vector<std::filesystem::path> waiting_for_others();
 // open though it stands (ENOENT, a FUSE mount's renames) "<file> was not
 // there each time it was opened to be kept as its backup, though it stands:
 // another program's renames through this folder's file system moved it
-// meanwhile".
+// meanwhile", or where its own file could not be read back to be checked
+// (the errno of the read, or EIO where no read through the mount came to
+// the file's end), "its temporary file <file>.temp could not be read back to
+// check it before it was put in place (Input/output error)", that file
+// removed.
 std::string why_write_failed(int error);
 
 // Removes the temporary file of every write of this process still under

@@ -85,6 +85,15 @@ void read_directly_for_tests(bool direct);
 // O_DIRECT on the descriptor and then refuses it at the read (true); or as
 // the file system answers them (false).
 void refuse_direct_reads_for_tests(bool refuse);
+// Every look at a file (a held file's and a name's) tells a new inode
+// number, as on a FUSE file system with its attribute cache off that numbers
+// its files anew at each answer (true); or as the file system does (false).
+void renumber_files_for_tests(bool renumber);
+// Every read of the bytes that prove which file stands under a name (the
+// writer's read-back of its temporary file, a file held against what its
+// name holds) fails with `error` (EIO: a disk that fails); 0: as the file
+// system answers.
+void fail_read_backs_for_tests(int error);
 // The next `times` opens of `path` (open_file, read_file) find nothing
 // (Missing, ENOENT) though the file stands, as through a FUSE mount whose
 // own rename moves the file meanwhile.

@@ -617,16 +617,16 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
         };
         const auto on_a_writers_thread = [](const std::function<void()>& tells) { std::thread(tells).join(); };
         std::thread settings([&] {
-            end::tell_write_trouble(true, "settings: the disk is full");
-            end::tell_write_trouble(true, "settings: the disk is full");
-            end::tell_write_trouble(true, "settings: another program took it");
+            end::tell_write_trouble("settings: the disk is full");
+            end::tell_write_trouble("settings: the disk is full");
+            end::tell_write_trouble("settings: another program took it");
             answer(0);
-            end::tell_write_trouble(true, "settings: the disk is full");
-            end::tell_write_trouble(true, "settings: another program took it");
-            end::tell_write_trouble(false, "settings: the trouble goes on");
+            end::tell_write_trouble("settings: the disk is full");
+            end::tell_write_trouble("settings: another program took it");
+            end::tell_write_trouble("settings: the trouble goes on");
         });
         settings.join();
-        on_a_writers_thread([] { end::tell_write_trouble(true, "save: the disk is full"); });
+        on_a_writers_thread([] { end::tell_write_trouble("save: the disk is full"); });
         std::fprintf(stderr, "the end\n");
         end::stop("The test stops.");
     });
@@ -642,6 +642,7 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
               "settings: the disk is full\n"
               "settings: another program took it\n"
               "shown: settings: another program took it\n"
+              "settings: the trouble goes on\n"
               "save: the disk is full\n"
               "shown: save: the disk is full\n")
         << run.output;

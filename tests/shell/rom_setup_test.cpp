@@ -437,25 +437,29 @@ TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
     EXPECT_EQ(pick_reason, "");
 }
 
-// The store's failure says why and names the data folder, in the box and on
-// standard error: for a chosen file's copy, and for a stored copy in
-// another byte order rewritten as the game's.
+// The store's failure says why, in its own cause (here the file-size limit
+// in force), and names the data folder, in the box and on standard error:
+// for a chosen file's copy, and for a stored copy in another byte order
+// rewritten as the game's.
 TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
     const std::vector<uint8_t> good = make_image();
     write_bytes_file(dir / "good.z64", good);
     const std::string why = "\n\nReason: the copy could not be written (File too large).";
+    // A limit is told as the limit, never as a folder that is not writable.
+    const std::string limit =
+        "The file-size limit in force (RLIMIT_FSIZE) is 1 MiB, less than the ROM's 16 MiB: raise it";
     const struct {
         const char* name;
         bool stored_swapped;
         std::string expected;
     } cases[] = {
         {"the chosen file's copy", false,
-         "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. "
-         "Your selected file has not been changed." +
-             why + "\n\nData folder: " + dir.string() + "\n\nThe program ends."},
+         "The ROM could not be saved in the data folder.\n\n" + limit +
+             " and try again. Your selected file has not been changed." + why + "\n\nData folder: " + dir.string() +
+             "\n\nThe program ends."},
         {"the stored copy rewritten", true,
-         "Could not convert the ROM in the data folder. Check that the folder is writable." + why +
-             "\n\nFile: " + stored().string() + "\n\nThe program ends."},
+         "Could not convert the ROM in the data folder. " + limit + "." + why + "\n\nFile: " + stored().string() +
+             "\n\nThe program ends."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

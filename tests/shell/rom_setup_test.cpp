@@ -581,6 +581,42 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
     }
 }
 
+// The thread of the first start's copy crashes while the end, asked for by
+// a SIGTERM, waits for the copy: the copy is told as lost to the crash at
+// once, never as a slow disk after the end's bound, and the start-up goes no
+// further. The crash is marked as the crash handler marks it, in the copy's
+// flush, and the thread is held there for good.
+TEST_F(RomSetupTest, ACrashOfTheFirstCopyDuringTheEndIsToldAsACrash) {
+    namespace end = didurarizod::error_handling;
+    write_bytes_file(dir / "good.z64", make_image());
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "good.z64";
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        // The bound the old wait ran to, and a notice that would come only
+        // after it.
+        end::set_end_write_limit_for_tests(std::chrono::seconds(10));
+        end::set_end_write_notice_for_tests(std::chrono::seconds(10));
+        end::end_on_signals();
+        safe_file::on_sync_for_tests([](const fs::path&) {
+            raise(SIGTERM);
+            while (!end::end_tells_write_failures()) std::this_thread::yield();
+            end::mark_crashed();
+            for (;;) pause();
+        });
+        ensure_rom(dir, nullptr, false);
+        std::fprintf(stderr, "the start-up went on\n");
+        return 99;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("The ROM's copy " + stored().string() +
+                              " could not be written: the program crashed while writing it."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;
+}
+
 // An end met in the first copy on its own thread (a stop in the write)
 // takes what that copy made, and nothing of another write under way then:
 // the other write, which the end waits for after the copy, is put in place

@@ -992,6 +992,30 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
     EXPECT_EQ(count_of(run.output, notice), 2u) << run.output;
 }
 
+// A Restart's end on a slow disk says that the program starts again once
+// its file is written, as it does then: it does not end.
+TEST(End, ARestartsSlowDisksBoxSaysItStartsAgain) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+        end::callbacks_t callbacks{};
+        callbacks.show_box = box_to_stderr;
+        end::set_callbacks(callbacks);
+        end::add_end_writer({.begin = [] {},
+                             .finish = written_once_a_box_is_up,
+                             .writing = [] { return std::string("the save file /a/b.bin"); }});
+        end::end(0, {}, replace_with_42);
+        return 99;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 42) << run.output;
+    EXPECT_EQ(count_of(run.output,
+                       "box: The program is finishing writing the save file /a/b.bin: the disk is slow; it waits up "
+                       "to 30 s for it, and starts again once it is written.\n"),
+              1u)
+        << run.output;
+    EXPECT_EQ(count_of(run.output, "replaced\n"), 1u) << run.output;
+}
+
 // Restart replaces the program only when nothing was lost: after a write
 // that failed, or one the disk did not finish within the end's bound, the
 // end's box tells it and the program ends with status 1, never replaced;

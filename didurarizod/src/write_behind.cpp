@@ -224,7 +224,7 @@ void WriteBehind::write_again() {
     changed_.notify_all();
 }
 
-// A trouble that began, told on the writer's thread: in the writer's words,
+// A write that failed, told on the writer's thread: in the writer's words,
 // else, where it has no memory to make them, in those its hand-over made,
 // else in words that need none. Never unsaid.
 void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const std::string* reason,

@@ -239,7 +239,6 @@ constexpr didurarizod::error_handling::FileBehind kSettingsFile{
     .kept = "the settings changed are not kept until a write reaches the file: each change tries again",
     .users = {.changed = "The settings changed in this run", .several = true},
     .own = {.changed = "The settings changed in this run", .several = true},
-    .log = "[settings]",
 };
 using SettingsEnd = didurarizod::error_handling::FileBehindEnd<kSettingsFile>;
 

@@ -5,6 +5,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -21,7 +22,9 @@
 #include "message_box.h"
 #include "rom_file.h"
 #include "safe_file/file_rules.h"
+#include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
+#include "thread_start/thread_start.h"
 
 #ifndef TAVIK_ROM_XXH3
 #define TAVIK_ROM_XXH3 ""
@@ -30,8 +33,7 @@
 namespace {
 
 constexpr const char* kPickerTitle = "Choose your USA Tavik's Revar ROM";
-constexpr const char* kConvertFailed =
-    "Could not convert the ROM in the data folder. Check that the folder is writable.";
+constexpr const char* kConvertFailed = "Could not convert the ROM in the data folder. ";
 constexpr const char* kStoredKept =
     "The ROM in the data folder could not be read, and is kept as it is. Make it readable, or move it out of the "
     "data folder to choose your ROM again.";
@@ -42,9 +44,8 @@ constexpr const char* kUnreadable =
 constexpr const char* kNotSupported =
     "This file is not the supported USA Tavik's Revar ROM.\n\nChoose an unmodified .z64, .vexon, or .v64 dump of the "
     "USA game. Your file has not been changed.";
-constexpr const char* kStoreFailed =
-    "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. Your "
-    "selected file has not been changed.";
+constexpr const char* kStoreFailed = "The ROM could not be saved in the data folder.\n\n";
+constexpr const char* kChosenKept = " and try again. Your selected file has not been changed.";
 // At start-up every failure ends the program (there is one attempt): its
 // box says so, in the end's words, and after a refused choice how to choose
 // again.
@@ -57,6 +58,21 @@ std::string naming(std::string text, const char* what, const std::filesystem::pa
 
 // Why, in a paragraph of its own after the text.
 std::string with_reason(std::string text, const std::string& why) { return text + "\n\nReason: " + why + "."; }
+
+// What the user can do about a copy that could not be written (`error`, its
+// errno), in its own cause: a file-size limit is named as the limit, a full
+// disk as the room it lacks; anything else is the folder's access.
+std::string store_advice(int error) {
+    if (error == EFBIG) {
+        std::string limit = thread_start::file_size_limit_text();
+        if (!limit.empty()) {
+            limit[0] = 'T';
+            return limit + ", less than the ROM's " + safe_file::describe_size(rom_file::kRomSize) + ": raise it";
+        }
+    }
+    if (error == ENOSPC || error == EDQUOT) return "Free some room on the data folder's disk";
+    return "Check that the data folder is writable";
+}
 
 void show_error_box(SDL_Window* window, const char* text) { message_box::show(SDL_MESSAGEBOX_ERROR, text, window); }
 
@@ -205,6 +221,10 @@ std::string first_copy_file() {
     std::lock_guard lock(first_copy().mutex);
     return first_copy().file;
 }
+std::thread::id first_copy_thread() {
+    std::lock_guard lock(first_copy().mutex);
+    return first_copy().copier;
+}
 
 // The copy of the ROM stored, which the start waits for: on a slow disk the
 // slow disk's notice says what is written, as the end says its writers,
@@ -214,7 +234,9 @@ std::string first_copy_file() {
 // converted in place keeps the one before it, and the next start converts
 // it again). A copy that comes back once the end has begun goes no further:
 // the start-up ends there, and the end tells what became of the copy.
-bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, bool first, std::string* why) {
+// `error`: the errno of a copy that could not be written.
+bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& image, bool first, std::string* why,
+               int* error) {
     namespace end = didurarizod::error_handling;
     // The display's loss among them, from the moment it is marked.
     const auto end_begun = [] { return end::end_asked_elsewhere(); };
@@ -226,8 +248,10 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     FirstCopy& copy = first_copy();
     if (first) {
         static end::end_writer_handle writer;
-        end::add_end_writer(writer,
-                            {.begin = first_copy_begin, .finish = first_copy_finish, .writing = first_copy_file});
+        end::add_end_writer(writer, {.begin = first_copy_begin,
+                                     .finish = first_copy_finish,
+                                     .writing = first_copy_file,
+                                     .thread = first_copy_thread});
         std::lock_guard lock(copy.mutex);
         copy.file = file;
         copy.stored = stored;
@@ -236,7 +260,9 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
         copy.end_tells_it = false;
     }
     std::string failed;
+    errno = 0;
     const bool done = rom_file::store(stored, image, &failed);
+    *error = errno;
     if (why != nullptr) *why = failed;
     notice.reset();
     const bool ended = end_begun();
@@ -357,11 +383,14 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         const safe_file::HandledRead handled =
             safe_file::handle_read(safe_file::UserFile::StoredRom, stored, read.outcome);
         switch (handled.action) {
-            case OnRead::Use:
-                if (std::string why;
-                    read.order != zadove::RomByteOrder::BigEndian && !store_rom(stored, read.image, false, &why))
-                    return fail(naming(with_reason(kConvertFailed, why), "File", stored), false);
+            case OnRead::Use: {
+                std::string why;
+                if (int error = 0; read.order != zadove::RomByteOrder::BigEndian &&
+                                   !store_rom(stored, read.image, false, &why, &error))
+                    return fail(naming(with_reason(kConvertFailed + store_advice(error) + ".", why), "File", stored),
+                                false);
                 return ready(std::move(read));
+            }
             case OnRead::Keep:
                 // It may be the user's only copy: the start goes no further
                 // than saying so.
@@ -412,8 +441,11 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;
         return fail(naming(with_reason(text, why), "File", chosen), true);
     }
-    if (std::string why; !store_rom(stored, read.image, !force_choice, &why)) {
-        return fail(naming(with_reason(kStoreFailed, why), "Data folder", data_folder), false);
+    std::string why;
+    if (int error = 0; !store_rom(stored, read.image, !force_choice, &why, &error)) {
+        return fail(
+            naming(with_reason(kStoreFailed + store_advice(error) + kChosenKept, why), "Data folder", data_folder),
+            false);
     }
     return ready(std::move(read));
 }

@@ -274,7 +274,10 @@ void say_finishing(Clock::duration left) noexcept {
         several = several || writes_several(i);
     }
     found.finishing.clear();
-    finishing_words(found.finishing, std::span(names, named), several, left);
+    // A Restart's end, its own or one an answer handed over, starts the
+    // program again once the files are written: the words say so.
+    const bool restarts = found.replace != nullptr || end_state.handed_replace.load() != nullptr;
+    finishing_words(found.finishing, std::span(names, named), several, left, restarts);
     if (found.notice != nullptr) {
         try {
             found.notice->say_now(std::string(found.finishing.view()));

@@ -163,7 +163,7 @@ std::string_view lack_of_memory_words() noexcept {
 }
 
 void finishing_words(FixedWords& into, std::span<const std::string_view> files, bool several,
-                     std::chrono::nanoseconds left) noexcept {
+                     std::chrono::nanoseconds left, bool restarts) noexcept {
     const bool one = files.size() == 1 && !several;
     const auto writing = [&](FixedWords& text) {
         text += "finishing writing ";
@@ -193,7 +193,7 @@ void finishing_words(FixedWords& into, std::span<const std::string_view> files, 
         text += std::string_view(seconds, failed == std::errc() ? static_cast<size_t>(last - seconds) : 0);
         text += " s for ";
         text += one ? "it" : "them";
-        text += ", and ends once ";
+        text += restarts ? ", and starts again once " : ", and ends once ";
         text += one ? "it is" : "they are";
         text += " written.";
     };
@@ -274,10 +274,10 @@ bool trouble_box_due(TroubleBox& box, const std::string& notice) {
 
 }  // namespace
 
-void tell_write_trouble(bool begins, const std::string& notice) {
+void tell_write_trouble(const std::string& notice) {
     if (end_tells_write_failures()) return;
     mark_run_failed();
-    if (!begins) return;
+    if (notice.empty()) return;
     TroubleBox* box = box_of_this_thread();
     if (box == nullptr) return notify(notice.c_str());
     if (!trouble_box_due(*box, notice)) {
@@ -492,12 +492,11 @@ void NoMemoryWords::clear() noexcept {
     last.clear();
 }
 
-void tell_write_trouble_without_words(bool begins, const char* log, std::string_view write, std::string_view of) {
-    if (begins) {
-        std::fprintf(stderr, "%s %.*s%.*s failed, and there was no memory to say why\n", log,
-                     static_cast<int>(write.size()), write.data(), static_cast<int>(of.size()), of.data());
-    }
-    tell_write_trouble(false, {});
+void tell_write_trouble_without_words(const char* log, std::string_view write, std::string_view of) {
+    if (end_tells_write_failures()) return;
+    std::fprintf(stderr, "%s %.*s%.*s failed, and there was no memory to say why\n", log,
+                 static_cast<int>(write.size()), write.data(), static_cast<int>(of.size()), of.data());
+    tell_write_trouble({});
 }
 
 }  // namespace didurarizod::error_handling

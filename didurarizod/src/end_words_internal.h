@@ -48,10 +48,11 @@ std::string_view lack_of_memory_words() noexcept;
 void add_listed(FixedWords& into, std::span<const std::string_view> names) noexcept;
 
 // While the end waits for a slow disk: every file still on its way (what
-// each writer names; `several`: one of them names more than one file), and
-// how long at most, in `into`.
+// each writer names; `several`: one of them names more than one file), how
+// long at most, and what then (`restarts`: the program starts again, as a
+// Restart does once nothing was lost; else it ends), in `into`.
 void finishing_words(FixedWords& into, std::span<const std::string_view> files, bool several,
-                     std::chrono::nanoseconds left) noexcept;
+                     std::chrono::nanoseconds left, bool restarts = false) noexcept;
 
 // A writer's file that the end could not learn the fate of (the writer's
 // call threw for lack of memory), or whose writer said it failed with no

@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <cstdio>
 #include <new>
 #include <utility>
 #include <vector>
@@ -164,33 +163,68 @@ void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
         why.swap(words.reason);
         if (why.empty()) why = "no memory";
     }
-    const bool began = !why.empty() && failure_.empty();
     // The file holds what the newest write put there: an older failure is
     // mended by a later write that reached it.
     if (why.empty()) written_at_ = hand_over;
     failure_ = std::move(why);
     writing_ = false;
-    if (began && trouble_ != nullptr && !end_tells_write_failures()) {
+    // Every failure is told, the same fact again on standard error alone
+    // (tell_write_trouble's rule): a later one may have a cause of its own.
+    if (!failure_.empty() && trouble_ != nullptr && !end_tells_write_failures()) {
         // Still under way for those who wait for its word too, but the end,
         // which never waits on a box the word may be in.
         const Trouble told = trouble_;
         telling_ = true;
+        // Copied: once the lock is let go, the end may hand this write over
+        // again (write_again) while it is told.
+        std::filesystem::path told_path;
         std::string reason;
         bool has_reason = true;
         try {
+            told_path = writing_path_;
             reason = failure_;
         } catch (...) {
             has_reason = false;
         }
         lock.unlock();
-        tell(told, path, has_reason ? &reason : nullptr, words.notice);
+        tell(told, told_path, has_reason ? &reason : nullptr, words.notice);
         lock.lock();
         telling_ = false;
     }
     changed_.notify_all();
 }
 
-// A trouble that began, told on the writer's thread: in the writer's words,
+void WriteBehind::write_again() {
+    // The words of a lack of memory made again, as a hand-over makes them:
+    // a failure for lack of it took those made before. Where none can be had
+    // now, the write goes again all the same.
+    NoMemoryWords no_memory;
+    try {
+        Words words = nullptr;
+        std::filesystem::path path;
+        {
+            std::lock_guard lock(mutex_);
+            words = words_;
+            path = path_;
+        }
+        no_memory = NoMemoryWords::made();
+        if (words != nullptr) no_memory.notice = words(path, no_memory.reason);
+    } catch (...) {
+    }
+    {
+        std::lock_guard lock(mutex_);
+        // A write under way, or one handed over since, is the newest: the
+        // end waits for that one. Moved back, not copied.
+        if (failure_.empty() || pending_ || writing_ || !writing_write_) return;
+        if (no_memory_.reason.empty()) std::swap(no_memory_, no_memory);
+        pending_path_ = std::move(writing_path_);
+        pending_write_ = std::move(writing_write_);
+        pending_ = true;
+    }
+    changed_.notify_all();
+}
+
+// A write that failed, told on the writer's thread: in the writer's words,
 // else, where it has no memory to make them, in those its hand-over made,
 // else in words that need none. Never unsaid.
 void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const std::string* reason,
@@ -203,10 +237,10 @@ void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const st
         }
     }
     try {
-        if (!words.empty()) return tell_write_trouble(true, words);
+        if (!words.empty()) return tell_write_trouble(words);
     } catch (...) {
     }
-    tell_write_trouble_without_words(true, "[ZADOVE]", "a write of the ", what_);
+    tell_write_trouble_without_words("[ZADOVE]", "a write of the ", what_);
 }
 
 // Its thread was started and still writes: it neither ended its part nor
@@ -252,6 +286,11 @@ bool WriteBehind::wait_written(std::optional<std::chrono::steady_clock::time_poi
     return wait(lock, deadline) && failure_.empty();
 }
 
+std::thread::id WriteBehind::thread() const {
+    std::lock_guard lock(mutex_);
+    return thread_;
+}
+
 bool WriteBehind::failed() const {
     std::lock_guard lock(mutex_);
     return !failure_.empty();
@@ -277,10 +316,7 @@ std::string file_behind_trouble_words(const FileBehind& file, const std::filesys
 }
 
 void tell_file_behind_trouble(const FileBehind& file, const std::filesystem::path& path, const std::string& reason) {
-    if (file.log != nullptr) {
-        std::fprintf(stderr, "%s could not write %s (%s)\n", file.log, path.c_str(), reason.c_str());
-    }
-    tell_write_trouble(true, file_behind_trouble_words(file, path, reason));
+    tell_write_trouble(file_behind_trouble_words(file, path, reason));
 }
 
 WriteReport finish_file_behind(const FileBehind& file, std::chrono::steady_clock::time_point deadline) {

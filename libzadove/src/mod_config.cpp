@@ -299,24 +299,19 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
         FileWrites& writes = found->second;
         writes.failure.clear();
         writes.no_memory = false;
-        writes.choices_told = false;
         writes.written = std::max(writes.written, copied);
         if (writes.written >= writes.asked) file_writes.erase(found);
         return;
     }
     FileWrites& writes = file_writes[key];
-    const bool began = writes.failure.empty() && !writes.no_memory;
     writes.file = file;
     writes.failure = failure;
     writes.no_memory = false;
-    // Told when the trouble begins with what it puts at stake: the start's
-    // own record is no choice of the player's; told again once a choice is.
-    // Whose it is to tell (the end's once it has asked for the last write)
-    // is the one rule's, in tell_write_trouble.
-    const bool chosen = writes.chosen > writes.written;
-    if (began || (chosen && !writes.choices_told))
-        told.push_back(failure_text(key, {.file = file, .reason = failure}, chosen));
-    writes.choices_told = writes.choices_told || chosen;
+    // Each failure told, with what it puts at stake: the start's own record
+    // is no choice of the player's. Which get a box, and whose it is to tell
+    // (the end's once it has asked for the last write), is the one rule's,
+    // in tell_write_trouble.
+    told.push_back(failure_text(key, {.file = file, .reason = failure}, writes.chosen > writes.written));
 }
 
 bool ModContext::note_write_without_memory(const std::string* key) {
@@ -330,19 +325,17 @@ bool ModContext::note_write_without_memory(const std::string* key) {
                 worded = false;
                 return;
             }
-            const bool began = writes.failure.empty() && !writes.no_memory;
             writes.failure.clear();
             writes.no_memory = true;
             // Told as note_write tells a failure with words of its own; one
             // notice at most, as a box that no memory is left for is shown
             // one at a time.
             const bool chosen = writes.chosen > writes.written;
-            if ((began || (chosen && !writes.choices_told)) && notice == nullptr) {
+            if (notice == nullptr) {
                 const didurarizod::error_handling::NoMemoryWords& words = *writes.no_memory_words;
                 notice = std::shared_ptr<const std::string>(writes.no_memory_words,
                                                             chosen ? &words.users_notice : &words.notice);
             }
-            writes.choices_told = writes.choices_told || chosen;
         };
         if (key != nullptr) {
             const auto found = file_writes.find(*key);
@@ -354,13 +347,13 @@ bool ModContext::note_write_without_memory(const std::string* key) {
             }
         }
     }
-    if (notice != nullptr) didurarizod::error_handling::tell_write_trouble(true, *notice);
+    if (notice != nullptr) didurarizod::error_handling::tell_write_trouble(*notice);
     return worded;
 }
 
 void ModContext::fail_without_words() {
-    const bool begins = !failed_without_words.exchange(true);
-    didurarizod::error_handling::tell_write_trouble_without_words(begins, "[Mods]", "a write of the mods' files");
+    failed_without_words.store(true);
+    didurarizod::error_handling::tell_write_trouble_without_words("[Mods]", "a write of the mods' files");
 }
 
 // The end asks it on whatever thread ends the program, which may have no
@@ -581,7 +574,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
     if (!told.empty()) {
         std::string text;
         for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
-        didurarizod::error_handling::tell_write_trouble(true, text);
+        didurarizod::error_handling::tell_write_trouble(text);
     }
     return true;
 }

@@ -64,7 +64,8 @@ void initialize_mods() {
         {.begin = [] { context().begin_last_write(); },
          .finish = [](std::chrono::steady_clock::time_point deadline) { return context().finish_last_write(deadline); },
          .writing = [] { return context().files_on_their_way(); },
-         .writes_several = [] { return context().several_on_their_way(); }});
+         .writes_several = [] { return context().several_on_their_way(); },
+         .thread = [] { return context().saving_thread_id(); }});
 }
 
 void scan_mods() {

@@ -108,6 +108,10 @@ bool ModContext::on_saving_thread() const {
     return mod_configuration_thread && mod_configuration_thread->get_id() == std::this_thread::get_id();
 }
 
+std::thread::id ModContext::saving_thread_id() const {
+    return mod_configuration_thread ? mod_configuration_thread->get_id() : std::thread::id();
+}
+
 bool ModContext::saving_thread_gone() const {
     return mod_configuration_thread && mod_configuration_thread->joinable() &&
            !didurarizod::error_handling::writer_thread_writes(mod_configuration_thread->get_id());

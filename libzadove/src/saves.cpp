@@ -72,9 +72,6 @@ struct SaveContext {
     bool unsaved() const { return changes.load() != saved.load(); }
     // The current file is there but could not be read: it is not written.
     std::atomic<bool> keep_file{false};
-    // A write of the current file failed and the user was told: the writes
-    // that fail after it say nothing more, until one succeeds.
-    std::atomic<bool> write_trouble{false};
     // Set by the end before the process ends: what is written from then
     // on, and a write under way then, is the run's last write, and a
     // progress it loses is lost for good.
@@ -201,14 +198,15 @@ bool save_write_failed(const fs::path* path, const std::string* reason, bool las
         // No game goes on after it, and no notice: where it is not the
         // end's to tell (joined, or flushed, with no end to come), the
         // status says it.
-        didurarizod::error_handling::tell_write_trouble(false, {});
+        didurarizod::error_handling::tell_write_trouble({});
         return false;
     }
-    const bool begins = !ctx.write_trouble.exchange(true);
+    // Every failure is told: the same fact again on standard error alone, a
+    // new cause in a box of its own (the one rule's, in tell_write_trouble).
     if (worded || no_memory != nullptr) {
-        didurarizod::error_handling::tell_write_trouble(begins, worded ? notice : no_memory->notice);
+        didurarizod::error_handling::tell_write_trouble(worded ? notice : no_memory->notice);
     } else {
-        didurarizod::error_handling::tell_write_trouble_without_words(begins, "[saves]", "a save");
+        didurarizod::error_handling::tell_write_trouble_without_words("[saves]", "a save");
     }
     return false;
 }
@@ -250,7 +248,6 @@ bool write_save_file(bool last) {
             options.keep_whole_temp = true;
             if (safe_file::write(path, image, options)) {
                 ctx.saved.store(copied);
-                ctx.write_trouble.store(false);
                 std::lock_guard lock(ctx.last_failure_mutex);
                 ctx.last_failure.clear();
                 ctx.last_failure_no_memory = false;
@@ -367,7 +364,6 @@ void read_save_file() {
         },
         KeptTold::ByCaller);
     ctx.keep_file.store(stored.keep_file);
-    ctx.write_trouble.store(false);
     // A short (or missing) file must not leave bytes of a previous save
     // behind: the rest reads as blank EEPROM.
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(loaded), buffer.end(), 0);

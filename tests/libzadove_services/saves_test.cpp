@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "didurarizod/end.h"
+#include "didurarizod/error_handling.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove/saves.h"
@@ -156,13 +157,21 @@ TEST_F(SavesTest, AShortMainFileNeverReplacesAWholeBackup) {
     EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), whole);
 }
 
+// The shell's box of a writer's trouble, shown without waiting: said on
+// standard error, after the notice's own line, and answered at once.
+void box_answered_at_once(const char* text, void (*closed)()) {
+    std::fprintf(stderr, "shown: %s\n", text);
+    if (closed != nullptr) closed();
+}
+
 // A write that fails, for what stands where the save goes: the box names
-// the file and why, once when the trouble begins (the passes that keep
-// failing say nothing more), and the run is marked failed; the write that
-// succeeds once it is mended ends the trouble, so the next failure is told
-// again. Each row in a child process (the run's mark is the process's: a
-// test run alone starts unmarked).
-TEST_F(SavesTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
+// the file and why, and every pass that fails again says it once more on
+// standard error (its box was answered: the same fact gets none again), and
+// the run is marked failed; the write that succeeds once it is mended ends
+// the trouble, and the next failure is said again. Each row in a child
+// process (the run's mark is the process's: a test run alone starts
+// unmarked).
+TEST_F(SavesTest, EveryFailingWriteIsToldAndItsFactInOneBox) {
     const fs::path saves = dir.path() / "saves";
     const struct {
         const char* name;
@@ -198,6 +207,7 @@ TEST_F(SavesTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
         fs::create_directory(saves);
         write_bytes_file(save_path(), pattern(kEeprom16kSize, 1));
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            didurarizod::error_handling::set_callbacks({nullptr, box_answered_at_once});
             kind.make();
             for (uint8_t seed : {2, 3}) {
                 set_image(pattern(kEeprom16kSize, seed));
@@ -218,9 +228,43 @@ TEST_F(SavesTest, AFailingWriteIsToldOnceUntilAWriteSucceeds) {
         const std::string told = kWriteFailedText + save_path().string() + " (" + kind.reason + kGoesOnText;
         const size_t mended = run.output.find("mended\n");
         ASSERT_NE(mended, std::string::npos) << run.output;
-        EXPECT_EQ(count_of(run.output.substr(0, mended), told), 1u) << told << "\n" << run.output;
-        EXPECT_EQ(count_of(run.output.substr(mended), told), 1u) << told << "\n" << run.output;
+        const std::string before = run.output.substr(0, mended), after = run.output.substr(mended);
+        // Each pass's line, and the first one's box.
+        EXPECT_EQ(count_of(before, told + "\n"), 3u) << told << "\n" << run.output;
+        EXPECT_EQ(count_of(before, "shown: " + told + "\n"), 1u) << told << "\n" << run.output;
+        EXPECT_EQ(count_of(after, told + "\n"), 1u) << told << "\n" << run.output;
     }
+}
+
+// The saves' writer meets one cause, again once its box was answered, then
+// another: each failure is said on standard error, the first cause and the
+// new one each in a box of its own; the same cause again in none.
+TEST_F(SavesTest, ALaterFailureIsSaidAndANewCauseHasABoxOfItsOwn) {
+    const fs::path saves = dir.path() / "saves";
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        didurarizod::error_handling::set_callbacks({nullptr, box_answered_at_once});
+        // The save folder a file: "Not a directory", twice.
+        fs::remove_all(saves);
+        write_bytes_file(saves, {1});
+        for (uint8_t seed : {2, 3}) {
+            set_image(pattern(kEeprom16kSize, seed));
+            if (!zadove::saving_thread_pass()) return 11;
+            std::fprintf(stderr, "pass %d\n", seed);
+        }
+        // A folder again, with a folder in the save's place: "Is a directory".
+        fs::remove(saves);
+        fs::create_directories(save_path() / "inside");
+        set_image(pattern(kEeprom16kSize, 4));
+        if (!zadove::saving_thread_pass()) return 12;
+        std::fputs("pass 4\n", stderr);
+        return 0;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string not_a_folder = kWriteFailedText + save_path().string() + " (Not a directory" + kGoesOnText;
+    const std::string a_folder = kWriteFailedText + save_path().string() + " (Is a directory" + kGoesOnText;
+    EXPECT_EQ(run.output, not_a_folder + "\nshown: " + not_a_folder + "\npass 2\n" + not_a_folder + "\npass 3\n" +
+                              a_folder + "\nshown: " + a_folder + "\npass 4\n");
 }
 
 TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {

@@ -617,16 +617,16 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
         };
         const auto on_a_writers_thread = [](const std::function<void()>& tells) { std::thread(tells).join(); };
         std::thread settings([&] {
-            end::tell_write_trouble(true, "settings: the disk is full");
-            end::tell_write_trouble(true, "settings: the disk is full");
-            end::tell_write_trouble(true, "settings: another program took it");
+            end::tell_write_trouble("settings: the disk is full");
+            end::tell_write_trouble("settings: the disk is full");
+            end::tell_write_trouble("settings: another program took it");
             answer(0);
-            end::tell_write_trouble(true, "settings: the disk is full");
-            end::tell_write_trouble(true, "settings: another program took it");
-            end::tell_write_trouble(false, "settings: the trouble goes on");
+            end::tell_write_trouble("settings: the disk is full");
+            end::tell_write_trouble("settings: another program took it");
+            end::tell_write_trouble("settings: the trouble goes on");
         });
         settings.join();
-        on_a_writers_thread([] { end::tell_write_trouble(true, "save: the disk is full"); });
+        on_a_writers_thread([] { end::tell_write_trouble("save: the disk is full"); });
         std::fprintf(stderr, "the end\n");
         end::stop("The test stops.");
     });
@@ -642,6 +642,7 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
               "settings: the disk is full\n"
               "settings: another program took it\n"
               "shown: settings: another program took it\n"
+              "settings: the trouble goes on\n"
               "save: the disk is full\n"
               "shown: save: the disk is full\n")
         << run.output;
@@ -989,6 +990,30 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
     const std::string notice = "The program is finishing writing the test's file: the disk is slow";
     EXPECT_EQ(count_of(run.output, "box: " + notice), 1u) << run.output;
     EXPECT_EQ(count_of(run.output, notice), 2u) << run.output;
+}
+
+// A Restart's end on a slow disk says that the program starts again once
+// its file is written, as it does then: it does not end.
+TEST(End, ARestartsSlowDisksBoxSaysItStartsAgain) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
+        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+        end::callbacks_t callbacks{};
+        callbacks.show_box = box_to_stderr;
+        end::set_callbacks(callbacks);
+        end::add_end_writer({.begin = [] {},
+                             .finish = written_once_a_box_is_up,
+                             .writing = [] { return std::string("the save file /a/b.bin"); }});
+        end::end(0, {}, replace_with_42);
+        return 99;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 42) << run.output;
+    EXPECT_EQ(count_of(run.output,
+                       "box: The program is finishing writing the save file /a/b.bin: the disk is slow; it waits up "
+                       "to 30 s for it, and starts again once it is written.\n"),
+              1u)
+        << run.output;
+    EXPECT_EQ(count_of(run.output, "replaced\n"), 1u) << run.output;
 }
 
 // Restart replaces the program only when nothing was lost: after a write

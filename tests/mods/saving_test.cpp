@@ -406,8 +406,8 @@ std::vector<std::string> notices;
 // What the run's notice of a failed write of mods.json says was at stake:
 // of the start's own record of the game mode, only that it could not be
 // written; once a change of the player's fails too, that their choices are
-// not kept, said once more, and not again while the trouble lasts. The
-// list's folder is a file.
+// not kept, in a box of its own; the same fact again gets none (it is said
+// on standard error alone). The list's folder is a file.
 TEST_F(SavingTest, TheRunsNoticeSaysWhatIsAtStake) {
     const fs::path unwritable = data / "taken" / "mods.json";
     mods_test::write_file(data / "taken", "a file where the folder would be");

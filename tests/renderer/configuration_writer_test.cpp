@@ -1,7 +1,8 @@
-// The renderer's configuration writer: a write that fails is told once when
-// the trouble begins, not again while it lasts, and its outcome says, for
-// the end, whether a change of the user's is among what did not reach the
-// file or only what the program wrote by itself.
+// The renderer's configuration writer: every write that fails is told (which
+// of them get a box is the one rule's, tell_write_trouble), one that failed
+// is written again when the end asks, and its outcome says, for the end,
+// whether a change of the user's is among what did not reach the file or
+// only what the program wrote by itself.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,7 +64,7 @@ struct ConfigurationWriterTest : testing::Test {
     Orva::UserConfiguration config;
 };
 
-TEST_F(ConfigurationWriterTest, AFailedWriteIsToldWhenTheTroubleBeginsAndNotWhileItLasts) {
+TEST_F(ConfigurationWriterTest, EveryFailedWriteIsTold) {
     zadove::test::write_text_file(dir / "taken", "a file where the folder would be");
     ConfigurationWriter& writer = ConfigurationWriter::shared();
     const std::string trouble = unwritable.string() + ": Not a directory";
@@ -76,10 +77,15 @@ TEST_F(ConfigurationWriterTest, AFailedWriteIsToldWhenTheTroubleBeginsAndNotWhil
         std::vector<std::string> told;
     } steps[] = {
         {"the program's own write fails: told at once", false, false, Written::Failed, false, {trouble}},
-        {"it fails again: not told again", false, false, Written::Failed, false, {trouble}},
-        {"a change of the user's fails too: the trouble lasts", true, false, Written::Failed, true, {trouble}},
-        {"one reaches the file: the user's change with it", false, true, Written::Done, false, {trouble}},
-        {"a failure after it is a new trouble", false, false, Written::Failed, false, {trouble, trouble}},
+        {"it fails again: told again", false, false, Written::Failed, false, {trouble, trouble}},
+        {"a change of the user's fails too", true, false, Written::Failed, true, {trouble, trouble, trouble}},
+        {"one reaches the file: the user's change with it",
+         false,
+         true,
+         Written::Done,
+         false,
+         {trouble, trouble, trouble}},
+        {"a failure after it is told", false, false, Written::Failed, false, {trouble, trouble, trouble, trouble}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
@@ -139,11 +145,58 @@ TEST_F(ConfigurationWriterTest, AForkedChildStartsFromNone) {
     });
     ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    // The parent's writer goes on as it was: the trouble lasts.
+    // The parent's writer goes on as it was: its next failure is its own.
     EXPECT_EQ(writer.writes().path(), unwritable);
     writer.write(unwritable, config);
     EXPECT_EQ(finished().written, Written::Failed);
-    EXPECT_EQ(toldSoFar().size(), 1u);
+    EXPECT_EQ(toldSoFar().size(), 2u);
+}
+
+// The end asks every writer for its last write again (write_again): one
+// that failed is written as it stood, and its outcome is that write's, in
+// the cause it met then; one that reached the file, or a write under way,
+// is not written twice. Asked before the end asks, that write's failure is
+// told as any other's.
+TEST_F(ConfigurationWriterTest, AFailedWriteIsWrittenAgainWhenAsked) {
+    static std::atomic<int> syncs{0};
+    safe_file::on_sync_for_tests([](const std::filesystem::path&) { syncs++; });
+    zadove::test::write_text_file(dir / "taken", "a file where the folder would be");
+    ConfigurationWriter& writer = ConfigurationWriter::shared();
+    writer.userChanged();
+    writer.write(unwritable, config);
+    ASSERT_EQ(finished().written, Written::Failed);
+    // Nothing asked: the failure recorded stands.
+    EXPECT_EQ(finished().written, Written::Failed);
+
+    // Room made, and the same write again: the user's change is on disk.
+    std::filesystem::remove(dir / "taken");
+    std::filesystem::create_directory(dir / "taken");
+    writer.writes().write_again();
+    const WriteBehind::Outcome again = finished();
+    EXPECT_EQ(again.written, Written::Done);
+    EXPECT_FALSE(again.users_change);
+    EXPECT_TRUE(std::filesystem::exists(unwritable));
+
+    // Written: asked again, nothing is written.
+    const int written = syncs.load();
+    writer.writes().write_again();
+    EXPECT_EQ(finished().written, Written::Done);
+    EXPECT_EQ(syncs.load(), written);
+
+    // A failure in another cause when it is written again is that cause's.
+    writer.write(unwritable, config);
+    ASSERT_EQ(finished().written, Written::Done);
+    std::filesystem::remove_all(dir / "taken");
+    writer.write(unwritable, config);
+    ASSERT_EQ(finished().written, Written::Failed);
+    std::filesystem::create_directories(unwritable);
+    writer.writes().write_again();
+    const WriteBehind::Outcome other = finished();
+    EXPECT_EQ(other.written, Written::Failed);
+    EXPECT_EQ(other.reason, "Is a directory");
+    EXPECT_EQ(toldSoFar(), (std::vector<std::string>{unwritable.string() + ": Not a directory",
+                                                     unwritable.string() + ": No such file or directory",
+                                                     unwritable.string() + ": Is a directory"}));
 }
 
 }  // namespace

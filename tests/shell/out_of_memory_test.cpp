@@ -121,7 +121,8 @@ size_t count_of(const std::string& text, const std::string& part) {
 }
 
 // Each thread meets the refusal at its first allocation of its work, and
-// the end comes once the thread is done with it. Under an address-space
+// the end comes once the thread is done with it, and writes again what a
+// writer could not. Under an address-space
 // limit (not under the sanitizers, whose reservations it refuses) the
 // words name it.
 TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWaitsForNothing) {
@@ -200,11 +201,13 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
         });
         ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.status) << run.output;
-        // Said once as it happened, and once more by the end for a file.
+        // Said once, as it happened, in one wording: the end writes the file
+        // again, with memory back, and has nothing to tell of it.
         const std::string said =
             c.said + (file.empty() ? "" : file.string() + " (") + memory(file.empty() ? "\n" : ")");
-        EXPECT_EQ(count_of(run.output, said), file.empty() ? 1u : 2u) << run.output;
-        EXPECT_LE(count_of(run.output, "could not write"), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, said), 1u) << run.output;
+        EXPECT_EQ(count_of(run.output, "could not write"), 0u) << run.output;
+        EXPECT_TRUE(file.empty() || fs::exists(file)) << "written again by the end";
         EXPECT_EQ(run.output.find("nothing handled"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("the disk"), std::string::npos) << run.output;

@@ -451,7 +451,7 @@ TEST_F(RendererContextTest, AStillPictureIsPresentedAgainAfterEvents) {
 
 // The renderer's configuration that cannot be written at a first start (a
 // file stands where its folder would be): told at once, in a notice the
-// game goes on after, not again while the trouble lasts, and by the end,
+// game goes on after, the same fact again in no box, and by the end,
 // which says what was at stake: the first start's own write could not be
 // written, a change the user made in the developer tools is lost. Each run
 // in a process of its own, which the end ends.

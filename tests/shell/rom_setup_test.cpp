@@ -437,25 +437,29 @@ TEST_F(RomSetupTest, APrefetchedStoredCopyIsTakenOnceAndOnlyForItsFolder) {
     EXPECT_EQ(pick_reason, "");
 }
 
-// The store's failure says why and names the data folder, in the box and on
-// standard error: for a chosen file's copy, and for a stored copy in
-// another byte order rewritten as the game's.
+// The store's failure says why, in its own cause (here the file-size limit
+// in force), and names the data folder, in the box and on standard error:
+// for a chosen file's copy, and for a stored copy in another byte order
+// rewritten as the game's.
 TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
     const std::vector<uint8_t> good = make_image();
     write_bytes_file(dir / "good.z64", good);
     const std::string why = "\n\nReason: the copy could not be written (File too large).";
+    // A limit is told as the limit, never as a folder that is not writable.
+    const std::string limit =
+        "The file-size limit in force (RLIMIT_FSIZE) is 1 MiB, less than the ROM's 16 MiB: raise it";
     const struct {
         const char* name;
         bool stored_swapped;
         std::string expected;
     } cases[] = {
         {"the chosen file's copy", false,
-         "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. "
-         "Your selected file has not been changed." +
-             why + "\n\nData folder: " + dir.string() + "\n\nThe program ends."},
+         "The ROM could not be saved in the data folder.\n\n" + limit +
+             " and try again. Your selected file has not been changed." + why + "\n\nData folder: " + dir.string() +
+             "\n\nThe program ends."},
         {"the stored copy rewritten", true,
-         "Could not convert the ROM in the data folder. Check that the folder is writable." + why +
-             "\n\nFile: " + stored().string() + "\n\nThe program ends."},
+         "Could not convert the ROM in the data folder. " + limit + "." + why + "\n\nFile: " + stored().string() +
+             "\n\nThe program ends."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -574,6 +578,42 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
             EXPECT_EQ(run.output.find("The ROM is not stored") != std::string::npos, !c.stored) << run.output;
         }
     }
+}
+
+// The thread of the first start's copy crashes while the end, asked for by
+// a SIGTERM, waits for the copy: the copy is told as lost to the crash at
+// once, never as a slow disk after the end's bound, and the start-up goes no
+// further. The crash is marked as the crash handler marks it, in the copy's
+// flush, and the thread is held there for good.
+TEST_F(RomSetupTest, ACrashOfTheFirstCopyDuringTheEndIsToldAsACrash) {
+    namespace end = didurarizod::error_handling;
+    write_bytes_file(dir / "good.z64", make_image());
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "good.z64";
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        // The bound the old wait ran to, and a notice that would come only
+        // after it.
+        end::set_end_write_limit_for_tests(std::chrono::seconds(10));
+        end::set_end_write_notice_for_tests(std::chrono::seconds(10));
+        end::end_on_signals();
+        safe_file::on_sync_for_tests([](const fs::path&) {
+            raise(SIGTERM);
+            while (!end::end_tells_write_failures()) std::this_thread::yield();
+            end::mark_crashed();
+            for (;;) pause();
+        });
+        ensure_rom(dir, nullptr, false);
+        std::fprintf(stderr, "the start-up went on\n");
+        return 99;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("The ROM's copy " + stored().string() +
+                              " could not be written: the program crashed while writing it."),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;
 }
 
 // An end met in the first copy on its own thread (a stop in the write)

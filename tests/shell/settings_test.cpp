@@ -242,17 +242,22 @@ TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
     s.ssaa = 5;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(save(dir / "settings.ini", s));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("[settings] could not write"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Failed to write to the settings file " +
+                                                            (dir / "settings.ini").string()),
+              std::string::npos);
     EXPECT_NE(file_text(dir / "settings.ini").find("ssaa = 4\n"), std::string::npos);
 }
 
 // A file another program holds (its temporary name taken) fails every save
-// for one reason: that is said once, when the trouble begins, not at each
-// change that meets it again. In a child: the trouble is the run's.
-TEST_F(SettingsTest, AFailureThatLastsIsSaidOnce) {
+// for one reason: each failure is said once on standard error, in the one
+// wording of its box, and the box comes once, not at each change that meets
+// the same fact again. In a child: the trouble is the run's.
+TEST_F(SettingsTest, AFailureThatLastsIsSaidAtEachWriteInOneBox) {
     const fs::path file = dir / "settings.ini";
     fs::create_directory(dir / "settings.ini.temp");
     const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        didurarizod::error_handling::set_callbacks(
+            {nullptr, [](const char* text, void (*)()) { std::fprintf(stderr, "shown: %s\n", text); }});
         Settings s;
         s.path = file;
         s.load();
@@ -264,12 +269,16 @@ TEST_F(SettingsTest, AFailureThatLastsIsSaidOnce) {
     });
     ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    size_t said = 0;
-    for (size_t at = run.output.find("[settings] could not write"); at != std::string::npos;
-         at = run.output.find("[settings] could not write", at + 1)) {
-        said++;
-    }
-    EXPECT_EQ(said, 1u) << run.output;
+    const auto count = [&](const std::string& part) {
+        size_t said = 0;
+        for (size_t at = run.output.find(part); at != std::string::npos; at = run.output.find(part, at + 1)) said++;
+        return said;
+    };
+    const std::string failed = "Failed to write to the settings file " + file.string() + " (";
+    // A line for each, and the box of the first.
+    EXPECT_EQ(count(failed), 4u) << run.output;
+    EXPECT_EQ(count("shown: " + failed), 1u) << run.output;
+    EXPECT_EQ(count("could not write"), 0u) << run.output;
 }
 
 // What a hostile data folder may hold under the name: the start-up neither
@@ -597,9 +606,10 @@ std::string run_notice(const fs::path& file, const std::string& reason) {
 
 // Every file the run changed is on disk before a status 0, settings.ini
 // among them: a write that fails is told once, as it fails, and the run is a
-// failed one; the end tells a last write of it that failed, with the file,
-// and ends with status 1; one that reached the file after a failure leaves
-// the end nothing to tell. Each in a child, which ends through the end. The
+// failed one; the end writes a last write of it that failed again, and
+// tells it, with the file and in the cause it met then, where it failed
+// again, and ends with status 1; one that reached the file after a failure,
+// or that the end's write put there, leaves the end nothing to tell. Each in a child, which ends through the end. The
 // write fails because the folder has become a file since the start.
 TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
     // What an end with no settings written ends with here (1 where an
@@ -609,12 +619,14 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
     ASSERT_TRUE(zadove::test::exited(plain));
     const struct {
         const char* name;
-        bool fails_last;    // the last save meets the folder gone
-        bool failed_first;  // an earlier save failed
+        bool fails_last;      // the last save meets the folder gone
+        bool failed_first;    // an earlier save failed
+        bool mended = false;  // the folder is back before the end
     } cases[] = {
         {"the last write failed", true, false},
         {"a write that reached the file after one that failed", false, true},
         {"every write reached the file", false, false},
+        {"the last write failed, and the folder is back before the end", true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -649,13 +661,20 @@ TEST_F(SettingsTest, TheEndTellsALastSettingsWriteThatFailed) {
             // The end waits for the write handed over; here it has ended
             // before, so that its notice is the run's.
             settings_written();
+            // The end writes again what failed, with what stands then.
+            if (c.mended) folder_gone(false);
             didurarizod::error_handling::end(0);
             return 99;
         });
         ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, c.fails_last || c.failed_first ? 1 : plain.exit_code) << run.output;
         const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
-        if (c.fails_last) {
+        if (c.mended) {
+            // Written by the end: nothing of it is lost, and nothing said
+            // but the run's notice; the run failed all the same.
+            EXPECT_EQ(boxes, run_notice(file, "Not a directory"));
+            EXPECT_NE(file_text(file).find("ssaa = 4\n"), std::string::npos);
+        } else if (c.fails_last) {
             EXPECT_EQ(boxes, run_notice(file, "Not a directory") + "Failed to write to the settings file " +
                                  file.string() +
                                  " (Not a directory). The settings changed in this run since the last write that "
@@ -710,19 +729,22 @@ TEST_F(SettingsTest, TheEndWaitsForTheLastChange) {
 // one that failed, not one still under way, and not the end of the
 // program: the settings' thread tells it with the exception's words and
 // goes on, the end after it waits for nothing (it never says the disk did
-// not finish) and tells that write, or nothing once a later write reached
-// the file. The caller, which only handed the text over, sees nothing
-// thrown. Each in a child, which ends through the end.
+// not finish): it writes that write again, as its notice promised, and
+// tells it only where it threw again; once a later write reached the file
+// there is nothing to write again. The caller, which only handed the text
+// over, sees nothing thrown. Each in a child, which ends through the end.
 TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
     const std::string lost =
         " (Cannot allocate memory). The settings changed in this run since the last write that reached the file are "
         "lost.\n\nThe program ends.\n--\n";
     const struct {
         const char* name;
+        int throws;          // the writes that throw, from the first on
         bool written_after;  // a save that reaches the file follows
     } cases[] = {
-        {"the last write threw", false},
-        {"a write that reached the file after one that threw", true},
+        {"the last write threw, and the end's write of it reached the file", 1, false},
+        {"the last write threw, and so did the end's write of it", 2, false},
+        {"a write that reached the file after one that threw", 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -739,9 +761,9 @@ TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
             Settings s;
             s.path = file;
             s.load();
-            std::atomic<bool> thrown = false;
+            std::atomic<int> throws = c.throws;
             safe_file::on_sync_for_tests([&](const fs::path&) {
-                if (thrown.exchange(true)) return;
+                if (throws.fetch_sub(1) <= 0) return;
                 throw std::bad_alloc();
             });
             s.record.ssaa = 3;
@@ -761,9 +783,9 @@ TEST_F(SettingsTest, AWriteThatThrowsLeavesTheEndNothingToWaitFor) {
         EXPECT_EQ(run.output.find("finishing"), std::string::npos) << run.output;
         const std::string boxes = fs::exists(end_box_file) ? file_text(end_box_file) : std::string();
         const std::string notice = run_notice(file, "Cannot allocate memory");
-        if (c.written_after) {
+        if (c.written_after || c.throws == 1) {
             EXPECT_EQ(boxes, notice);
-            EXPECT_NE(file_text(file).find("ssaa = 4\n"), std::string::npos);
+            EXPECT_NE(file_text(file).find(c.written_after ? "ssaa = 4\n" : "ssaa = 3\n"), std::string::npos);
         } else {
             EXPECT_EQ(boxes, notice + "Failed to write to the settings file " + file.string() + lost);
             EXPECT_FALSE(fs::exists(file));

@@ -5,7 +5,9 @@
 // a network folder, or waits until the file SLOW_FSYNC_GATE is there (a
 // disk that answers when the test says so), and then, with SLOW_FSYNC_ERRNO
 // set, fails with that error (5: EIO, a disk that fails) instead of
-// flushing; every other one is the C library's. With FLOCK_ERRNO set, every
+// flushing, or, with SLOW_FSYNC_ERRNO_FROM naming a file, with the error
+// that file holds as it is read then (28: ENOSPC, a full disk; none while
+// the file is missing: the room freed); every other one is the C library's. With FLOCK_ERRNO set, every
 // flock of a file whose path holds SLOW_FSYNC_MATCH fails with that error
 // (37: ENOLCK, a network folder whose lock manager is away; 95: EOPNOTSUPP;
 // 38: ENOSYS), or with 0 locks nothing (as where each machine's locks are
@@ -46,6 +48,18 @@ static int matches(int fd) {
     return path_matches(fd);
 }
 
+// The error SLOW_FSYNC_ERRNO_FROM's file holds now; 0 where there is none.
+static int errno_from_file(void) {
+    const char* from = getenv("SLOW_FSYNC_ERRNO_FROM");
+    if (from == NULL) return 0;
+    FILE* file = fopen(from, "r");
+    if (file == NULL) return 0;
+    int error = 0;
+    if (fscanf(file, "%d", &error) != 1) error = 0;
+    fclose(file);
+    return error;
+}
+
 static void sleep_ms(long wait) {
     struct timespec t = {wait / 1000, (wait % 1000) * 1000000L};
     while (nanosleep(&t, &t) != 0) {
@@ -63,6 +77,11 @@ int fsync(int fd) {
         while (gate != NULL && access(gate, F_OK) != 0) sleep_ms(10);
         if (error != NULL) {
             errno = atoi(error);
+            return -1;
+        }
+        const int from_file = errno_from_file();
+        if (from_file != 0) {
+            errno = from_file;
             return -1;
         }
     }

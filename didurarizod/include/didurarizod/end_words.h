@@ -61,14 +61,14 @@ WriteReport write_report(Written written, const std::string& file, const std::st
 
 // A write of a writer's file that failed during the run, as every writer
 // tells it (the saves, the mods' files, the settings, the renderer's
-// configuration): nothing once the end has asked its writers, whose failure
-// it is to tell (end_tells_write_failures); else the run is marked failed,
-// and where the trouble `begins` with this write, `notice` (a
-// write_failure_text during the run, or several such) is told in a notice
-// the game goes on after: in a box where none of the writer's (the calling
-// thread's) is up and it tells another fact than the last such box, else
-// on standard error alone.
-void tell_write_trouble(bool begins, const std::string& notice);
+// configuration), each failure of it: nothing once the end has asked its
+// writers, whose failure it is to tell (end_tells_write_failures); else the
+// run is marked failed, and `notice` (a write_failure_text during the run,
+// or several such; empty: nothing to say) is told in a notice the game goes
+// on after: in a box where none of the writer's (the calling thread's) is
+// up and it tells another fact than the last such box, else on standard
+// error alone.
+void tell_write_trouble(const std::string& notice);
 
 // A writer's words for a lack of memory (docs/ending.md, Boxes during the
 // run). A write that finds no memory may find none to word its failure
@@ -101,13 +101,13 @@ struct NoMemoryWords {
 };
 
 // A write of a writer's file that failed where there was no memory to word
-// it, and no words made beforehand either: where its trouble `begins`, said
-// on standard error in words that need none ("<log> <write><of> failed, and
-// there was no memory to say why": "[saves] a save failed, ...", "[ZADOVE]
-// a write of the settings failed, ..."), and told as tell_write_trouble
-// tells a write that failed, with no notice: the run is failed unless the
-// end tells it. Allocates nothing.
-void tell_write_trouble_without_words(bool begins, const char* log, std::string_view write, std::string_view of = {});
+// it, and no words made beforehand either: said on standard error in words
+// that need none ("<log> <write><of> failed, and there was no memory to say
+// why": "[saves] a save failed, ...", "[ZADOVE] a write of the settings
+// failed, ..."), and told as tell_write_trouble tells a write that failed,
+// with no notice: the run is failed. Nothing once the end tells it.
+// Allocates nothing.
+void tell_write_trouble_without_words(const char* log, std::string_view write, std::string_view of = {});
 
 // What a write the user waits for outside the end (the first start's copy
 // of the ROM) says on a slow disk, in the end's words for its writers:

@@ -34,11 +34,10 @@ public:
     // it did not reach the file, in the writer's words; empty when it did.
     // What it throws is a write that failed, in thrown_text's words.
     using Write = std::function<std::string(const std::filesystem::path& path)>;
-    // Told on the writer's thread, outside its lock, of a write that failed
-    // where the last one reached the file (or none was made): once when the
-    // trouble begins, not again while it lasts, and not once the end asks
-    // for the writes, whose failure is its to tell. The write is under way
-    // for wait_written until it returns.
+    // Told on the writer's thread, outside its lock, of every write that
+    // failed (tell_write_trouble says which get a box), and not once the end
+    // asks for the writes, whose failure is its to tell. The write is under
+    // way for wait_written until it returns.
     using Trouble = void (*)(const std::filesystem::path& path, const std::string& reason);
     // The words Trouble tells for `reason` (write_failure_text's during the
     // run). Made for a lack of memory on the thread that hands a write over,
@@ -67,6 +66,11 @@ public:
     // What the next hand-over holds was changed by the user: until a write
     // that holds it reaches the file, the outcome says so.
     void user_changed();
+    // The last write handed over failed: it is written again, as it stands,
+    // on the writer's thread (or where finish waits, as a hand-over is).
+    // The end asks it of every file: each change's box promised that the
+    // next write tries again, and the end's write is the run's last.
+    void write_again();
 
     // What the last write handed over came to: written, failed (why), or
     // not finished by the deadline; and whether what did not reach the file
@@ -89,6 +93,9 @@ public:
     bool wait_written(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     // The last write that ended did not reach the file.
     bool failed() const;
+    // The writer's thread, once started: the end waits for it no more once
+    // it crashed.
+    std::thread::id thread() const;
     // The file the last hand-over is for (as `set_path` named it before
     // any); empty before either.
     std::filesystem::path path() const;
@@ -159,9 +166,6 @@ struct FileBehind {
     // where it holds only what the program wrote by itself.
     Stake users;
     Stake own;
-    // Begins the line on standard error of a write that failed ("[settings]");
-    // none where null.
-    const char* log = nullptr;
 };
 
 // The words and the telling of a write of `file` that failed during the
@@ -189,13 +193,16 @@ struct FileBehindEnd {
         return finish_file_behind(file, deadline);
     }
     static std::string writing() { return file_behind_writing(file); }
+    static void begin() { file.writes().write_again(); }
+    static std::thread::id thread() { return file.writes().thread(); }
     // Its trouble told in its words, and its last write waited for by the
     // end, through a handle of its own: added again, it replaces itself.
-    // Its thread writes each hand-over at once: there is nothing to begin.
+    // Its thread writes each hand-over at once: what the end begins is the
+    // write again of one that failed.
     static void add_to_the_end() {
         file.writes().on_trouble(trouble, words);
         static end_writer_handle handle;
-        add_end_writer(handle, {.begin = [] {}, .finish = finish, .writing = writing});
+        add_end_writer(handle, {.begin = begin, .finish = finish, .writing = writing, .thread = thread});
     }
 };
 

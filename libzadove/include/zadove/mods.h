@@ -481,6 +481,9 @@ public:
     // file whose last write did not reach it, with the words for the user.
     void begin_last_write();
     didurarizod::error_handling::WriteReport finish_last_write(std::chrono::steady_clock::time_point deadline);
+    // The thread that writes, for the end: once it crashed its write is
+    // waited for no more. None before it starts and once it is joined.
+    std::thread::id saving_thread_id() const;
     // The files that write is for, for the user.
     std::string last_write_files() const;
     // The files whose writes are on their way (asked for, not yet on disk),
@@ -611,8 +614,8 @@ private:
     uint64_t writes_asked(const std::string& key);
     // The outcome of a write of one file, told as the save's is; `copied`:
     // the writes asked for that its copy held. `failure` empty: it
-    // succeeded, or there was nothing to write. A failure that begins
-    // trouble adds the notice's words to `told`.
+    // succeeded, or there was nothing to write. A failure adds the notice's
+    // words to `told`.
     void note_write(const std::string& key, const std::string& file, const std::string& failure, uint64_t copied,
                     std::vector<std::string>& told);
     didurarizod::error_handling::WriteReport write_report();
@@ -659,8 +662,8 @@ private:
     // first write asked for it until one reached the file, for what is told
     // of it: the words that name it, why its last write failed (empty: none
     // did), and the writes asked for, counted: the last of them that holds
-    // a change of the player's, and the last on disk. Told once when the
-    // trouble begins, and by the end.
+    // a change of the player's, and the last on disk. Told at each failure,
+    // and by the end.
     // A lack of memory in the words of the limit in force, and the run's
     // notice of it, without and with the player's choices at stake (its
     // users_notice): made at each ask, where memory can be had, for a write
@@ -673,7 +676,6 @@ private:
         uint64_t asked = 0;
         uint64_t chosen = 0;
         uint64_t written = 0;
-        bool choices_told = false;  // the run's notice said the player's choices are at stake
     };
     std::map<std::string, FileWrites> file_writes;
     std::mutex file_writes_mutex;

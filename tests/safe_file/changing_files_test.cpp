@@ -5,6 +5,7 @@
 // temporary file in place that no longer holds what it wrote.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -258,6 +259,65 @@ TEST(ChangingFiles, ATemporaryFileCutOrLengthenedBeforeItIsInPlaceIsNeverPutTher
             EXPECT_TRUE(safe_file::write(file, std::string_view("{\"new\": 22}")));
             EXPECT_EQ(read_text_file(file), "{\"new\": 22}");
         }
+    }
+}
+
+// Read directly (through a mount that takes direct reads), a file that grew
+// past twice its size at the open is read again from its start into the
+// room grown, and is read whole, once; the descriptor then stands past what
+// was read, as after any read.
+TEST(ChangingFiles, AFileGrownAfterItsOpenIsReadWholeDirectly) {
+    const MountedFolder folder(Mount::AnswersByPath);
+    const fs::path file = folder.here() / "mods.json";
+    write_text_file(file, "{}");
+    safe_file::OpenFile opened = safe_file::open_file(file, 1 << 20);
+    ASSERT_TRUE(opened);
+    std::string grown;
+    for (int i = 0; grown.size() < 5000; i++) grown += std::to_string(i) + ",";
+    write_text_file(file, grown);
+    safe_file::read_directly_for_tests(true);
+    std::string text;
+    const bool whole = safe_file::read_all(opened, text);
+    safe_file::read_directly_for_tests(false);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(text, grown);
+    EXPECT_EQ(::lseek(opened.fd(), 0, SEEK_CUR), static_cast<off_t>(grown.size()));
+}
+
+// Where looks answer by the path, a file's version is proven by its bytes
+// from a read the file system found whole: a read cut once is read again
+// and proves it, one cut at every read proves nothing. A file proven is
+// found again under its name and through a new open of it; once rewritten,
+// in neither.
+TEST(ChangingFiles, AVersionIsProvenByAWholeReadOfItsBytesAlone) {
+    const struct {
+        const char* name;
+        int cut;  // reads cut short
+        bool proven;
+    } cases[] = {
+        {"cut once", 1, true},
+        {"cut at every read", 1'000'000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MountedFolder folder(Mount::AnswersByPath);
+        const fs::path file = folder.here() / "pack.db";
+        write_text_file(file, "[entries]\nstone=1\n");
+        safe_file::OpenFile opened = safe_file::open_file(file, 4096);
+        ASSERT_TRUE(opened);
+        struct stat st {};
+        ASSERT_EQ(::fstat(opened.fd(), &st), 0);
+        safe_file::FileVersion version = safe_file::FileVersion::of(st);
+        safe_file::cut_reads_for_tests(c.cut, 3);
+        const bool proven = version.prove_by_bytes(opened.held, 0);
+        safe_file::cut_reads_for_tests(0, 0);
+        EXPECT_EQ(proven, c.proven);
+        if (!c.proven) continue;
+        EXPECT_TRUE(version.is_at(file));
+        EXPECT_TRUE(version.is_held_by(safe_file::open_file(file, 4096).held));
+        write_text_file(file, "[entries]\nstone=2, ore=3\n");
+        EXPECT_FALSE(version.is_at(file));
+        EXPECT_FALSE(version.is_held_by(safe_file::open_file(file, 4096).held));
     }
 }
 

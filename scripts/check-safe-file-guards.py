@@ -31,8 +31,11 @@ program = "tests/safe_file/safe_file_tests"
 # The folders copied, in which the guards and the tests lie.
 copied = ["support/safe_file", "tests/safe_file"]
 # A copy whose tests neither pass nor fail by then has been made to hang (a
-# wait taken away): the guard is seen.
-run_bound_s = 120
+# wait taken away, or one that never ends): the guard is seen. The tree as
+# it stands runs every named test in one program, on a machine the copies
+# load: it has the longer bound, and passes within it.
+hang_bound_s = 30
+tree_bound_s = 240
 
 
 def read_guards(path):
@@ -157,15 +160,15 @@ def copy_tree(into):
         shutil.copytree(root / folder, into / folder)
 
 
-def run_tests(binary, names):
+def run_tests(binary, names, bound):
     """Runs the named tests: their outcome by name (a copy that hangs or
     dies mid-test: every one failed), and what the run said."""
     environment = dict(os.environ, GTEST_COLOR="no")
     try:
         ran = subprocess.run([str(binary), f"--gtest_filter={':'.join(names)}"], capture_output=True, text=True,
-                             timeout=run_bound_s, env=environment)
+                             timeout=bound, env=environment)
     except subprocess.TimeoutExpired as hung:
-        return {name: False for name in names}, f"hung past {run_bound_s} s\n{hung.stdout or ''}"
+        return {name: False for name in names}, f"hung past {bound} s"
     said = ran.stdout + ran.stderr
     passed = set(re.findall(r"^\[       OK \] (\S+)", said, re.M))
     failed = set(re.findall(r"^\[  FAILED  \] (\S+) \(", said, re.M))
@@ -193,7 +196,7 @@ with tempfile.TemporaryDirectory(prefix="safe_file_guards_") as temp:
 
     # Each named test is one of the program's, and passes as it stands.
     everyone = sorted({name for entry in guards for name in entry["fails"]})
-    outcome, said = run_tests(base / "safe_file_tests", everyone)
+    outcome, said = run_tests(base / "safe_file_tests", everyone, tree_bound_s)
     for name in everyone:
         if name not in outcome:
             faults.append(f"{name}: named in {listed.name}, but no test of {program}")
@@ -223,7 +226,7 @@ with tempfile.TemporaryDirectory(prefix="safe_file_guards_") as temp:
         built = link_program(tree, objects)
         if built.returncode != 0:
             return f"{entry['guard']}: does not link taken away:\n{first_lines(built.stderr)}"
-        outcome, said = run_tests(tree / "safe_file_tests", entry["fails"])
+        outcome, said = run_tests(tree / "safe_file_tests", entry["fails"], hang_bound_s)
         passed = [name for name in entry["fails"] if outcome.get(name, True)]
         shutil.rmtree(tree, ignore_errors=True)
         if passed:

@@ -209,12 +209,24 @@ TEST(ChangingFiles, BytesThatDifferAtEachReadProveNothingAndOnceDifferedProveThe
     }
 }
 
+// The write's temporary file, under the name every writer of the file uses
+// or under one of its own: "<file>.temp", or the one "<file>.tmp.XXXXXX".
+fs::path temporary_file_of(const fs::path& file, safe_file::Options::TempName temp_name) {
+    if (temp_name == safe_file::Options::TempName::Fixed) return file.string() + ".temp";
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with(file.filename().string() + ".tmp.")) found = entry.path();
+    }
+    return found;
+}
+
 // A write's temporary file cut short, or lengthened, by another program
 // after its data went in: read back before it is put in place, it no longer
 // holds what was written, so it is not put in place (ENOENT, in words that
 // say another program took it) and the file keeps its last whole version;
-// the next write goes through. Where looks answer for the file held and
-// where they answer by the path alike.
+// the next write goes through. Under the fixed temporary name and under one
+// of its own, where looks answer for the file held and where they answer by
+// the path alike.
 TEST(ChangingFiles, ATemporaryFileCutOrLengthenedBeforeItIsInPlaceIsNeverPutThere) {
     const struct {
         const char* name;
@@ -229,37 +241,71 @@ TEST(ChangingFiles, ATemporaryFileCutOrLengthenedBeforeItIsInPlaceIsNeverPutTher
              ::close(out);
          }},
     };
-    for (const Mount mount : {Mount::Plain, Mount::AnswersByPath}) {
-        for (const auto& c : changes) {
-            SCOPED_TRACE(std::string(c.name) + (mount == Mount::Plain ? "" : ", looks answer by the path"));
-            const MountedFolder folder(mount);
-            const fs::path file = folder.here() / "mods.json";
-            const fs::path temp = folder.here() / "mods.json.temp";
-            ASSERT_TRUE(safe_file::write(file, std::string_view("{\"old\": 1}")));
-            bool changed = false;
-            safe_file::on_sync_for_tests([&](const fs::path& path) {
-                if (path != file || changed) return;
-                changed = true;
-                c.change(temp);
-            });
-            safe_file::Failure failure = safe_file::Failure::None;
-            errno = 0;
-            const bool written = safe_file::write(file, std::string_view("{\"new\": 22}"), {}, &failure);
-            const int error = errno;
-            safe_file::on_sync_for_tests({});
-            EXPECT_TRUE(changed);
-            EXPECT_FALSE(written);
-            EXPECT_EQ(failure, safe_file::Failure::Replace);
-            EXPECT_EQ(error, ENOENT);
-            EXPECT_EQ(safe_file::why_write_failed(error),
-                      "another program took its temporary file " + temp.string() +
-                          " before it was in place: the locks of this folder's file system do not keep two writers "
-                          "apart");
-            EXPECT_EQ(read_text_file(file), "{\"old\": 1}");
-            EXPECT_TRUE(safe_file::write(file, std::string_view("{\"new\": 22}")));
-            EXPECT_EQ(read_text_file(file), "{\"new\": 22}");
+    using TempName = safe_file::Options::TempName;
+    for (const TempName temp_name : {TempName::Fixed, TempName::Unique}) {
+        for (const Mount mount : {Mount::Plain, Mount::AnswersByPath}) {
+            for (const auto& c : changes) {
+                SCOPED_TRACE(std::string(c.name) + (mount == Mount::Plain ? "" : ", looks answer by the path") +
+                             (temp_name == TempName::Fixed ? "" : ", a name of its own"));
+                const MountedFolder folder(mount);
+                const fs::path file = folder.here() / "mods.json";
+                safe_file::Options options;
+                options.temp_name = temp_name;
+                ASSERT_TRUE(safe_file::write(file, std::string_view("{\"old\": 1}"), options));
+                fs::path temp;
+                safe_file::on_sync_for_tests([&](const fs::path& path) {
+                    if (path != file || !temp.empty()) return;
+                    temp = temporary_file_of(file, temp_name);
+                    c.change(temp);
+                });
+                safe_file::Failure failure = safe_file::Failure::None;
+                errno = 0;
+                const bool written = safe_file::write(file, std::string_view("{\"new\": 22}"), options, &failure);
+                const int error = errno;
+                safe_file::on_sync_for_tests({});
+                ASSERT_FALSE(temp.empty()) << "the write made no temporary file";
+                EXPECT_FALSE(written);
+                EXPECT_EQ(failure, safe_file::Failure::Replace);
+                EXPECT_EQ(error, ENOENT);
+                EXPECT_EQ(safe_file::why_write_failed(error),
+                          "another program took its temporary file " + temp.string() +
+                              " before it was in place: the locks of this folder's file system do not keep two "
+                              "writers apart");
+                EXPECT_EQ(read_text_file(file), "{\"old\": 1}");
+                EXPECT_TRUE(safe_file::write(file, std::string_view("{\"new\": 22}"), options));
+                EXPECT_EQ(read_text_file(file), "{\"new\": 22}");
+            }
         }
     }
+}
+
+// The file a write replaces is kept as its backup by two reads, each
+// through an open of its own, that agree: where another program rewrites
+// it between the two, it is read again, and the backup holds the version
+// the new file replaced, never the one before it.
+TEST(ChangingFiles, TheBackupHoldsTheVersionReplacedThoughItChangedBetweenItsReads) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    ASSERT_TRUE(safe_file::write(file, std::string_view("[audio]\nvolume=40\n")));
+    int opens = 0, last = -1;
+    bool changed = false;
+    {
+        const ChangedAtEachRead writer(
+            file,
+            [&](int fd) {
+                if (fd != last) opens++;
+                last = fd;
+                return opens == 2 && !changed;
+            },
+            [&](int out, int) {
+                changed = true;
+                ASSERT_EQ(::pwrite(out, "[audio]\nvolume=70\n", 18, 0), 18);
+            });
+        ASSERT_TRUE(safe_file::write(file, std::string_view("[audio]\nvolume=90\n")));
+    }
+    EXPECT_TRUE(changed) << "the file was not read twice to be kept";
+    EXPECT_EQ(read_text_file(file), "[audio]\nvolume=90\n");
+    EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), "[audio]\nvolume=70\n");
 }
 
 // Read directly (through a mount that takes direct reads), a file that grew

@@ -129,4 +129,29 @@ TEST(KindsAndLimits, AFileLargerThanTheCallersMemoryIsRefused) {
     }
 }
 
+// A folder in the place of the file takes no rename: a write's whole
+// temporary file stays beside it, as the newest version the next write
+// replaces, where the caller keeps whole ones; otherwise it goes.
+TEST(KindsAndLimits, AWholeTemporaryFileStaysBesideAFolderInTheFilesPlaceWhereItIsKept) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "not kept");
+        TempDir dir;
+        write_text_file(dir / "mods.json" / "inside", "x");
+        safe_file::Options options;
+        options.keep_whole_temp = keep;
+        safe_file::Failure failure = safe_file::Failure::None;
+        EXPECT_FALSE(safe_file::write(dir / "mods.json", std::string_view("{\"mods\": []}"), options, &failure));
+        EXPECT_EQ(failure, safe_file::Failure::Replace);
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (entry.path().filename() == "mods.json") continue;
+            beside.push_back(entry.path().filename().string());
+            EXPECT_TRUE(entry.path().filename().string().starts_with("mods.json.tmp.")) << entry.path();
+            EXPECT_EQ(zadove::test::read_text_file(entry.path()), "{\"mods\": []}");
+        }
+        EXPECT_EQ(beside.size(), keep ? 1u : 0u);
+        EXPECT_TRUE(fs::is_directory(dir / "mods.json"));
+    }
+}
+
 }  // namespace

@@ -1455,4 +1455,43 @@ TEST(SafeFileSetAside, WhatIsNoFileIsMovedAsItself) {
 
 INSTANTIATE_TEST_SUITE_P(Mounts, SetAsideOnMount, zadove::test::kMounts, zadove::test::mount_name);
 
+// A write stuck in a step that makes or moves its file (a file system that
+// no longer answers) keeps its slot past the end's bound: the end, giving
+// up on that writer's writes or removing every write's file, goes on
+// without that write's file and never removes it from under the step.
+TEST(SafeFileTest, TheEndLeavesTheFileOfAWriteStuckInItsStepPastItsBound) {
+    for (const bool given_up : {true, false}) {
+        SCOPED_TRACE(given_up ? "the writer's writes given up" : "every write's file removed");
+        safe_file::resume_writes_for_tests();
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(1));
+        TempDir dir;
+        const fs::path file = dir / "copy.bin";
+        HeldWrite held;
+        fs::path made;
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path& name) {
+            if (step != safe_file::WriteStep::Made) return;
+            made = name;
+            held.hold();
+        });
+        std::atomic<pid_t> writer{0};
+        std::thread writing([&] {
+            writer = ::gettid();
+            safe_file::write(file, std::string_view("the copy"));
+        });
+        held.wait_until_reached();
+        if (given_up) {
+            safe_file::give_up_writes_of(writer, file);
+        } else {
+            safe_file::remove_temps_under_way();
+        }
+        const bool left = fs::exists(made);
+        held.release();
+        writing.join();
+        safe_file::on_write_step_for_tests({});
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+        safe_file::resume_writes_for_tests();
+        EXPECT_TRUE(left) << "the end removed a file its writer was making";
+    }
+}
+
 }  // namespace

@@ -120,7 +120,9 @@ def compile_unit(tree, source, words, obj):
     line[line.index("-c") + 1] = str(copy)
     if line[-1] == str(source):
         line[-1] = str(copy)
-    line += ["-MD", "-MF", str(obj) + ".d"]
+    # Without debug information: a copy is built to be run once, and its
+    # objects and programs stay small beside many others.
+    line += ["-g0", "-MD", "-MF", str(obj) + ".d"]
     environment = dict(os.environ, CCACHE_BASEDIR=str(tree), CCACHE_NOHASHDIR="1")
     return subprocess.run(([ccache] if ccache else []) + line, cwd=tree, capture_output=True, text=True,
                           env=environment)
@@ -148,7 +150,7 @@ def link_program(tree, objects):
             line.append(word)
             continue
         line.append(str(tree / "safe_file_tests") if word == program else word)
-    return subprocess.run(line, cwd=build, capture_output=True, text=True)
+    return subprocess.run(line + ["-s"], cwd=build, capture_output=True, text=True)
 
 
 def first_lines(said):
@@ -167,7 +169,7 @@ def run_tests(binary, names, bound):
     try:
         ran = subprocess.run([str(binary), f"--gtest_filter={':'.join(names)}"], capture_output=True, text=True,
                              timeout=bound, env=environment)
-    except subprocess.TimeoutExpired as hung:
+    except subprocess.TimeoutExpired:
         return {name: False for name in names}, f"hung past {bound} s"
     said = ran.stdout + ran.stderr
     passed = set(re.findall(r"^\[       OK \] (\S+)", said, re.M))
@@ -207,8 +209,13 @@ with tempfile.TemporaryDirectory(prefix="safe_file_guards_") as temp:
         sys.exit(1)
 
     def take_away(numbered):
-        number, entry = numbered
-        tree = work / f"guard_{number}"
+        tree = work / f"guard_{numbered[0]}"
+        try:
+            return take_away_in(tree, numbered[1])
+        finally:
+            shutil.rmtree(tree, ignore_errors=True)
+
+    def take_away_in(tree, entry):
         copy_tree(tree)
         path = tree / entry["file"]
         path.write_text(path.read_text().replace(entry["take"], entry["put"]))
@@ -228,7 +235,6 @@ with tempfile.TemporaryDirectory(prefix="safe_file_guards_") as temp:
             return f"{entry['guard']}: does not link taken away:\n{first_lines(built.stderr)}"
         outcome, said = run_tests(tree / "safe_file_tests", entry["fails"], hang_bound_s)
         passed = [name for name in entry["fails"] if outcome.get(name, True)]
-        shutil.rmtree(tree, ignore_errors=True)
         if passed:
             return (f"{entry['guard']} ({entry['file']}): taken away, {', '.join(passed)} still "
                     f"pass{'es' if len(passed) == 1 else ''}: no test named for it sees it")

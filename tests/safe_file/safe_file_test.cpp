@@ -1494,4 +1494,63 @@ TEST(SafeFileTest, TheEndLeavesTheFileOfAWriteStuckInItsStepPastItsBound) {
     }
 }
 
+// A writer asleep for another thread's write of its file looks again as soon
+// as the name is free: once that write moved its file off the fixed name on
+// its way into place (the test holds it there, its file in place), or ended
+// with its file still there and nothing in place (its backup could not be
+// made: a folder stands under the backup's temporary name). It never sleeps
+// on to its own bound, which is long.
+TEST(SafeFileTest, AWriterAsleepForAnotherThreadsWriteLooksAgainOnceTheNameIsFree) {
+    const struct {
+        const char* name;
+        bool placed;  // the other write puts its file in place
+    } cases[] = {
+        {"the other's file moved on its way into place", true},
+        {"the other's write ended with nothing in place", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+        if (!c.placed) write_text_file(dir / "mods.json.bak.temp" / "inside", "x");
+        // Each holds the first write to reach it, the other's.
+        HeldWrite at_flush, in_place;
+        std::atomic<bool> asleep{false}, second_done{false};
+        safe_file::on_sync_for_tests([&](const fs::path&) { at_flush.hold(); });
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+            if (step == safe_file::WriteStep::InPlace) in_place.hold();
+        });
+        safe_file::on_sleep_for_another_thread_for_tests([&] { asleep = true; });
+        bool first_written = true, second_written = !c.placed;
+        std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
+        at_flush.wait_until_reached();
+        std::thread second([&] {
+            second_written = safe_file::write(file, std::string_view("second"));
+            second_done = true;
+        });
+        EXPECT_TRUE(zadove::test::wait_until([&] { return asleep.load(); }, std::chrono::seconds(60)))
+            << "the second writer never slept";
+        at_flush.release();
+        if (c.placed) in_place.wait_until_reached();
+        const bool looked_again =
+            zadove::test::wait_until([&] { return second_done.load(); }, std::chrono::seconds(60));
+        in_place.release();
+        // Where it slept on, the end's bound wakes it.
+        if (!looked_again) safe_file::wait_for_others_until(std::chrono::steady_clock::now());
+        first.join();
+        second.join();
+        safe_file::wait_for_others_until({});
+        safe_file::on_sync_for_tests({});
+        safe_file::on_write_step_for_tests({});
+        safe_file::on_sleep_for_another_thread_for_tests({});
+        safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+        EXPECT_TRUE(looked_again) << "the second writer slept on while the name was free";
+        EXPECT_EQ(first_written, c.placed);
+        EXPECT_EQ(second_written, c.placed);
+        EXPECT_EQ(read_text_file(file), c.placed ? "second" : "old");
+    }
+}
+
 }  // namespace

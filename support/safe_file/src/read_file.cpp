@@ -70,10 +70,9 @@ int open_to_read(const std::filesystem::path& path, int flags) {
     return ::open(path.c_str(), flags);
 }
 
-std::function<void(int)>& read_hook() {
-    static std::function<void(int)> hook;
-    return hook;
-}
+// The test's call before each read through the cache: made before main, as
+// a look at a held file from a signal's handler reads through here too.
+std::function<void(int)> read_hook;
 
 }  // namespace
 
@@ -81,7 +80,7 @@ std::function<void(int)>& read_hook() {
 // stops there, and one from there finds the end of the file (a cut read of
 // the test's is over).
 ssize_t read_through_cache(int fd, void* into, size_t room) {
-    if (const auto& hook = read_hook()) hook(fd);
+    if (read_hook) read_hook(fd);
     if (cut_reads_left.load() > 0) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         const uint64_t cut = cut_reads_at.load();
@@ -208,7 +207,7 @@ void cut_reads_for_tests(int reads, uint64_t size) {
     cut_reads_left = reads;
 }
 
-void on_read_through_cache_for_tests(std::function<void(int)> hook) { read_hook() = std::move(hook); }
+void on_read_through_cache_for_tests(std::function<void(int)> hook) { read_hook = std::move(hook); }
 
 void answer_missing_for_tests(const std::filesystem::path& path, int times) {
     MissingForTests& missing = missing_for_tests();

@@ -1449,4 +1449,102 @@ TEST(SafeFileSetAside, WhatIsNoFileIsMovedAsItself) {
 
 INSTANTIATE_TEST_SUITE_P(Mounts, SetAsideOnMount, zadove::test::kMounts, zadove::test::mount_name);
 
+// A write stuck in a step that makes or moves its file (a file system that
+// no longer answers) keeps its slot past the end's bound: the end, giving
+// up on that writer's writes or removing every write's file, goes on
+// without that write's file and never removes it from under the step.
+TEST(SafeFileTest, TheEndLeavesTheFileOfAWriteStuckInItsStepPastItsBound) {
+    for (const bool given_up : {true, false}) {
+        SCOPED_TRACE(given_up ? "the writer's writes given up" : "every write's file removed");
+        safe_file::resume_writes_for_tests();
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(1));
+        TempDir dir;
+        const fs::path file = dir / "copy.bin";
+        HeldWrite held;
+        fs::path made;
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path& name) {
+            if (step != safe_file::WriteStep::Made) return;
+            made = name;
+            held.hold();
+        });
+        std::atomic<pid_t> writer{0};
+        std::thread writing([&] {
+            writer = ::gettid();
+            safe_file::write(file, std::string_view("the copy"));
+        });
+        held.wait_until_reached();
+        if (given_up) {
+            safe_file::give_up_writes_of(writer, file);
+        } else {
+            safe_file::remove_temps_under_way();
+        }
+        const bool left = fs::exists(made);
+        held.release();
+        writing.join();
+        safe_file::on_write_step_for_tests({});
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+        safe_file::resume_writes_for_tests();
+        EXPECT_TRUE(left) << "the end removed a file its writer was making";
+    }
+}
+
+// A writer asleep for another thread's write of its file looks again as soon
+// as the name is free: once that write moved its file off the fixed name on
+// its way into place (the test holds it there, its file in place), or ended
+// with its file still there and nothing in place (its backup could not be
+// made: a folder stands under the backup's temporary name). It never sleeps
+// on to its own bound, which is long.
+TEST(SafeFileTest, AWriterAsleepForAnotherThreadsWriteLooksAgainOnceTheNameIsFree) {
+    const struct {
+        const char* name;
+        bool placed;  // the other write puts its file in place
+    } cases[] = {
+        {"the other's file moved on its way into place", true},
+        {"the other's write ended with nothing in place", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+        TempDir dir;
+        const fs::path file = dir / "mods.json";
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+        if (!c.placed) write_text_file(dir / "mods.json.bak.temp" / "inside", "x");
+        // Each holds the first write to reach it, the other's.
+        HeldWrite at_flush, in_place;
+        std::atomic<bool> asleep{false}, second_done{false};
+        safe_file::on_sync_for_tests([&](const fs::path&) { at_flush.hold(); });
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+            if (step == safe_file::WriteStep::InPlace) in_place.hold();
+        });
+        safe_file::on_sleep_for_another_thread_for_tests([&] { asleep = true; });
+        bool first_written = true, second_written = !c.placed;
+        std::thread first([&] { first_written = safe_file::write(file, std::string_view("first")); });
+        at_flush.wait_until_reached();
+        std::thread second([&] {
+            second_written = safe_file::write(file, std::string_view("second"));
+            second_done = true;
+        });
+        EXPECT_TRUE(zadove::test::wait_until([&] { return asleep.load(); }, std::chrono::seconds(60)))
+            << "the second writer never slept";
+        at_flush.release();
+        if (c.placed) in_place.wait_until_reached();
+        const bool looked_again =
+            zadove::test::wait_until([&] { return second_done.load(); }, std::chrono::seconds(60));
+        in_place.release();
+        // Where it slept on, the end's bound wakes it.
+        if (!looked_again) safe_file::wait_for_others_until(std::chrono::steady_clock::now());
+        first.join();
+        second.join();
+        safe_file::wait_for_others_until({});
+        safe_file::on_sync_for_tests({});
+        safe_file::on_write_step_for_tests({});
+        safe_file::on_sleep_for_another_thread_for_tests({});
+        safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+        EXPECT_TRUE(looked_again) << "the second writer slept on while the name was free";
+        EXPECT_EQ(first_written, c.placed);
+        EXPECT_EQ(second_written, c.placed);
+        EXPECT_EQ(read_text_file(file), c.placed ? "second" : "old");
+    }
+}
+
 }  // namespace

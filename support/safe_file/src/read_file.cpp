@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -69,12 +70,17 @@ int open_to_read(const std::filesystem::path& path, int flags) {
     return ::open(path.c_str(), flags);
 }
 
+// The test's call before each read through the cache: made before main, as
+// a look at a held file from a signal's handler reads through here too.
+std::function<void(int)> read_hook;
+
 }  // namespace
 
 // Where the kernel cached the size of an older file under the name, a read
 // stops there, and one from there finds the end of the file (a cut read of
 // the test's is over).
 ssize_t read_through_cache(int fd, void* into, size_t room) {
+    if (read_hook) read_hook(fd);
     if (cut_reads_left.load() > 0) {
         const off_t at = ::lseek(fd, 0, SEEK_CUR);
         const uint64_t cut = cut_reads_at.load();
@@ -200,6 +206,8 @@ void cut_reads_for_tests(int reads, uint64_t size) {
     cut_reads_at = size;
     cut_reads_left = reads;
 }
+
+void on_read_through_cache_for_tests(std::function<void(int)> hook) { read_hook = std::move(hook); }
 
 void answer_missing_for_tests(const std::filesystem::path& path, int times) {
     MissingForTests& missing = missing_for_tests();

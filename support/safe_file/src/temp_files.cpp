@@ -689,6 +689,16 @@ void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_c
     sleep_while(other.slot->moves, other.moves, std::max<int64_t>(until_ns, 1));
 }
 
+std::function<void(std::chrono::milliseconds)>& pause_hook() {
+    static std::function<void(std::chrono::milliseconds)> hook;
+    return hook;
+}
+
+void pause_before_looking_again(std::chrono::milliseconds pause) {
+    if (const auto& hook = pause_hook()) return hook(pause);
+    std::this_thread::sleep_for(pause);
+}
+
 // "<target><suffix>", which every writer of the file uses: a file a killed
 // writer left there goes, and so does what is no file (a link put there is
 // removed, never opened, so the data cannot go through it to a file outside
@@ -734,7 +744,7 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
             // Nothing of this process's tells when another program's write
             // is done, which is a flush to disk or two away: it is looked at
             // again.
-            std::this_thread::sleep_for(pause);
+            pause_before_looking_again(pause);
             pause = std::min(pause * 2, std::chrono::milliseconds(4));
         }
     }
@@ -842,6 +852,10 @@ void on_write_step_for_tests(std::function<void(WriteStep, const fs::path&)> hoo
 }
 
 void on_sleep_for_another_thread_for_tests(std::function<void()> hook) { sleep_hook() = std::move(hook); }
+
+void on_pause_for_another_program_for_tests(std::function<void(std::chrono::milliseconds)> hook) {
+    pause_hook() = std::move(hook);
+}
 
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
 

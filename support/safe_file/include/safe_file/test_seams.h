@@ -102,4 +102,15 @@ void answer_missing_for_tests(const std::filesystem::path& path, int times);
 // (true), or openat2 again (false).
 void use_name_walk_for_tests(bool walk);
 
+// A call before each read of a file through the kernel's cache (those of
+// read_all and read_file, but a direct one, and every look at a held file's
+// bytes through a mount whose looks answer by the path), with the
+// descriptor read: a test that writes the file there has it change between
+// two reads, as another program's writer does; empty: none.
+void on_read_through_cache_for_tests(std::function<void(int fd)> hook);
+// A call in place of the pause a write takes before it looks again at
+// another program's temporary file under the fixed name, with the pause's
+// length: the test's wait goes on from there; empty: the write sleeps it.
+void on_pause_for_another_program_for_tests(std::function<void(std::chrono::milliseconds)> hook);
+
 }  // namespace safe_file

@@ -64,6 +64,8 @@ int run(int argc, char** argv, const Game& game) {
     // pipe that takes both gets the runtime's lines in the order they were
     // said, none held back to come out after the end's last words.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // While the environment is the only thread's to change.
+    NFD_PrepareProcess();
     before_step = game.before_step;
     keep_program_name();
     install_signal_handlers();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
 
 #include "zadove/version.h"
@@ -130,10 +129,7 @@ std::pair<std::string, std::string> get_mod_import_info(size_t mod_index, size_t
 DependencyStatus is_dependency_met(size_t mod_index, const std::string& dependency_id) {
     return locked([&](ModContext& c) { return c.is_dependency_met(mod_index, dependency_id); });
 }
-// A mod's choice or option changed after a crash would be written: it is
-// not changed.
 void enable_mod(const std::string& mod_id, bool enabled) {
-    if (didurarizod::error_handling::refused_after_a_crash("The change of the mods enabled")) return;
     locked([&](ModContext& c) { c.enable_mod(mod_id, enabled, true); });
 }
 bool is_mod_enabled(const std::string& mod_id) {
@@ -163,11 +159,9 @@ const std::vector<char>& get_mod_thumbnail(const std::string& mod_id) {
     return facade().ctx.get_mod_thumbnail(mod_id);
 }
 void set_mod_config_value(size_t mod_index, const std::string& option_id, const ConfigValueVariant& value) {
-    if (didurarizod::error_handling::refused_after_a_crash("The change of a mod's option")) return;
     locked([&](ModContext& c) { c.set_mod_config_value(mod_index, option_id, value); });
 }
 void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ConfigValueVariant& value) {
-    if (didurarizod::error_handling::refused_after_a_crash("The change of a mod's option")) return;
     locked([&](ModContext& c) { c.set_mod_config_value(mod_id, option_id, value); });
 }
 ConfigValueVariant get_mod_config_value(size_t mod_index, const std::string& option_id) {

@@ -421,7 +421,8 @@ private:
     }
 
     // "refused-after-crash-" and what is asked of the window after a crash:
-    // "crt" (F10), "mute" (Ctrl+M), "restart" (Game, Restart game), "rom"
+    // "crt" (F10), "mute" (Ctrl+M), "fullscreen" (F11), "restart" (Game,
+    // Restart game), "rom"
     // (Game, Select ROM..., the chooser answering with a ROM it would take).
     // Each is done once the program says it is not, in its own words on
     // standard error.
@@ -435,6 +436,9 @@ private:
             press(XK_m);
             key(XK_Control_L, False);
             refused = "Ctrl+M's mute";
+        } else if (what == "fullscreen") {
+            press(XK_F11);
+            refused = "The change of the window mode";
         } else if (what == "restart" || what == "rom") {
             if (what == "rom") answer_the_chooser_with(true);
             if (!point_at_game_menu_item(what == "restart" ? 1 : 2)) return false;

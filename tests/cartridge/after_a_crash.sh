@@ -1,7 +1,8 @@
 #!/bin/sh
 # A crash of the test cartridge program's game thread, its box up, then
 # what would write, choose or restart asked of the game window: F10,
-# Ctrl+M and F11 (which change settings.ini), Game > Restart game and Game > Select
+# Ctrl+M and F11 (which change settings.ini), Tools > Open data folder
+# (whose opener makes the folder), Game > Restart game and Game > Select
 # ROM... with the chooser answering with a ROM it would take. Each is
 # refused and said; the data folder holds what it held before;
 # the program ends with status 1 once the crash's box is closed. On a
@@ -17,7 +18,7 @@ report="$dir/report.txt"
 start_own_display
 
 program_env CARTRIDGE_REPORT="$report" \
-    CARTRIDGE_SCRIPT="crash refused-after-crash-crt refused-after-crash-mute refused-after-crash-fullscreen refused-after-crash-restart refused-after-crash-rom" \
+    CARTRIDGE_SCRIPT="crash refused-after-crash-crt refused-after-crash-mute refused-after-crash-fullscreen refused-after-crash-folder refused-after-crash-restart refused-after-crash-rom" \
     setsid "$program" > "$log" 2>&1 &
 pid=$!
 

@@ -421,8 +421,8 @@ private:
     }
 
     // "refused-after-crash-" and what is asked of the window after a crash:
-    // "crt" (F10), "mute" (Ctrl+M), "fullscreen" (F11), "restart" (Game,
-    // Restart game), "rom"
+    // "crt" (F10), "mute" (Ctrl+M), "fullscreen" (F11), "folder" (Tools,
+    // Open data folder), "restart" (Game, Restart game), "rom"
     // (Game, Select ROM..., the chooser answering with a ROM it would take).
     // Each is done once the program says it is not, in its own words on
     // standard error.
@@ -439,6 +439,14 @@ private:
         } else if (what == "fullscreen") {
             press(XK_F11);
             refused = "The change of the window mode";
+        } else if (what == "folder") {
+            std::vector<ImGuiID> passed;
+            if (!open_menu(5, "Tools")) return false;
+            if (!hover_item("##Menu_00", 16.0f, 0.0f, 0.0f, 3.0f, 1, passed)) {
+                return fail("the Tools menu's Open data folder was never under the pointer");
+            }
+            click();
+            refused = "Tools > Open data folder";
         } else if (what == "restart" || what == "rom") {
             if (what == "rom") answer_the_chooser_with(true);
             if (!point_at_game_menu_item(what == "restart" ? 1 : 2)) return false;
@@ -457,14 +465,17 @@ private:
         return true;
     }
 
-    bool open_game_menu() {
+    bool open_game_menu() { return open_menu(1, "Game"); }
+
+    // The menu bar's `nth` menu (1: Game, ... 5: Tools), `name`, open.
+    bool open_menu(size_t nth, const std::string& name) {
         std::vector<ImGuiID> passed;
-        if (!hover_item("##MainMenuBar", 2.0f, 0.5f, 3.0f, 0.0f, 1, passed)) {
-            return fail("the Game menu was never under the pointer");
+        if (!hover_item("##MainMenuBar", 2.0f, 0.5f, 3.0f, 0.0f, nth, passed)) {
+            return fail("the " + name + " menu was never under the pointer");
         }
         click();
         if (!wait_until([&] { return gui_window_shown("##Menu_00"); }, 30s, kLookEvery))
-            return fail("the Game menu never opened");
+            return fail("the " + name + " menu never opened");
         return true;
     }
 

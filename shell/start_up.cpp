@@ -55,9 +55,9 @@ bool named(const char* setting) {
 // SDL, asked for no driver, falls back on its offscreen one when the display
 // the environment names does not answer: the game then starts with no
 // window, and what the user is told blames the graphics driver. The driver
-// is the one the environment names (both named: X11 first, as SDL orders
-// them; none: X11, which finds no display), unless the user asked SDL for
-// one. Whether it was pinned here.
+// is the one the environment names (both named: whichever of the two
+// answers; none: X11, which finds no display), unless the user asked SDL
+// for one. Whether it was pinned here.
 bool pin_video_driver() {
     if (named("SDL_VIDEODRIVER")) return false;
     const bool wayland_alone = named("WAYLAND_DISPLAY") && !named("DISPLAY");

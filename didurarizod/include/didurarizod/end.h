@@ -23,6 +23,15 @@ int exit_status(int status);
 // makes of the run and of the end's writes: see docs/ending.md, A crash:
 // The mark, and What is written after a crash.
 bool mark_crashed();
+// Whether a crash was marked (mark_crashed): from then on nothing begins
+// that would write, choose or restart; the program tells the crash and
+// ends. Safe in a signal handler.
+bool crash_marked();
+// After a crash (crash_marked), what the user asked for, `what` ("Restart
+// game"), is not begun: true then, and standard error says so, with why,
+// in one line. Written through write(2) from fixed storage: the crashed
+// thread may hold the stdio or heap lock.
+bool refused_after_a_crash(std::string_view what) noexcept;
 // What the crash handler has told of a crash so far: its report begun (before
 // mark_crashed, within a bound) and out; the first crash's box on its way (up
 // by `bound`, or given up), up, or none (no display, it could not be shown).

@@ -1,18 +1,19 @@
 #!/bin/sh
 # A data folder on a mount that stops answering, as a network or cloud
 # folder whose server went away: the tests' own file system (stuck_fs)
-# holds one kind of call on the save's folder for good. The game saves, and
-# the program is asked to end while that call is held: it says it is
+# holds one kind of call on a file of the folder for good. The game saves,
+# and the program is asked to end while that call is held: it says it is
 # finishing the save, ends when it said it would, says the save could not
 # be written, and its status is 1; no process of it is left. Only then does
 # the mount answer again, and nothing of the save is put in place after.
 # How ($5): "term", the save's flush held, SIGTERM (the end's box no one
 # answers: the program ends within the writes' bound and its box's, 45 s);
 # "backup", as "term" with a save already there, whose backup's rename is
-# held; "close", the save's flush held, the window closed, and the end's box
-# closed once it is up: the program ends at once; "crash", the save's flush held, the main thread
-# crashes, and the crash's box is closed: the program ends within the
-# removal's bound (5 s).
+# held; "settings", as "term" with the flush of settings.ini held, which F10
+# changed, in place of the save; "close", the save's flush held, the window
+# closed, and the end's box closed once it is up: the program ends at once;
+# "crash", the save's flush held, the main thread crashes, and the crash's
+# box is closed: the program ends within the removal's bound (5 s).
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # stuck file system (empty: not built), $5: how.
 probe=$1 windows=$2 dir=$3 stuck_fs=$4 how=$5
@@ -25,9 +26,11 @@ rm -rf "$dir" && mkdir -p "$dir/source/saves" "$dir/data" "$dir/control" "$dir/s
 log="$dir/program.log"
 : > "$log"
 
-save="$dir/data/saves/zadove_test_cartridge.bin"
 kept="$dir/source/saves/zadove_test_cartridge.bin"
-call=fsync match=/saves/zadove_test_cartridge.bin.tmp.
+call=fsync match=/saves/zadove_test_cartridge.bin.tmp. file=save saving=1
+if [ "$how" = settings ]; then
+    kept="$dir/source/settings.ini" match=/settings.ini.temp file=settings saving=""
+fi
 if [ "$how" = backup ]; then
     # A save of the test cartridge's size (4 kbit EEPROM), which becomes the
     # backup.
@@ -48,17 +51,22 @@ wait_for -e -q "" mounted_or_gone
 grep -q " $dir/data fuse" /proc/mounts || { cat "$dir/stuck_fs.log"; echo "the stuck file system could not mount (no right to mount?)"; exit 77; }
 start_own_display
 
-program_env STARTUP_PROBE_SAVE=1 setsid "$probe" > "$log" 2>&1 &
+program_env ${saving:+STARTUP_PROBE_SAVE=1} setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
-held() { [ -e "$dir/control/held" ]; }
-wait_for "the mount never held the save's $call" held
-echo "the mount holds the save's $call"
 wait_window game_window "no game window"
 window=$found
+if [ "$how" = settings ]; then
+    # Pressed again until the window takes it: a key before it has the
+    # keyboard is lost.
+    wait_for -r 20 '"$windows" key "$window" F10' "F10 was never taken" grep -q "F10: CRT filter 0.25" "$log"
+fi
+held() { [ -e "$dir/control/held" ]; }
+wait_for "the mount never held the $file's $call" held
+echo "the mount holds the $file's $call"
 asked=$(date +%s)
 case $how in
-    term | backup) kill -TERM "$pid" ;;
+    term | backup | settings) kill -TERM "$pid" ;;
     close) "$windows" close "$window" ;;
     crash)
         find_thread ""
@@ -78,7 +86,7 @@ if [ "$how" = close ]; then
     "$windows" close "$found"
     asked=$(date +%s)
 fi
-wait_for -e "the program did not end while the mount held the save's $call" ended
+wait_for -e "the program did not end while the mount held the $file's $call" ended
 took=$(($(date +%s) - asked))
 # A thread of it may still be in the mount's call, which the kernel waits
 # for once the file system has it, however the process ends: the mount
@@ -93,14 +101,16 @@ cat "$log"
 # From the signal, the writes' bound and the box's; from a box's close, the
 # removal's bound at most (a crash's end waits that long for the call).
 case $how in
-    term | backup) bound=45 ;;
+    term | backup | settings) bound=45 ;;
     *) bound=5 ;;
 esac
 # A second of slack for the test's own looks.
 [ "$took" -le $((bound + 1)) ] && echo "the program ended within $bound s" || echo "the program ended $took s after"
-grep -q "^The program is finishing writing the save file" "$log" && echo "the end said it was finishing the save"
-grep -q "save file [^ ]* could not be written in time" "$log" && echo "the save was told not written"
-if [ "$how" = backup ]; then
+grep -q "^The program is finishing writing the $file file" "$log" && echo "the end said it was finishing the $file file"
+grep -q "$file file [^ ]* could not be written in time" "$log" && echo "the $file file was told not written"
+if [ "$how" = settings ]; then
+    grep -q "^crt = 0.25" "$kept" 2> /dev/null && echo "the change was put in place" || echo "no change was put in place"
+elif [ "$how" = backup ]; then
     [ "$(od -An -tu1 -N1 "$kept" | tr -d ' ')" = 0 ] && echo "the old save stayed under its name" ||
         echo "the new save was put in place"
 else

@@ -98,13 +98,13 @@ struct TempSlot {
     // 1 while the writer is inside a call on its file or its folder that a
     // file system may hold without bound (a flush, a rename, an unlink: a
     // network or FUSE mount that no longer answers). The kernel holds the
-    // file's or the folder's lock over it, so the end's own look or unlink
-    // there would wait as long: the end touches no file in that folder, nor
-    // below it, while it lasts.
+    // file's or the folder's lock over it, and a mount that holds one call
+    // may hold the next, so the end's own look or unlink there would wait as
+    // long: the end touches no file on that file system while it lasts.
     std::atomic<uint32_t> in_call{0};
-    // The folder the slot's names are in, for the end's look at the calls
-    // under way ("." for a name without one); set with the name.
-    char folder[PATH_MAX] = {};
+    // The file system that call is on (the file's st_dev; kAnyDevice where
+    // the write's file is not known yet), set before in_call.
+    std::atomic<uint64_t> call_device{0};
     // Counts the times its file left the fixed name (on its way into place),
     // the write ended and the end set its bound for the waits: a writer of
     // another thread waiting for the name sleeps on it (see
@@ -281,26 +281,11 @@ void copy_name(char (&into)[PATH_MAX], const fs::path& name) {
 void set_name(TempSlot& slot, const fs::path& name) {
     copy_name(slot.name, name);
     slot.moving_to[0] = '\0';
-    const char* last = std::strrchr(slot.name, '/');
-    if (last == nullptr) {
-        std::memcpy(slot.folder, ".", 2);
-    } else {
-        const size_t length = std::max<size_t>(static_cast<size_t>(last - slot.name), 1);
-        std::memcpy(slot.folder, slot.name, length);
-        slot.folder[length] = '\0';
-    }
 }
 
-// Whether one of the two folders is the other or holds it: a call holding
-// the one's lock may hold up a look through it at the other.
-bool folders_meet(const char* a, const char* b) {
-    if (a[0] == '\0' || b[0] == '\0') return false;
-    const size_t la = std::strlen(a), lb = std::strlen(b);
-    const char* longer = la >= lb ? a : b;
-    const size_t shorter = std::min(la, lb);
-    if (std::strncmp(a, b, shorter) != 0) return false;
-    return longer[shorter] == '\0' || longer[shorter] == '/' || (shorter == 1 && longer[0] == '/');
-}
+// A call's file system where its write's file is not known yet: it may be
+// any.
+constexpr uint64_t kAnyDevice = ~uint64_t{0};
 
 // Marks the slot's writer inside a call that a file system may hold without
 // bound while it lives (see TempSlot::in_call). A write that looks at
@@ -309,7 +294,11 @@ bool folders_meet(const char* a, const char* b) {
 // give-up came before is not made.
 class InCall {
 public:
-    explicit InCall(TempSlot& slot) : slot_(slot) { slot_.in_call.store(1); }
+    // The slot's file is this thread's to know: its writer's.
+    explicit InCall(TempSlot& slot) : slot_(slot) {
+        slot_.call_device.store(slot_.id.known ? slot_.id.device : kAnyDevice);
+        slot_.in_call.store(1);
+    }
     InCall(const InCall&) = delete;
     InCall& operator=(const InCall&) = delete;
     ~InCall() {
@@ -328,14 +317,16 @@ private:
 };
 
 // Waits, up to `until_ns` on the monotonic clock, until no write of this
-// process is inside such a call in the slot's folder or in one that meets
-// it: false where one still is at the bound, and the end leaves the slot's
-// files where they are. Safe in a signal's handler.
-bool no_call_holds_folder_of(const TempSlot& slot, int64_t until_ns) {
+// process is inside such a call on the file system of the slot's file:
+// false where one still is at the bound, and the end leaves the slot's
+// files where they are. Under the slot's lock; safe in a signal's handler.
+bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns) {
     for (;;) {
         TempSlot* in_call = nullptr;
         for (TempSlot& other : temp_slots) {
-            if (other.in_call.load() != 0 && folders_meet(other.folder, slot.folder)) {
+            if (other.in_call.load() == 0) continue;
+            const uint64_t device = other.call_device.load();
+            if (!slot.id.known || device == kAnyDevice || device == slot.id.device) {
                 in_call = &other;
                 break;
             }
@@ -798,9 +789,10 @@ namespace {
 // with its lock or without it, so that a write passed by below puts nothing
 // in place all the same; then, within the one bound of the end's waits, the
 // files of each are removed by `remove` under its lock, where no call of a
-// write that a file system may hold is under way in its folder. A slot whose
-// lock or folder is still held at the bound is left as it stands: its
-// writer, once back, finds the mark at its next step and removes its own.
+// write that a file system may hold is under way on its file system. A slot
+// whose lock or file system is still held at the bound is left as it
+// stands: its writer, once back, finds the mark at its next step and
+// removes its own.
 template <typename Which, typename Remove>
 void give_up_slots(Which which, Remove remove) noexcept {
     const int error = errno;
@@ -809,11 +801,9 @@ void give_up_slots(Which which, Remove remove) noexcept {
         if (slot.used && which(slot)) slot.ended = true;
     }
     for (TempSlot& slot : temp_slots) {
-        if (!slot.used || !which(slot) || !no_call_holds_folder_of(slot, until)) continue;
+        if (!slot.used || !which(slot)) continue;
         const SlotLock lock(slot, until);
-        // A call may have begun before the mark was set, while the lock was
-        // waited for.
-        if (!lock.owns() || !slot.used || !which(slot) || !no_call_holds_folder_of(slot, until)) continue;
+        if (!lock.owns() || !slot.used || !which(slot) || !no_call_holds_device_of(slot, until)) continue;
         remove(slot);
         slot.ended = true;
     }
@@ -844,8 +834,8 @@ void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
 
 // After the rename a write's file is under its name, and only the flush of
 // its folder is left: its slot has a file with a name (a link count), where
-// the end's removal left one it took away with none. A slot whose folder a
-// call holds is not looked at: an fstat there may wait with it.
+// the end's removal left one it took away with none. A slot on a file
+// system a call holds is not looked at: an fstat there may wait with it.
 size_t writes_in_place_unreturned() noexcept {
     size_t placed = 0;
     const int64_t until = end_wait_bound();
@@ -853,7 +843,7 @@ size_t writes_in_place_unreturned() noexcept {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
         struct stat st {};
-        if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && no_call_holds_folder_of(slot, until) &&
+        if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && no_call_holds_device_of(slot, until) &&
             ::fstat(slot.fd, &st) == 0 && st.st_nlink > 0) {
             placed++;
         }

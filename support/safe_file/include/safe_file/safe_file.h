@@ -117,11 +117,13 @@ std::string why_write_failed(int error);
 // for every call of the end's that waits on them (this one,
 // give_up_writes_of and writes_in_place_unreturned: the first sets the
 // bound, the later ones wait for what is left of it): a step that takes
-// longer is on a file system that no longer answers. It makes no call that such a file system can
-// hold: while a write's flush, rename or unlink is under way in a folder
-// (whose lock the kernel holds over it), no file there or below is looked
-// at or removed; a write's own files it passed by go when that write, once
-// back, fails. A write it came over still removes what it makes after.
+// longer is on a file system that no longer answers. It makes no call that
+// such a file system can hold: while a write's flush, rename or unlink is
+// under way on a file system (the kernel holds the file's or the folder's
+// lock over it, and a mount that holds one call may hold the next), no file
+// there is looked at or removed; a write's own files it passed by go when
+// that write, once back, fails. A write it came over still removes what it
+// makes after.
 void remove_temps_under_way() noexcept;
 // When the end's waits for writes in a step end, all its calls together
 // (remove_temps_under_way, give_up_writes_of, writes_in_place_unreturned):

@@ -5,6 +5,7 @@
 #include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -105,6 +106,10 @@ struct TempSlot {
     // The file system that call is on (the file's st_dev; kAnyDevice where
     // the write's file is not known yet), set before in_call.
     std::atomic<uint64_t> call_device{0};
+    // The writer's own: whether the file system of the device `looked_at`
+    // is one whose calls wait on a server (see answers_from_afar).
+    uint64_t looked_at = ~uint64_t{0};
+    bool from_afar = false;
     // Counts the times its file left the fixed name (on its way into place),
     // the write ended and the end set its bound for the waits: a writer of
     // another thread waiting for the name sleeps on it (see
@@ -287,6 +292,25 @@ void set_name(TempSlot& slot, const fs::path& name) {
 // any.
 constexpr uint64_t kAnyDevice = ~uint64_t{0};
 
+// Whether the file system of the slot's file answers from a server (FUSE, a
+// network share): there a flush, rename or unlink holds the kernel's lock of
+// the file or the folder until the server answers, which may be never. A
+// local disk's slow flush holds neither, and the end's removal beside it
+// goes on. Looked at once for each file system, on the writer's thread.
+bool answers_from_afar(TempSlot& slot) {
+    if (!slot.id.known || slot.fd < 0) return true;
+    if (slot.looked_at != slot.id.device) {
+        constexpr long kFuse = 0x65735546, kNfs = 0x6969, kSmb = 0x517B, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42,
+                       kNine = 0x01021997, kCeph = 0x00C36400, kAfs = 0x5346414F, kCoda = 0x73757245;
+        struct statfs st {};
+        const long type = ::fstatfs(slot.fd, &st) == 0 ? static_cast<long>(st.f_type) : kFuse;
+        slot.from_afar = type == kFuse || type == kNfs || type == kSmb || type == kCifs || type == kSmb2 ||
+                         type == kNine || type == kCeph || type == kAfs || type == kCoda;
+        slot.looked_at = slot.id.device;
+    }
+    return slot.from_afar;
+}
+
 // Marks the slot's writer inside a call that a file system may hold without
 // bound while it lives (see TempSlot::in_call). A write that looks at
 // `ended` after the mark and the end, which marks every slot it gives up
@@ -295,13 +319,14 @@ constexpr uint64_t kAnyDevice = ~uint64_t{0};
 class InCall {
 public:
     // The slot's file is this thread's to know: its writer's.
-    explicit InCall(TempSlot& slot) : slot_(slot) {
+    explicit InCall(TempSlot& slot) : slot_(slot), marked_(answers_from_afar(slot)) {
         slot_.call_device.store(slot_.id.known ? slot_.id.device : kAnyDevice);
-        slot_.in_call.store(1);
+        if (marked_) slot_.in_call.store(1);
     }
     InCall(const InCall&) = delete;
     InCall& operator=(const InCall&) = delete;
     ~InCall() {
+        if (!marked_) return;
         slot_.in_call.store(0);
         wake(slot_.in_call, INT_MAX);
     }
@@ -314,12 +339,14 @@ public:
 
 private:
     TempSlot& slot_;
+    const bool marked_;
 };
 
 // Waits, up to `until_ns` on the monotonic clock, until no write of this
-// process is inside such a call on the file system of the slot's file:
-// false where one still is at the bound, and the end leaves the slot's
-// files where they are. Under the slot's lock; safe in a signal's handler.
+// process is inside such a call on the file system of the slot's file
+// (see answers_from_afar): false where one still is at the bound, and the
+// end leaves the slot's files where they are. Under the slot's lock; safe in
+// a signal's handler.
 bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns) {
     for (;;) {
         TempSlot* in_call = nullptr;
@@ -820,14 +847,14 @@ void remove_temps_under_way() noexcept {
 }
 
 void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
+    // Renamed into place, its folder's flush left: under its name, and no
+    // longer under one of the slot's.
+    const auto in_place = [](const TempSlot& slot) {
+        return !slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0';
+    };
     give_up_slots([writer](const TempSlot& slot) { return slot.writer == writer; },
-                  [&path](TempSlot& slot) {
-                      // Renamed into place, its folder's flush left: under its
-                      // name, and no longer under one of the slot's.
-                      if (!slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0' &&
-                          has_its_file(slot, path.c_str())) {
-                          ::unlink(path.c_str());
-                      }
+                  [&](TempSlot& slot) {
+                      if (in_place(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
                       remove_file_of(slot);
                   });
 }

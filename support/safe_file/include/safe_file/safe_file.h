@@ -119,9 +119,10 @@ std::string why_write_failed(int error);
 // bound, the later ones wait for what is left of it): a step that takes
 // longer is on a file system that no longer answers. It makes no call that
 // such a file system can hold: while a write's flush, rename or unlink is
-// under way on a file system (the kernel holds the file's or the folder's
-// lock over it, and a mount that holds one call may hold the next), no file
-// there is looked at or removed; a write's own files it passed by go when
+// under way on a file system that answers from a server (FUSE, a network
+// share: the kernel holds the file's or the folder's lock over it until the
+// server answers, and a mount that holds one call may hold the next), no
+// file there is looked at or removed; a write's own files it passed by go when
 // that write, once back, fails. A write it came over still removes what it
 // makes after.
 void remove_temps_under_way() noexcept;

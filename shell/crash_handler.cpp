@@ -1,6 +1,8 @@
 // Everything here may run inside a signal handler, possibly with the heap
 // or stdio locks held by the crashed thread, with text formatted into fixed
-// buffers. The handler calls: write() for the report, backtrace() (its
+// buffers. The handler calls: write() for the report, and the end's
+// say_before_the_last_words (writev() and atomics) for its lines after it,
+// which come before the end's last words or not at all, backtrace() (its
 // unwinder loaded at install_signal_handlers, not in a handler) and
 // backtrace_symbols_fd() (not after a fault inside backtrace(), which
 // sigsetjmp() and siglongjmp() leave), sigprocmask(), open(), read() and
@@ -159,16 +161,18 @@ private:
 };
 
 // Text built in a fixed buffer, for the message box; cut at its end.
-class Text : public Formatter<Text> {
+template <size_t N = 512>
+class Text : public Formatter<Text<N>> {
 public:
     void put(char c) {
         if (len_ + 1 < sizeof(buf_)) buf_[len_++] = c;
         buf_[len_] = '\0';
     }
     char* c_str() { return buf_; }
+    std::string_view view() const { return {buf_, len_}; }
 
 private:
-    char buf_[512] = {};
+    char buf_[N] = {};
     size_t len_ = 0;
 };
 
@@ -307,7 +311,8 @@ bool box_answered(pid_t child, int& status) {
 // end on another thread, a signal): it is killed once the thread that waits
 // for it goes, and that thread goes only with the process.
 void show_crash_box(int sig, const siginfo_t* info) {
-    static Text text;
+    namespace end = didurarizod::error_handling;
+    static Text<> text;
     text.str(message_box::kTitle).str(" stopped after a crash (signal ").dec(sig);
     if (sent_by_a_process(info)) {
         if (info->si_pid != getpid()) text.str(", sent by process ").dec(info->si_pid);
@@ -317,14 +322,20 @@ void show_crash_box(int sig, const siginfo_t* info) {
     text.str(").");
     if (sig != SIGFPE) text.str(memory_limit_note);
     text.str("\n\nThe crash report went to standard error.");
+    // Its words on standard error are said here, not by the box's process,
+    // which may say them at any moment: before the end's last words, or not
+    // at all.
+    static Text<sizeof "[CRASH] " + 512> said;
+    said.str("[CRASH] ").str(text.c_str());
+    end::say_before_the_last_words(said.view());
+    end::note_crash_told(end::CrashTold::BoxSaid);
     // The pipe the box's process says on that its box came up.
     int up[2] = {-1, -1};
     if (pipe2(up, O_CLOEXEC) != 0) up[0] = up[1] = -1;
-    static Text up_argument;
+    static Text<> up_argument;
     up_argument.dec(up[1]);
     static char program[] = "/proc/self/exe";
     char* argv[] = {program, crash_box_argument, text.c_str(), up_argument.c_str(), nullptr};
-    namespace end = didurarizod::error_handling;
     end::note_crash_told(end::CrashTold::BoxComing,
                          std::chrono::milliseconds(crash_box_bound_ms()) + std::chrono::seconds(1));
     const pid_t parent = getpid();
@@ -351,7 +362,9 @@ void show_crash_box(int sig, const siginfo_t* info) {
         end::note_crash_told(end::CrashTold::NoBox);
         kill(child, SIGKILL);
         wait_for_box_process(child);
-        Out().str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.\n");
+        static Text<> late;
+        late.str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.");
+        end::say_before_the_last_words(late.view());
         return;
     }
     // Or its process ended, or it could not say: an end now ends it with
@@ -492,7 +505,6 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     // A write to the lost display fails, and reaches Xlib's handler, rather
     // than ending SDL's fork at once, unsaid.
     signal(SIGPIPE, SIG_IGN);
-    std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
     say_when_the_box_is_up(std::atoi(argv[3]));
@@ -579,8 +591,13 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // work under way then may fault yet): the crash fails the run, unsaid and
     // with no box, and its thread is parked while the end ends the process
     // as it would; the end's own thread, which would end it, ends it now.
+    // The report counts itself before it looks, as the end marks its last
+    // words before it waits for the reports under way: either this sees the
+    // mark, or the end's words wait for the report.
+    end::note_crash_told(end::CrashTold::Reporting);
     if (end::end_said_its_last_words()) {
         end::mark_crashed();
+        end::note_crash_told(end::CrashTold::Reported);
         if (end::this_thread_owns_the_end()) end_after_the_crash();
         end::wait_for_the_end();
     }
@@ -592,7 +609,6 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // a write it had begun may finish, and it begins no other. One box, for
     // the first crash, up until it is closed: a thread crashing after it
     // reports, and is parked.
-    end::note_crash_told(end::CrashTold::Reporting);
     const bool first = end::mark_crashed();
     if (first) end::note_crash_told(end::CrashTold::BoxComing, kBeforeTheBox);
     step(CrashStep::Begun);

@@ -596,16 +596,20 @@ void expect_the_session_gone(const std::string& said) {
 // signal's end, the main thread that runs a close's), as it writes, nobody
 // answers the crash's box, and nothing else would end the process: it ends
 // once the writes the end began had their bound and the box was up a while.
+// So it does where another thread crashed and the end's own is held for
+// good in the writes (a lock the crashed thread holds, a writer's or the
+// heap's).
 TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
     namespace end = didurarizod::error_handling;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display for the crash's box";
-    enum class Crash { InTheWrites, OfTheEndsThreadInTheWrites, BeforeAClose };
+    enum class Crash { InTheWrites, InTheWritesTheEndHeld, OfTheEndsThreadInTheWrites, BeforeAClose };
     struct Case {
         const char* name;
         Crash crash;
         bool finished;  // the write begun is finished
     } const cases[] = {{"while the end writes", Crash::InTheWrites, true},
+                       {"while the end writes, its thread held for good", Crash::InTheWritesTheEndHeld, false},
                        {"of the end's own thread while it writes", Crash::OfTheEndsThreadInTheWrites, false},
                        {"before a close", Crash::BeforeAClose, false}};
     for (const Case& c : cases) {
@@ -625,7 +629,12 @@ TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
                 end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
                                      .finish =
                                          [](std::chrono::steady_clock::time_point) {
-                                             if (crash == Crash::InTheWrites) crash_and_wait_for_its_box();
+                                             if (crash == Crash::InTheWrites || crash == Crash::InTheWritesTheEndHeld) {
+                                                 crash_and_wait_for_its_box();
+                                             }
+                                             if (crash == Crash::InTheWritesTheEndHeld) {
+                                                 for (;;) pause();
+                                             }
                                              // On the end's own thread.
                                              if (crash == Crash::OfTheEndsThreadInTheWrites) std::raise(SIGSEGV);
                                              std::fprintf(stderr, "write finished\n");

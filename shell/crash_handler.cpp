@@ -9,7 +9,7 @@
 // close() for the memory map, poll() on the display's connection
 // (display_loss::lost), getpid() and the gettid system call, the end's
 // atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
-// message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
+// message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(), dup2(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
 // wait4 system call, nanosleep() and the end's last step, end_the_process
 // (safe_file::remove_temps_under_way() and _exit()). A
@@ -288,15 +288,65 @@ int wait_for_box_process(pid_t child) {
     return status;
 }
 
+// What the box's process says on standard error (a box it could not show,
+// a thread it could not start), which it says to the handler: the handler
+// says it, line by line, before the end's last words or not at all, as the
+// box's process may meet its trouble at any moment. Fixed storage.
+class BoxWords {
+public:
+    // The pipe's read end, not blocking; -1: none.
+    int fd = -1;
+
+    // Says the whole lines that came.
+    void take() {
+        if (fd < 0) return;
+        for (;;) {
+            if (len_ == sizeof buf_) say_all();
+            const ssize_t n = read(fd, buf_ + len_, sizeof buf_ - len_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            len_ += static_cast<size_t>(n);
+            size_t start = 0;
+            for (size_t i = 0; i < len_; i++) {
+                if (buf_[i] != '\n') continue;
+                didurarizod::error_handling::say_before_the_last_words({buf_ + start, i - start});
+                start = i + 1;
+            }
+            std::memmove(buf_, buf_ + start, len_ - start);
+            len_ -= start;
+        }
+    }
+    // Once the box's process ended: what it said, its last line too.
+    void take_the_rest() {
+        take();
+        say_all();
+    }
+
+private:
+    void say_all() {
+        if (len_ > 0) didurarizod::error_handling::say_before_the_last_words({buf_, len_});
+        len_ = 0;
+    }
+    char buf_[4096];
+    size_t len_ = 0;
+};
+BoxWords box_words;
+
 // The box's answer: its process's status once it ended, as above; false,
-// with the box still up, once the end's own thread is one that crashed and
-// the end's bound has come, as nothing else would end the process then.
+// with the box still up, once an end is under way whose own thread may
+// never end the process (it crashed, or waits on the crashed thread's
+// lock) and the end's bound has come. What the box's process says meanwhile
+// is said.
 bool box_answered(pid_t child, int& status) {
     constexpr timespec kLookEvery{0, 20'000'000};
     for (;;) {
         status = -1;
+        box_words.take();
         const long got = syscall(SYS_wait4, child, &status, WNOHANG, nullptr);
-        if (got == child || (got < 0 && errno != EINTR)) return true;
+        if (got == child || (got < 0 && errno != EINTR)) {
+            box_words.take_the_rest();
+            return true;
+        }
         if (didurarizod::error_handling::end_due_without_its_thread()) return false;
         nanosleep(&kLookEvery, nullptr);
     }
@@ -329,9 +379,14 @@ void show_crash_box(int sig, const siginfo_t* info) {
     said.str("[CRASH] ").str(text.c_str());
     end::say_before_the_last_words(said.view());
     end::note_crash_told(end::CrashTold::BoxSaid);
-    // The pipe the box's process says on that its box came up.
+    // The pipe the box's process says on that its box came up, and the one
+    // its standard error goes to (box_words).
     int up[2] = {-1, -1};
     if (pipe2(up, O_CLOEXEC) != 0) up[0] = up[1] = -1;
+    int words[2] = {-1, -1};
+    if (pipe2(words, O_CLOEXEC) != 0) words[0] = words[1] = -1;
+    if (words[0] >= 0) fcntl(words[0], F_SETFL, O_NONBLOCK);
+    box_words.fd = words[0];
     static Text<> up_argument;
     up_argument.dec(up[1]);
     static char program[] = "/proc/self/exe";
@@ -349,10 +404,13 @@ void show_crash_box(int sig, const siginfo_t* info) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (up[1] >= 0) fcntl(up[1], F_SETFD, 0);
+        // dup2 leaves the new descriptor open across the exec.
+        if (words[1] >= 0) dup2(words[1], 2);
         execve(program, argv, environ);
         _exit(127);
     }
     if (up[1] >= 0) close(up[1]);
+    if (words[1] >= 0) close(words[1]);
     if (child < 0) {
         end::note_crash_told(end::CrashTold::NoBox);
         return;
@@ -362,6 +420,7 @@ void show_crash_box(int sig, const siginfo_t* info) {
         end::note_crash_told(end::CrashTold::NoBox);
         kill(child, SIGKILL);
         wait_for_box_process(child);
+        box_words.take_the_rest();
         static Text<> late;
         late.str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.");
         end::say_before_the_last_words(late.view());
@@ -495,7 +554,8 @@ bool x_display_gone() {
 
 // The process started by show_crash_box: it shows the text and ends before
 // anything else of the program runs. Its arguments: the text, and the pipe
-// it says on that its box is up (-1: none).
+// it says on that its box is up (-1: none). Its standard error is a pipe
+// to the handler, which says what comes (box_words).
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
     if (argc != 4 || std::strcmp(argv[1], crash_box_argument) != 0) return;
     crash_box_process = getpid();

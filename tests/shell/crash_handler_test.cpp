@@ -527,6 +527,36 @@ TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
     EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
 }
 
+// A stop that comes while a crash is told (its report out, its box's words
+// yet to come): what the crash says on standard error, its box's words
+// among them, comes before the end's words, which end with "The program
+// ends.", and nothing after them, of the box's process (which cannot show
+// its box here) neither.
+TEST(CrashHandlerTest, ACrashsWordsComeBeforeTheEndsWords) {
+    namespace end = didurarizod::error_handling;
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        []() -> int {
+            without_display();
+            install_signal_handlers();
+            g_rdram = nullptr;
+            set_crash_steps_for_tests([](CrashStep at) {
+                if (at != CrashStep::Reported) return;
+                std::thread([] { end::stop("The test stops."); }).detach();
+                zadove::test::wait_until([] { return end::end_has_begun(); });
+            });
+            return crash_here();
+        },
+        20);
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const size_t crash_box = run.output.find("[CRASH] Tavik's Revar Zadove stopped after a crash (signal 11");
+    const size_t ends = run.output.find("The test stops.\n\nThe program ends.\n");
+    ASSERT_NE(crash_box, std::string::npos) << run.output;
+    ASSERT_NE(ends, std::string::npos) << run.output;
+    EXPECT_LT(crash_box, ends) << run.output;
+    EXPECT_TRUE(run.output.ends_with("The program ends.\n")) << run.output;
+}
+
 // The processes alive (not zombies) whose parent is `parent`, or of the
 // session `session` (0: any).
 std::vector<pid_t> processes(pid_t parent, pid_t session) {

@@ -1,13 +1,15 @@
 // Everything here may run inside a signal handler, possibly with the heap
 // or stdio locks held by the crashed thread, with text formatted into fixed
-// buffers. The handler calls: write() for the report, backtrace() (its
+// buffers. The handler calls: write() for the report, and the end's
+// say_before_the_last_words (writev() and atomics) for its lines after it,
+// which come before the end's last words or not at all, backtrace() (its
 // unwinder loaded at install_signal_handlers, not in a handler) and
 // backtrace_symbols_fd() (not after a fault inside backtrace(), which
 // sigsetjmp() and siglongjmp() leave), sigprocmask(), open(), read() and
 // close() for the memory map, poll() on the display's connection
 // (display_loss::lost), getpid() and the gettid system call, the end's
 // atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
-// message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(),
+// message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(), dup2(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
 // wait4 system call, nanosleep() and the end's last step, end_the_process
 // (safe_file::remove_temps_under_way() and _exit()). A
@@ -159,16 +161,18 @@ private:
 };
 
 // Text built in a fixed buffer, for the message box; cut at its end.
-class Text : public Formatter<Text> {
+template <size_t N = 512>
+class Text : public Formatter<Text<N>> {
 public:
     void put(char c) {
         if (len_ + 1 < sizeof(buf_)) buf_[len_++] = c;
         buf_[len_] = '\0';
     }
     char* c_str() { return buf_; }
+    std::string_view view() const { return {buf_, len_}; }
 
 private:
-    char buf_[512] = {};
+    char buf_[N] = {};
     size_t len_ = 0;
 };
 
@@ -284,15 +288,65 @@ int wait_for_box_process(pid_t child) {
     return status;
 }
 
+// What the box's process says on standard error (a box it could not show,
+// a thread it could not start), which it says to the handler: the handler
+// says it, line by line, before the end's last words or not at all, as the
+// box's process may meet its trouble at any moment. Fixed storage.
+class BoxWords {
+public:
+    // The pipe's read end, not blocking; -1: none.
+    int fd = -1;
+
+    // Says the whole lines that came.
+    void take() {
+        if (fd < 0) return;
+        for (;;) {
+            if (len_ == sizeof buf_) say_all();
+            const ssize_t n = read(fd, buf_ + len_, sizeof buf_ - len_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            len_ += static_cast<size_t>(n);
+            size_t start = 0;
+            for (size_t i = 0; i < len_; i++) {
+                if (buf_[i] != '\n') continue;
+                didurarizod::error_handling::say_before_the_last_words({buf_ + start, i - start});
+                start = i + 1;
+            }
+            std::memmove(buf_, buf_ + start, len_ - start);
+            len_ -= start;
+        }
+    }
+    // Once the box's process ended: what it said, its last line too.
+    void take_the_rest() {
+        take();
+        say_all();
+    }
+
+private:
+    void say_all() {
+        if (len_ > 0) didurarizod::error_handling::say_before_the_last_words({buf_, len_});
+        len_ = 0;
+    }
+    char buf_[4096];
+    size_t len_ = 0;
+};
+BoxWords box_words;
+
 // The box's answer: its process's status once it ended, as above; false,
-// with the box still up, once the end's own thread is one that crashed and
-// the end's bound has come, as nothing else would end the process then.
+// with the box still up, once an end is under way whose own thread may
+// never end the process (it crashed, or waits on the crashed thread's
+// lock) and the end's bound has come. What the box's process says meanwhile
+// is said.
 bool box_answered(pid_t child, int& status) {
     constexpr timespec kLookEvery{0, 20'000'000};
     for (;;) {
         status = -1;
+        box_words.take();
         const long got = syscall(SYS_wait4, child, &status, WNOHANG, nullptr);
-        if (got == child || (got < 0 && errno != EINTR)) return true;
+        if (got == child || (got < 0 && errno != EINTR)) {
+            box_words.take_the_rest();
+            return true;
+        }
         if (didurarizod::error_handling::end_due_without_its_thread()) return false;
         nanosleep(&kLookEvery, nullptr);
     }
@@ -307,7 +361,8 @@ bool box_answered(pid_t child, int& status) {
 // end on another thread, a signal): it is killed once the thread that waits
 // for it goes, and that thread goes only with the process.
 void show_crash_box(int sig, const siginfo_t* info) {
-    static Text text;
+    namespace end = didurarizod::error_handling;
+    static Text<> text;
     text.str(message_box::kTitle).str(" stopped after a crash (signal ").dec(sig);
     if (sent_by_a_process(info)) {
         if (info->si_pid != getpid()) text.str(", sent by process ").dec(info->si_pid);
@@ -317,14 +372,25 @@ void show_crash_box(int sig, const siginfo_t* info) {
     text.str(").");
     if (sig != SIGFPE) text.str(memory_limit_note);
     text.str("\n\nThe crash report went to standard error.");
-    // The pipe the box's process says on that its box came up.
+    // Its words on standard error are said here, not by the box's process,
+    // which may say them at any moment: before the end's last words, or not
+    // at all.
+    static Text<sizeof "[CRASH] " + 512> said;
+    said.str("[CRASH] ").str(text.c_str());
+    end::say_before_the_last_words(said.view());
+    end::note_crash_told(end::CrashTold::BoxSaid);
+    // The pipe the box's process says on that its box came up, and the one
+    // its standard error goes to (box_words).
     int up[2] = {-1, -1};
     if (pipe2(up, O_CLOEXEC) != 0) up[0] = up[1] = -1;
-    static Text up_argument;
+    int words[2] = {-1, -1};
+    if (pipe2(words, O_CLOEXEC) != 0) words[0] = words[1] = -1;
+    if (words[0] >= 0) fcntl(words[0], F_SETFL, O_NONBLOCK);
+    box_words.fd = words[0];
+    static Text<> up_argument;
     up_argument.dec(up[1]);
     static char program[] = "/proc/self/exe";
     char* argv[] = {program, crash_box_argument, text.c_str(), up_argument.c_str(), nullptr};
-    namespace end = didurarizod::error_handling;
     end::note_crash_told(end::CrashTold::BoxComing,
                          std::chrono::milliseconds(crash_box_bound_ms()) + std::chrono::seconds(1));
     const pid_t parent = getpid();
@@ -338,10 +404,13 @@ void show_crash_box(int sig, const siginfo_t* info) {
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (up[1] >= 0) fcntl(up[1], F_SETFD, 0);
+        // dup2 leaves the new descriptor open across the exec.
+        if (words[1] >= 0) dup2(words[1], 2);
         execve(program, argv, environ);
         _exit(127);
     }
     if (up[1] >= 0) close(up[1]);
+    if (words[1] >= 0) close(words[1]);
     if (child < 0) {
         end::note_crash_told(end::CrashTold::NoBox);
         return;
@@ -351,7 +420,10 @@ void show_crash_box(int sig, const siginfo_t* info) {
         end::note_crash_told(end::CrashTold::NoBox);
         kill(child, SIGKILL);
         wait_for_box_process(child);
-        Out().str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.\n");
+        box_words.take_the_rest();
+        static Text<> late;
+        late.str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.");
+        end::say_before_the_last_words(late.view());
         return;
     }
     // Or its process ended, or it could not say: an end now ends it with
@@ -482,7 +554,8 @@ bool x_display_gone() {
 
 // The process started by show_crash_box: it shows the text and ends before
 // anything else of the program runs. Its arguments: the text, and the pipe
-// it says on that its box is up (-1: none).
+// it says on that its box is up (-1: none). Its standard error is a pipe
+// to the handler, which says what comes (box_words).
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
     if (argc != 4 || std::strcmp(argv[1], crash_box_argument) != 0) return;
     crash_box_process = getpid();
@@ -492,7 +565,6 @@ __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** arg
     // A write to the lost display fails, and reaches Xlib's handler, rather
     // than ending SDL's fork at once, unsaid.
     signal(SIGPIPE, SIG_IGN);
-    std::fprintf(stderr, "[CRASH] %s\n", argv[2]);
     // Wrapped as every other box is: SDL sizes the box to its longest line.
     const std::string text = message_box::wrap(argv[2], message_box::kColumns);
     say_when_the_box_is_up(std::atoi(argv[3]));
@@ -579,8 +651,13 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // work under way then may fault yet): the crash fails the run, unsaid and
     // with no box, and its thread is parked while the end ends the process
     // as it would; the end's own thread, which would end it, ends it now.
+    // The report counts itself before it looks, as the end marks its last
+    // words before it waits for the reports under way: either this sees the
+    // mark, or the end's words wait for the report.
+    end::note_crash_told(end::CrashTold::Reporting);
     if (end::end_said_its_last_words()) {
         end::mark_crashed();
+        end::note_crash_told(end::CrashTold::Reported);
         if (end::this_thread_owns_the_end()) end_after_the_crash();
         end::wait_for_the_end();
     }
@@ -592,7 +669,6 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // a write it had begun may finish, and it begins no other. One box, for
     // the first crash, up until it is closed: a thread crashing after it
     // reports, and is parked.
-    end::note_crash_told(end::CrashTold::Reporting);
     const bool first = end::mark_crashed();
     if (first) end::note_crash_told(end::CrashTold::BoxComing, kBeforeTheBox);
     step(CrashStep::Begun);

@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -41,15 +40,10 @@ std::atomic<int> witness{-1};
 // driver met the loss on may close a moment before this one.
 constexpr int kHangUpWaitMs = 500;
 
-void say() {
-    // Not through stdio, in one write: another thread may hold stdio's lock,
-    // and a signal handler may say it.
-    char line[128];
-    const size_t n = std::min(std::strlen(kMessage), sizeof line - 1);
-    std::memcpy(line, kMessage, n);
-    line[n] = '\n';
-    (void)!write(2, line, n + 1);
-}
+// Not through stdio, in one write: another thread may hold stdio's lock,
+// and a signal handler may say it. Once the end has said that the program
+// ends, the loss is its box's answer, and nothing follows its words.
+void say() { didurarizod::error_handling::say_before_the_last_words(kMessage); }
 
 // Whether the server's end of the witness has closed, waiting up to
 // `wait_ms` for it. Safe in a signal handler.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "didurarizod/end.h"
 #include "launcher.h"
 
 namespace display {
@@ -69,7 +70,12 @@ void apply_display_settings(display::DisplayTarget* target, const TavikSettings&
         }
     }
     target->updateUserConfig(true);
-    std::fprintf(stderr, "[display] resolution=%s x%.2g ssaa=%d msaa=%u upscale2D=%s filter=%s crt=%.2f crop=%d\n",
-                 resNames[cfg.resolution], cfg.resolutionMultiplier, cfg.downsampleMultiplier, cfg.msaaSampleCount(),
-                 up2dNames[cfg.upscale2D], filterNames[cfg.filtering], settings.crt, settings.crop);
+    // Applied by a renderer's set-up under way as the end begins: said
+    // before the end's words or not at all.
+    char applied[256];
+    std::snprintf(applied, sizeof applied,
+                  "[display] resolution=%s x%.2g ssaa=%d msaa=%u upscale2D=%s filter=%s crt=%.2f crop=%d",
+                  resNames[cfg.resolution], cfg.resolutionMultiplier, cfg.downsampleMultiplier, cfg.msaaSampleCount(),
+                  up2dNames[cfg.upscale2D], filterNames[cfg.filtering], settings.crt, settings.crop);
+    didurarizod::error_handling::say_before_the_end(applied);
 }

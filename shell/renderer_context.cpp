@@ -301,8 +301,8 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
         if (requests_.repaint.exchange(false)) app->repeatLastPresent();
     };
     valid_ = true;
-    std::fprintf(stderr, "[Orva] Application initialized\n");
-    std::fflush(stderr);
+    // A set-up under way as the end begins says nothing after its words.
+    didurarizod::error_handling::say_before_the_end("[Orva] Application initialized");
 }
 
 OrvaRendererContext::~OrvaRendererContext() = default;
@@ -319,9 +319,12 @@ void OrvaRendererContext::send_dl(const OSTask* task) {
     const uint32_t text = task->ucode & 0x3FFFFFF;
     const uint32_t data = task->ucode_data & 0x3FFFFFF;
     if (text != last_ucode_ || data != last_ucode_data_) {
-        std::fprintf(stderr, "[Orva] ucode change at send_dl #%d: text 0x%08X data 0x%08X (was 0x%08X/0x%08X)\n",
-                     int(dl_count_), text, data, last_ucode_, last_ucode_data_);
-        std::fflush(stderr);
+        // A frame drawn under the end's box says nothing after its words.
+        char change[128];
+        std::snprintf(change, sizeof change,
+                      "[Orva] ucode change at send_dl #%d: text 0x%08X data 0x%08X (was 0x%08X/0x%08X)", int(dl_count_),
+                      text, data, last_ucode_, last_ucode_data_);
+        didurarizod::error_handling::say_before_the_end(change);
         last_ucode_ = text;
         last_ucode_data_ = data;
     }

@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <new>
 #include <span>
 #include <string_view>
@@ -39,7 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void end_with(int status, std::string_view stopped, void (*replace)()) noexcept;
 bool claim();
-void say_before_the_last_words(std::string_view text) noexcept;
 [[noreturn]] void come_after(int status, std::string_view stopped, void (*replace)()) noexcept;
 void write() noexcept;
 void tell(int status) noexcept;
@@ -66,9 +64,16 @@ struct Found {
     FixedWords own_words;
     // The names the writers gave for the notice, and its words.
     FixedWords names, finishing;
-    // The slow disk's notice while the writes are waited for: it goes with
-    // them.
+    // The name each writer gave the first time it was asked, in
+    // `names_asked`: what the end says of it after a crash, when a writer's
+    // string may wait on the heap's lock the crashed thread holds.
+    FixedWords names_asked;
+    std::string_view name_asked[kMaxEndWriters];
+    // The slow disk's notice while the writes are waited for, in
+    // `notice_room`: it goes with them, unless a crash came meanwhile (its
+    // state is on the heap).
     SlowWriteNotice* notice = nullptr;
+    alignas(SlowWriteNotice) unsigned char notice_room[sizeof(SlowWriteNotice)];
     // A call into a writer, or the end's own notice, met a lack of memory:
     // the box says its words may be fewer than what it had to tell, in
     // `memory_lacked`.
@@ -105,41 +110,43 @@ void end_with(int status, std::string_view stopped, void (*replace)()) noexcept 
 // 1. Claim.
 namespace {
 
-// The end's telling and a later stop's words, one after the other: once the
-// end has said that the program ends, nothing more is said. Never
-// destroyed: a thread parked in the end may come here as the process ends.
-struct Said {
-    std::mutex mutex;
-    // The end has said its last words.
-    bool last_words = false;
-};
-constinit Said said;
-
-// A later stop's words, on standard error, unless the end told already.
-void say_before_the_last_words(std::string_view text) noexcept {
-    std::lock_guard lock(said.mutex);
-    if (!said.last_words) say(text);
+// The end's telling and the lines of others, one after the other: once the
+// end has said that the program ends, nothing more is said. No lock: a
+// signal's handler says its lines through it too, and the thread that holds
+// a lock may be one that crashed. A line counts itself before it looks at
+// the mark, and the end marks before it counts the lines under way, so
+// either the line sees the mark or the end waits for the line.
+// `said_now`: whether the line may still be said, asked once counted.
+template <typename SaidNow>
+bool say_unless_told(std::string_view text, SaidNow said_now) noexcept {
+    end_state.saying.fetch_add(1);
+    const bool saying = !end_state.last_words.load() && said_now();
+    if (saying) say(text);
+    end_state.saying.fetch_sub(1);
+    return saying;
 }
 
 }  // namespace
 
+bool say_before_the_last_words(std::string_view text) noexcept {
+    return say_unless_told(text, [] { return true; });
+}
+
 bool say_before_the_end(std::string_view text) noexcept {
-    std::lock_guard lock(said.mutex);
-    if (said.last_words || end_asked()) return false;
-    say(text);
-    return true;
+    return say_unless_told(text, [] { return !end_asked(); });
 }
 
 namespace {
 
 // The calling thread becomes the end's owner; false when another (or this
 // one) is already. Its words of a lack of memory are made now, where
-// memory can still be had.
+// memory can still be had: not after a crash, whose thread may hold the
+// heap's lock.
 bool claim() {
     pid_t nobody = 0;
     if (!end_state.owner.compare_exchange_strong(nobody, this_thread_id())) return false;
     note_came_to_the_end();
-    note_lack_of_memory_words();
+    if (!end_state.crashed.load()) note_lack_of_memory_words();
     return true;
 }
 
@@ -187,18 +194,31 @@ namespace {
 constexpr auto kTick = std::chrono::milliseconds(100);
 
 // Every call into a writer is guarded: one that throws holds no other up.
-// What the writer `i` names as its files, added to the notice's names; a
-// name it had no memory for is the end's own words of it.
-std::string_view name_of(size_t i) noexcept {
+// What the writer `i` names as its files, added to `into`; a name it had no
+// memory for is the end's own words of it.
+std::string_view name_of(size_t i, FixedWords& into) noexcept {
     try {
         const std::string name = found.writers[i].writing();
-        const size_t at = found.names.view().size();
-        found.names += name;
-        return found.names.view().substr(at);
+        const size_t at = into.view().size();
+        into += name;
+        return into.view().substr(at);
     } catch (...) {
         found.short_of_memory = true;
         return kUnnamedFile;
     }
+}
+
+// The writer `i`'s name, added to the notice's names; after a crash, the one
+// it gave before, where it was asked before.
+std::string_view name_of(size_t i) noexcept {
+    if (end_state.crashed.load() && !found.name_asked[i].empty()) return found.name_asked[i];
+    const std::string_view name = name_of(i, found.names);
+    if (found.name_asked[i].empty() && name != kUnnamedFile) {
+        const size_t at = found.names_asked.view().size();
+        found.names_asked += name;
+        found.name_asked[i] = found.names_asked.view().substr(at);
+    }
+    return name;
 }
 
 bool writes_several(size_t i) noexcept {
@@ -282,7 +302,7 @@ void say_finishing(Clock::duration left) noexcept {
     // program again once the files are written: the words say so.
     const bool restarts = found.replace != nullptr || end_state.handed_replace.load() != nullptr;
     finishing_words(found.finishing, std::span(names, named), several, left, restarts);
-    if (found.notice != nullptr) {
+    if (found.notice != nullptr && !end_state.crashed.load()) {
         try {
             found.notice->say_now(std::string(found.finishing.view()));
             return;
@@ -355,12 +375,12 @@ void write() noexcept {
     const Clock::time_point notice_due = started + end_write_notice();
     // Its box says the program ends once the files are written: it goes
     // with their last write.
-    std::optional<SlowWriteNotice> notice;
-    try {
-        notice.emplace();
-        found.notice = &*notice;
-    } catch (...) {
-        found.short_of_memory = true;
+    if (!end_state.crashed.load()) {
+        try {
+            found.notice = new (found.notice_room) SlowWriteNotice();
+        } catch (...) {
+            found.short_of_memory = true;
+        }
     }
     // A write that waits for another program's file gives up in time to
     // say so within the bound.
@@ -395,7 +415,9 @@ void write() noexcept {
         }
     }
     give_up(given_up);
-    found.notice = nullptr;
+    if (SlowWriteNotice* const notice = std::exchange(found.notice, nullptr); !end_state.crashed.load()) {
+        if (notice != nullptr) notice->~SlowWriteNotice();
+    }
     bool lost = false;
     for (size_t i = 0; i < found.count; i++) lost = lost || found.reports[i]->written != Written::Done;
     if (lost) mark_run_failed();
@@ -466,11 +488,16 @@ void put_together_the_box() noexcept {
 // crash (the crash's box is up, from a process of its own), nor once the
 // display is lost.
 void tell(int status) noexcept {
-    {
-        std::lock_guard lock(said.mutex);
-        said.last_words = true;
-        put_together_the_box();
-        if (!found.box.empty()) say(found.box.view());
+    // What a crash says on standard error comes before the end's words.
+    wait_for_the_crash_words();
+    end_state.last_words.store(true);
+    wait_for_the_lines_under_way();
+    put_together_the_box();
+    if (!found.box.empty()) {
+        // What standard output holds was said before: it goes out first. Not
+        // after a crash, whose thread may hold its lock for good.
+        if (!end_state.crashed.load()) std::fflush(stdout);
+        say(found.box.view());
     }
     end_state.asked_status.store(status);
     end_state.phase.store(EndPhase::Telling);
@@ -539,11 +566,15 @@ void conclude(void (*replace)()) {
 }
 
 // The end's own exit: a crash is told first, within its bounds, and what
-// stdio holds goes out, as the process's last step skips it.
+// stdio holds goes out, as the process's last step skips it; not after the
+// end's words, which are the last, nor after a crash, whose thread may hold
+// stdio's lock for good.
 void exit_with(int status) {
     wait_for_the_crash_to_be_told();
-    std::fflush(stdout);
-    std::fflush(stderr);
+    if (!end_state.crashed.load() && found.box.empty()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
     end_the_process(exit_status(status));
 }
 

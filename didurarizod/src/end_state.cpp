@@ -124,14 +124,50 @@ void note_crash_told(CrashTold step, std::chrono::milliseconds bound) {
             end_state.crash_box_up_ms.store(now_ms());
             end_state.crash_box.store(step);
             break;
+        case CrashTold::BoxSaid:
+            end_state.crash_box_said.store(true);
+            break;
     }
 }
 
-bool end_said_its_last_words() { return end_state.phase.load() >= EndPhase::Telling; }
+bool end_said_its_last_words() { return end_state.last_words.load() || end_state.phase.load() >= EndPhase::Telling; }
 
 bool end_asked() {
     return end_state.phase.load() != EndPhase::Running || end_state.asked_after_a_crash.load() ||
            end_state.display_lost.load();
+}
+
+namespace {
+
+// The crash reports being written are out; false once their bound passed
+// (a report stuck on a crashed thread's lock: no box follows it).
+bool wait_for_the_reports() {
+    while (end_state.crash_reports.load() > 0) {
+        if (now_ms() >= end_state.crash_report_due_ms.load()) return false;
+        pause_a_moment();
+    }
+    return true;
+}
+
+// The lines begun before the end's last words are given this long: each is
+// one write(2), which only a terminal held (^S) or a pipe nobody reads holds.
+constexpr long long kLinesUnderWayBoundMs = 1000;
+
+}  // namespace
+
+void wait_for_the_crash_words() {
+    if (!end_state.crashed.load() || !wait_for_the_reports() || crashed_on(this_thread_id())) return;
+    while (end_state.crash_box.load() == CrashTold::BoxComing && !end_state.crash_box_said.load() &&
+           !end_state.display_lost.load()) {
+        if (now_ms() >= end_state.crash_box_due_ms.load()) return;
+        pause_a_moment();
+    }
+}
+
+void wait_for_the_lines_under_way() {
+    wait_for_the_reports();
+    const long long given_up = now_ms() + kLinesUnderWayBoundMs;
+    while (end_state.saying.load() > 0 && now_ms() < given_up) pause_a_moment();
 }
 
 void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited), int signal) {
@@ -140,11 +176,7 @@ void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited
     };
     if (!end_state.crashed.load()) return report_out(false);
     const bool up_before = end_state.crash_box.load() == CrashTold::BoxUp;
-    while (end_state.crash_reports.load() > 0) {
-        // A report stuck (a crashed thread's lock met): no box follows it.
-        if (now_ms() >= end_state.crash_report_due_ms.load()) return report_out(false);
-        pause_a_moment();
-    }
+    if (!wait_for_the_reports()) return report_out(false);
     const bool awaited = !up_before && !crashed_on(this_thread_id()) && !end_state.display_lost.load() &&
                          end_state.crash_box.load() != CrashTold::NoBox;
     report_out(awaited);
@@ -159,7 +191,10 @@ void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited
 }
 
 bool end_due_without_its_thread() {
-    if (!crashed_on(end_state.owner.load())) return false;
+    // The end's own thread may be the one that crashed, or be held by a lock
+    // the crashed thread holds (the heap's, a mutex of the writer's): the
+    // end's bound holds whichever thread crashed.
+    if (end_state.owner.load() == 0) return false;
     const long long now = now_ms();
     const long long writes_due = end_state.writes_due_ms.load();
     if (end_state.phase.load() == EndPhase::Writing && writes_due != 0 && now < writes_due) return false;

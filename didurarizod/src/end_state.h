@@ -81,6 +81,15 @@ struct EndState {
     // bound of an end whose own thread crashed (end_due_without_its_thread).
     std::atomic<long long> crash_box_up_ms{0}, writes_due_ms{0};
     std::atomic<CrashTold> crash_box{CrashTold::NoBox};
+    // The first crash's box's words are on standard error, or will never be
+    // (CrashTold::BoxSaid).
+    std::atomic<bool> crash_box_said{false};
+    // The end has said, or is about to say, its last words: nothing is said
+    // after them. The lines being said by those who looked before (a stop,
+    // a step under way, the display's loss, the crash's box) are counted, so
+    // that the end says its words once they are out.
+    std::atomic<bool> last_words{false};
+    std::atomic<int> saying{0};
     // An end's signal came after a crash, which its handler ends.
     std::atomic<bool> asked_after_a_crash{false};
     // What replaces the program, handed over by an end that answered it.
@@ -115,6 +124,18 @@ long long now_ms();
 // the reports are out (or their bound passed), before the wait for the box,
 // with whether that wait follows. Safe in a signal handler.
 void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited) = nullptr, int signal = 0);
+
+// After a crash, before the end's last words: waits for the crash reports
+// being written (within their bound), then, unless the calling thread
+// crashed or the display is lost, for the first crash's box's words on
+// their way (within the box's bound), so that whatever the crash says on
+// standard error comes before the end's words. Returns at once without a
+// crash. Safe in a signal handler.
+void wait_for_the_crash_words();
+// Once the last words are marked: waits a short bound for the reports and
+// the lines begun before the mark (a thread stuck in a write to a terminal
+// held is not waited for past it). Safe in a signal handler.
+void wait_for_the_lines_under_way();
 
 // How long the end's box, or the crash's, stays up unanswered after an end
 // nobody may be there to answer (end.cpp).

@@ -3,6 +3,7 @@
 // writers), each wording once, for every writer.
 #include "end_words_internal.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
@@ -31,9 +32,31 @@
 
 namespace didurarizod::error_handling {
 
+// Not through stdio: a thread that crashed inside an fprintf holds its lock
+// on standard error for good, and a signal's handler says lines here too.
+// The line and its end in one call, so that another's line does not come
+// between them.
 void say(std::string_view text) noexcept {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    std::fflush(stderr);
+    char end_of_line = '\n';
+    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&end_of_line, 1}};
+    iovec* part = parts;
+    int left = 2;
+    while (left > 0) {
+        const ssize_t written = writev(2, part, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        // What a short write left.
+        size_t done = static_cast<size_t>(written);
+        while (left > 0 && done >= part->iov_len) {
+            done -= part->iov_len;
+            part++;
+            left--;
+        }
+        if (left > 0) {
+            part->iov_base = static_cast<char*>(part->iov_base) + done;
+            part->iov_len -= done;
+        }
+    }
 }
 
 FixedWords& FixedWords::operator+=(std::string_view part) noexcept {
@@ -282,7 +305,7 @@ void tell_write_trouble(const std::string& notice) {
     if (box == nullptr) return notify(notice.c_str());
     if (!trouble_box_due(*box, notice)) {
         // Its box is up, or told this already: standard error alone.
-        say(notice);
+        say_before_the_end(notice);
         return;
     }
     notify(notice.c_str(), trouble_box_closed[static_cast<size_t>(box - trouble_boxes)]);
@@ -397,8 +420,12 @@ void say_signal_after_a_crash(int signal, bool box_awaited) {
 }
 
 namespace {
+// Unless the end said its last words: the box was one of the run's.
 void say_box_not_shown(const char* why) {
-    std::fprintf(stderr, "[ZADOVE] the message box could not be shown: %s\n", why);
+    FixedWords words;
+    words += "[ZADOVE] the message box could not be shown: ";
+    words += why;
+    say_before_the_last_words(words.view());
 }
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -113,8 +112,10 @@ void show_without_waiting(const char* text) {
     }
 }
 
-void message_box(const char* msg) {
-    std::fprintf(stderr, "%s\n", msg);
+namespace {
+
+// The box of `msg`, which is on standard error already, waited for.
+void wait_for_the_box(const char* msg) {
     if (error_callbacks.message_box == nullptr) return;
     // A box that cannot be shown (no memory or thread left for it) takes
     // nothing down with it: the text is on standard error.
@@ -125,15 +126,25 @@ void message_box(const char* msg) {
     }
 }
 
+}  // namespace
+
+void message_box(const char* msg) {
+    // Once the end has said its last words they are the last: the box would
+    // tell of a run that is over.
+    if (say_before_the_last_words(msg)) wait_for_the_box(msg);
+}
+
 void notify(const char* msg, void (*closed)()) {
     const auto gone = [closed] {
         if (closed != nullptr) closed();
     };
+    // The game goes on after such a box: once an end is under way it does
+    // not, and what failed is the end's to tell, or over.
+    if (!say_before_the_end(msg)) return gone();
     if (error_callbacks.show_box == nullptr) {
-        message_box(msg);
+        wait_for_the_box(msg);
         return gone();
     }
-    std::fprintf(stderr, "%s\n", msg);
     try {
         error_callbacks.show_box(msg, closed);
     } catch (const std::bad_alloc& error) {

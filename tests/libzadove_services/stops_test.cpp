@@ -712,6 +712,77 @@ TEST(End, AFailedWriteIsTheEndsToTellOnceItAsksItsWriters) {
     }
 }
 
+// A thread that crashed holding standard error's stdio lock (a crash inside
+// an fprintf) holds nothing of the end's: a stop's words are said, the last
+// line, and a close with nothing to tell ends; both with status 1.
+TEST(End, AThreadThatCrashedHoldingStandardErrorsLockHoldsNoEnd) {
+    const struct {
+        const char* name;
+        const char* stopped;
+    } cases[] = {{"a stop", "The test stops."}, {"a close", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static const char* stopped;
+        stopped = c.stopped;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            []() -> int {
+                std::atomic<bool> held{false};
+                std::thread([&] {
+                    flockfile(stderr);
+                    end::mark_crashed();
+                    held = true;
+                    for (;;) pause();
+                }).detach();
+                zadove::test::wait_until([&] { return held.load(); });
+                end::end(0, stopped);
+            },
+            20);
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        if (*c.stopped != '\0') {
+            EXPECT_TRUE(run.output.ends_with(std::string(c.stopped) + kEnds + "\n")) << run.output;
+        } else {
+            EXPECT_EQ(run.output.find("The program ends."), std::string::npos) << run.output;
+        }
+    }
+}
+
+// A writer's trouble told once an end is under way (a write after a crash,
+// which the end does not tell, failing as the end removes what it made)
+// gets neither a line nor a box: the game it would say goes on does not.
+// The end's words are the last.
+TEST(End, AWritersTroubleOnceTheEndIsUnderWayIsNotTold) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+        end::callbacks_t callbacks{};
+        callbacks.show_box = [](const char* text, void (*)()) { std::fprintf(stderr, "shown: %s\n", text); };
+        end::set_callbacks(callbacks);
+        // The crashed thread's report is out once the writer has told.
+        static std::atomic<bool> told{false};
+        std::atomic<bool> crashed{false};
+        std::thread([&] {
+            end::note_crash_told(end::CrashTold::Reporting);
+            end::mark_crashed();
+            crashed = true;
+            zadove::test::wait_until([] { return told.load(); });
+            end::note_crash_told(end::CrashTold::Reported);
+            for (;;) pause();
+        }).detach();
+        zadove::test::wait_until([&] { return crashed.load(); });
+        std::thread([] {
+            zadove::test::wait_until([] { return end::end_has_begun(); });
+            end::tell_write_trouble(
+                true, end::write_failure_text({.file = "the test's file", .reason = "Operation canceled"}));
+            told = true;
+        }).detach();
+        end::stop("The test stops.");
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_EQ(run.output.find("The game goes on"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("the test's file"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.output.ends_with(std::string("The test stops.") + kEnds + "\n")) << run.output;
+}
+
 // The shell's box shown without waiting, which never closes on its own:
 // said on standard error as "box: <text>". A slow disk's write finishes once
 // such a box is up.

@@ -527,6 +527,36 @@ TEST(CrashHandlerTest, ACrashDuringTheEndIsToldAndEndsWith1) {
     EXPECT_NE(run.output.find("stopped after a crash (signal 11"), std::string::npos) << run.output;
 }
 
+// A stop that comes while a crash is told (its report out, its box's words
+// yet to come): what the crash says on standard error, its box's words
+// among them, comes before the end's words, which end with "The program
+// ends.", and nothing after them, of the box's process (which cannot show
+// its box here) neither.
+TEST(CrashHandlerTest, ACrashsWordsComeBeforeTheEndsWords) {
+    namespace end = didurarizod::error_handling;
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        []() -> int {
+            without_display();
+            install_signal_handlers();
+            g_rdram = nullptr;
+            set_crash_steps_for_tests([](CrashStep at) {
+                if (at != CrashStep::Reported) return;
+                std::thread([] { end::stop("The test stops."); }).detach();
+                zadove::test::wait_until([] { return end::end_has_begun(); });
+            });
+            return crash_here();
+        },
+        20);
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const size_t crash_box = run.output.find("[CRASH] Tavik's Revar Zadove stopped after a crash (signal 11");
+    const size_t ends = run.output.find("The test stops.\n\nThe program ends.\n");
+    ASSERT_NE(crash_box, std::string::npos) << run.output;
+    ASSERT_NE(ends, std::string::npos) << run.output;
+    EXPECT_LT(crash_box, ends) << run.output;
+    EXPECT_TRUE(run.output.ends_with("The program ends.\n")) << run.output;
+}
+
 // The processes alive (not zombies) whose parent is `parent`, or of the
 // session `session` (0: any).
 std::vector<pid_t> processes(pid_t parent, pid_t session) {
@@ -596,16 +626,20 @@ void expect_the_session_gone(const std::string& said) {
 // signal's end, the main thread that runs a close's), as it writes, nobody
 // answers the crash's box, and nothing else would end the process: it ends
 // once the writes the end began had their bound and the box was up a while.
+// So it does where another thread crashed and the end's own is held for
+// good in the writes (a lock the crashed thread holds, a writer's or the
+// heap's).
 TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
     namespace end = didurarizod::error_handling;
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs a display for the crash's box";
-    enum class Crash { InTheWrites, OfTheEndsThreadInTheWrites, BeforeAClose };
+    enum class Crash { InTheWrites, InTheWritesTheEndHeld, OfTheEndsThreadInTheWrites, BeforeAClose };
     struct Case {
         const char* name;
         Crash crash;
         bool finished;  // the write begun is finished
     } const cases[] = {{"while the end writes", Crash::InTheWrites, true},
+                       {"while the end writes, its thread held for good", Crash::InTheWritesTheEndHeld, false},
                        {"of the end's own thread while it writes", Crash::OfTheEndsThreadInTheWrites, false},
                        {"before a close", Crash::BeforeAClose, false}};
     for (const Case& c : cases) {
@@ -625,7 +659,12 @@ TEST(CrashHandlerTest, ACrashFailsTheRunAndItsBoxEndsWithTheProgram) {
                 end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
                                      .finish =
                                          [](std::chrono::steady_clock::time_point) {
-                                             if (crash == Crash::InTheWrites) crash_and_wait_for_its_box();
+                                             if (crash == Crash::InTheWrites || crash == Crash::InTheWritesTheEndHeld) {
+                                                 crash_and_wait_for_its_box();
+                                             }
+                                             if (crash == Crash::InTheWritesTheEndHeld) {
+                                                 for (;;) pause();
+                                             }
                                              // On the end's own thread.
                                              if (crash == Crash::OfTheEndsThreadInTheWrites) std::raise(SIGSEGV);
                                              std::fprintf(stderr, "write finished\n");

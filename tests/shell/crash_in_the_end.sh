@@ -111,6 +111,9 @@ wait_session_gone
 echo "no process of the program was left"
 kill "$xvfb" 2>/dev/null
 cat "$log"
+# Nothing is said after the end's words but a signal's answer.
+answers='^\[ZADOVE\] Signal [0-9]* \(while the program ends\|after the crash\)'
+echo "the last line: $(grep -v "$answers" "$log" | tail -n 1)"
 echo "the crash was reported $(reports) time(s)"
 said() { echo "$1 was said $(grep -c "$2" "$log") time(s)"; }
 if [ "$when" = lost ]; then

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The display going away while the program shows a message box (the game
-# reaches code it has no function for): the program says so and ends with
-# status 1 within a moment, and so does the box's own process. The display
+# reaches code it has no function for): the program ends with status 1
+# within a moment, and so does the box's own process; the box's words, that
+# the program ends, are the last it says. The display
 # is an X server of this test's own, killed under the program once the box
 # is on it. $1: the program, $2: x_windows, $3: a folder for this run, $4
 # (optional): a signal the program meets with the display gone, before any
@@ -14,6 +15,7 @@ program=$1 windows=$2 dir=$3 signal=$4 thread=$5
 . "$(dirname "$0")/own_display.sh"
 command -v Xvfb > /dev/null || { echo "needs Xvfb for a display of its own"; exit 77; }
 rm -rf "$dir" && mkdir -p "$dir/data" || exit 1
+# Standard error; the program's output is apart.
 log="$dir/program.log"
 # A synthetic image with the game's name: accepted when no hash is built in.
 image="$dir/data/taviks_revar.z64"
@@ -29,7 +31,7 @@ start_own_display
 says_it_ends() { grep -q "^The program ends\.$" "$log"; }
 says_it_ends_or_ended() { says_it_ends || ended; }
 box() {
-    TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program" > "$log" 2>&1 &
+    TAVIK_DATA_DIR="$dir/data" SDL_AUDIODRIVER=dummy "$program" > "$dir/output.log" 2> "$log" &
     pid=$!
     wait_for -e "the box never came" says_it_ends_or_ended
     says_it_ends || { wait "$pid"; return 2; }
@@ -81,4 +83,6 @@ for child in $children; do
     wait_for -e -q "" gone "$child" || { kill -9 "$child"; cat "$log"; echo "the box's process $child was left"; exit 1; }
 done
 cat "$log"
+# Nothing follows the end's words.
+echo "the last line: $(tail -n 1 "$log")"
 echo "exit=$status"

@@ -13,8 +13,9 @@
 # program's first thread on, before any box could be shown (the boxes' own
 # thread with 1, the end's signal thread with 2, the ROM's read-ahead with
 # 3; $7, a setting such as TAVIK_WATCH_ADDRS, may start another first). The
-# stop names the thread and the limit; with no display standard error says
-# that its box could not be shown, and why; on a display the box is on the
+# stop names the thread and the limit; with no display its words on
+# standard error are the last, and nothing follows them of the box that
+# could not be shown; on a display the box is on the
 # screen, shown on the thread that stopped, as no other can be had for it,
 # and its close ends the program; with "term" ($8), a SIGTERM under it
 # does, with status 1 and the signal said, the signal thread's refusal

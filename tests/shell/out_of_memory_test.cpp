@@ -143,6 +143,9 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
         // What is said of it, with the lack of memory's words after it.
         std::string said;
         int status;
+        // It comes after the end's words: nothing of it is said, and the
+        // end's words are the last.
+        bool after_the_end = false;
     } cases[] = {
         {"the settings' writer", "Settings Save",
          [](const fs::path& file) {
@@ -180,7 +183,7 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
              install_boxes();
              end::stop("The test stops.");
          },
-         "", "[ZADOVE] the message box could not be shown: ", 1},
+         "", "[ZADOVE] the message box could not be shown: ", 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,9 +208,14 @@ TEST(ThreadsOutOfMemory, AThreadWithoutMemoryIsToldInTheLimitsWordsAndTheEndWait
         // again, with memory back, and has nothing to tell of it.
         const std::string said =
             c.said + (file.empty() ? "" : file.string() + " (") + memory(file.empty() ? "\n" : ")");
-        EXPECT_EQ(count_of(run.output, said), 1u) << run.output;
+        if (c.after_the_end) {
+            EXPECT_EQ(count_of(run.output, c.said), 0u) << run.output;
+            EXPECT_TRUE(run.output.ends_with("The test stops.\n\nThe program ends.\n")) << run.output;
+        } else {
+            EXPECT_EQ(count_of(run.output, said), 1u) << run.output;
+            EXPECT_TRUE(file.empty() || fs::exists(file)) << "written again by the end";
+        }
         EXPECT_EQ(count_of(run.output, "could not write"), 0u) << run.output;
-        EXPECT_TRUE(file.empty() || fs::exists(file)) << "written again by the end";
         EXPECT_EQ(run.output.find("nothing handled"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("the disk"), std::string::npos) << run.output;

@@ -104,8 +104,10 @@ if [ "$answer" = sigterm ]; then
 else
     wait_program_end "the box's answer did not end the program"
 fi
-[ "$answer" != display ] || grep -q "The connection to the display was lost" "$log" ||
-    give_up "the display's loss was not said"
+# The loss under the end's box is its answer: nothing of it follows the
+# end's words.
+[ "$answer" != display ] || ! sed -n '/^The program ends\.$/,$p' "$log" | grep -q "display was lost" ||
+    give_up "the display's loss was said after the end's words"
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"

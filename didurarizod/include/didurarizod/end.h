@@ -34,20 +34,25 @@ bool crash_marked();
 bool refused_after_a_crash(std::string_view what) noexcept;
 // What the crash handler has told of a crash so far: its report begun (before
 // mark_crashed, within a bound) and out; the first crash's box on its way (up
-// by `bound`, or given up), up, or none (no display, it could not be shown).
-// Safe in a signal handler. What an end then waits for: see docs/ending.md,
-// A crash: An end after a crash.
-enum class CrashTold { Reporting, Reported, BoxComing, BoxUp, NoBox };
+// by `bound`, or given up), up, or none (no display, it could not be shown);
+// and the box's words on standard error, or never to be (BoxSaid). Safe in a
+// signal handler. What an end then waits for: see docs/ending.md, A crash: An
+// end after a crash.
+enum class CrashTold { Reporting, Reported, BoxComing, BoxUp, NoBox, BoxSaid };
 void note_crash_told(CrashTold step, std::chrono::milliseconds bound = {});
 // For the crash handler's wait on the crash's box: whether the process is to
-// end now because the end's own thread is one that crashed, and nothing else
-// would end it: the writes the end began had their bound, and the box has
-// been up end_box_after_a_signal() (docs/ending.md, A crash: Its bounds).
-// Safe in a signal handler.
+// end now because an end is under way whose own thread may never end it (it
+// crashed, or waits on a lock the crashed thread holds): the writes the end
+// began had their bound, and the box has been up end_box_after_a_signal()
+// (docs/ending.md, A crash: Its bounds). Safe in a signal handler.
 bool end_due_without_its_thread();
 // Whether the end has said its last words (it tells, or concludes): nothing
 // is said or shown from then on. Safe in a signal handler.
 bool end_said_its_last_words();
+// Says `text` on standard error unless the end has said its last words:
+// one write(2), with no lock of stdio's or the heap's. Whether it was said.
+// Safe in a signal handler.
+bool say_before_the_last_words(std::string_view text) noexcept;
 // Whether an end was asked for: the end is under way, an end's signal came
 // after a crash (its handler ends the process once the crash is told), or
 // the display is lost (its loss ends the program, from the moment it is

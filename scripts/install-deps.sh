@@ -33,6 +33,7 @@ fi
 
 # libxcb1-dev: the boxes' parent is set through a connection of its own.
 # libxres-dev: the box tests find their box by the process that made it.
+# x11-utils: the display tests look at their server's root window (xprop).
 # xfonts-base: SDL's message boxes draw with the X server's fonts, which a
 # bare virtual display lacks (the tests show boxes there).
 # fuse3, libfuse3-dev, bindfs: the tests' mounts of a data folder (bindfs's
@@ -44,7 +45,7 @@ packages=(
     libvulkan-volk-dev spirv-headers libvulkan-dev vulkan-validationlayers
     glslang-tools glslang-dev spirv-tools libzip-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth xfonts-base stress fuse3 libfuse3-dev bindfs
+    xvfb xauth x11-utils xfonts-base stress fuse3 libfuse3-dev bindfs
     clang clang-format-14 libclang-rt-14-dev libasan8 libubsan1
     gcc-mips-linux-gnu binutils-mips-linux-gnu libxbyak-dev
 )

@@ -27,7 +27,7 @@ export NO_AT_BRIDGE=1
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-(cd "$asan_build" && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j "$(nproc)" "$@")
+(cd "$asan_build" && bash "$root/scripts/own-display.sh" ctest --output-on-failure -j "$(nproc)" "$@")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DZADOVE_FUZZ=ON \
     -DZADOVE_FUZZ_SECONDS="$fuzz_seconds" -DZADOVE_FUZZ_INPUT_SECONDS="$fuzz_seconds" \

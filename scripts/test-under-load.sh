@@ -30,7 +30,7 @@ cd "$ZADOVE_BUILD"
 passed=0
 for run in $(seq "$runs"); do
     log="$logs/run-$run.log"
-    if xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j 8 "$@" >"$log" 2>&1; then
+    if bash "$root/scripts/own-display.sh" ctest --output-on-failure -j 8 "$@" >"$log" 2>&1; then
         passed=$((passed + 1))
         rm -f "$log"
         echo "run $run: passed"

@@ -214,15 +214,25 @@ sys.exit(ctypes.CDLL(None).syscall(234, pid, tid, signal.Signals["SIG" + name]) 
 }
 
 # Starts the server (1280x720) and points DISPLAY at it; `xvfb` is its id.
-# Status 77 (skipped) when none starts.
+# Status 77 (skipped) when none starts. The server takes a number no other
+# has, as it binds it (-displayfd), and never resets: a server resets once
+# its last client has gone, as each x_windows look and each start of the
+# program leaves it, and drops a client that comes meanwhile, which then
+# finds no display.
 start_own_display() {
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3> "$dir/display" 2> "$dir/xvfb.log" &
     xvfb=$!
     display_named_or_gone() { [ -s "$dir/display" ] || ! kill -0 "$xvfb" 2> /dev/null; }
     wait_for -e -q "no display" display_named_or_gone
     [ -s "$dir/display" ] || { cat "$dir/xvfb.log"; echo "no display"; kill "$xvfb" 2> /dev/null; exit 77; }
     DISPLAY=:$(cat "$dir/display")
     export DISPLAY
+}
+
+# How many clients the test's own server holds: each is a connected socket
+# under the display's name, the server's end of it.
+display_clients() {
+    awk -v name="@/tmp/.X11-unix/X${DISPLAY#:}" '$6 == "03" && $8 == name { n++ } END { print n + 0 }' /proc/net/unix
 }
 
 # Ends the test's own X server at once, as a display that goes does (the

@@ -1,5 +1,5 @@
-// An X server of a test's own, on a display number it finds free, and a
-// program the test starts on it.
+// An X server of a test's own, on a display number no other server has, and
+// a program the test starts on it.
 #pragma once
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,12 +41,16 @@ public:
                 ::dup2(out, 1);
                 ::dup2(out, 2);
             }
-            // The server writes the number of the display it found free to
-            // this descriptor once it accepts connections.
+            // The server writes the number of the display it took to this
+            // descriptor once it accepts connections: it takes one no other
+            // server has as it binds it. It never resets: a server resets
+            // once its last client has gone, and drops a client that comes
+            // meanwhile (a program started just as a look at its window
+            // ends), which then finds no display.
             const int fd = ::dup(ready[1]);
             const std::string fd_text = std::to_string(fd);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(ready[1]);
@@ -76,6 +81,22 @@ public:
 
     // The value for DISPLAY; empty when the server did not start.
     const std::string& name() const { return name_; }
+
+    // How many clients the server holds: each is a connected socket under
+    // the display's name, the server's end of it.
+    int clients() const {
+        if (name_.empty()) return 0;
+        const std::string socket_name = "@/tmp/.X11-unix/X" + name_.substr(1);
+        std::ifstream sockets("/proc/net/unix");
+        int n = 0;
+        for (std::string line; std::getline(sockets, line);) {
+            std::istringstream fields(line);
+            std::string field[8];
+            for (std::string& f : field) fields >> f;
+            if (field[5] == "03" && field[7] == socket_name) n++;
+        }
+        return n;
+    }
 
 private:
     pid_t pid_ = -1;

@@ -23,13 +23,6 @@ const char* const kActionLabels[kNumActions] = {
     "D-pad Left", "D-pad Right", "Stick Up", "Stick Down", "Stick Left",   "Stick Right",
 };
 
-void heading(const char* text) { ImGui::TextColored(kHeadingColour, "%s", text); }
-void help(const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, kHelpColour);
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
-
 // Releases the two face keys so no navigation key stays held with its old
 // meaning.
 void release_face_keys() {

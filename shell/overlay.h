@@ -5,7 +5,7 @@
 // drawn on the Gfx Thread: everything not atomic is touched under the
 // attach mutex. Its files: event routing (overlay.cpp), the GUI frame
 // (overlay_gui.cpp), the controls page (controls_page.cpp) and the colours
-// both pages draw in (overlay_palette.h).
+// and headings both pages draw in (overlay_palette.h).
 #pragma once
 
 #include <SDL2/SDL.h>

@@ -17,12 +17,6 @@ namespace overlay {
 namespace {
 
 void title(const char* text) { ImGui::TextColored(kTitleColour, "%s", text); }
-void heading(const char* text) { ImGui::TextColored(kHeadingColour, "%s", text); }
-void help(const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, kHelpColour);
-    ImGui::TextWrapped("%s", text);
-    ImGui::PopStyleColor();
-}
 
 // A full-width combo over `items`; true when an entry was chosen.
 bool combo(const char* id, int* current, const char* const* items, int count) {

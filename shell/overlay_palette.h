@@ -1,5 +1,6 @@
-// The overlay's colours, for every page it draws: a page that picked its
-// own would drift from the others as soon as one was retuned.
+// The overlay's colours, and the text drawn in them, for every page it
+// draws: a page that picked its own would drift from the others as soon as
+// one was retuned.
 #pragma once
 
 #include <imgui.h>
@@ -15,6 +16,14 @@ inline const ImVec4 kTabColour{0.16f, 0.43f, 0.25f, 1.0f};
 // A binding's button while it waits for the next input.
 inline const ImVec4 kCaptureColour{0.75f, 0.18f, 0.12f, 1.0f};
 inline const ImVec4 kCaptureHoveredColour{0.90f, 0.25f, 0.18f, 1.0f};
+
+// A setting's heading and the help under it, drawn alike on every page.
+inline void heading(const char* text) { ImGui::TextColored(kHeadingColour, "%s", text); }
+inline void help(const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kHelpColour);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
 
 // The overlay's windows and controls, pushed around each frame.
 struct ThemeColour {

@@ -526,4 +526,22 @@ void tell_write_trouble_without_words(const char* log, std::string_view write, s
     tell_write_trouble({});
 }
 
+void tell_writers_trouble(const std::string* words, const std::string* made_before, const WriterLine& line) noexcept {
+    // Words whose telling threw (a box the shell could not take) give way
+    // to those that need less: the words made beforehand, then the line.
+    if (words != nullptr) {
+        try {
+            return tell_write_trouble(*words);
+        } catch (...) {
+        }
+    }
+    if (made_before != nullptr && !made_before->empty()) {
+        try {
+            return tell_write_trouble(*made_before);
+        } catch (...) {
+        }
+    }
+    tell_write_trouble_without_words(line.log, line.write, line.of);
+}
+
 }  // namespace didurarizod::error_handling

@@ -225,8 +225,9 @@ void WriteBehind::write_again() {
 }
 
 // A write that failed, told on the writer's thread: in the writer's words,
-// else, where it has no memory to make them, in those its hand-over made,
-// else in words that need none. Never unsaid.
+// which its Trouble makes and tells; else, where it has no memory to make
+// them, as every writer tells what it has left (tell_writers_trouble): those
+// its hand-over made, else words that need none. Never unsaid.
 void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const std::string* reason,
                        const std::string& words) const {
     if (reason != nullptr) {
@@ -236,11 +237,7 @@ void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const st
         } catch (...) {
         }
     }
-    try {
-        if (!words.empty()) return tell_write_trouble(words);
-    } catch (...) {
-    }
-    tell_write_trouble_without_words("[ZADOVE]", "a write of the ", what_);
+    tell_writers_trouble(nullptr, &words, {.log = "[ZADOVE]", .write = "a write of the ", .of = what_});
 }
 
 // Its thread was started and still writes: it neither ended its part nor

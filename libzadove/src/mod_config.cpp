@@ -221,6 +221,9 @@ constexpr didurarizod::error_handling::Stake kListStake{"The mods' choices made 
 constexpr const char* kOptionsKept =
     "the mod's options are not kept until a write reaches the file: each change tries again";
 constexpr didurarizod::error_handling::Stake kOptionsStake{"The mod's options set in this run", true};
+// What a write of the mods' files says where it has no words for its
+// failure.
+constexpr didurarizod::error_handling::WriterLine kModsLine{.log = "[Mods]", .write = "a write of the mods' files"};
 // The key of the mods' list among the files; a mod's is its id, which never
 // holds a '/'.
 const std::string kListKey = "/";
@@ -347,13 +350,13 @@ bool ModContext::note_write_without_memory(const std::string* key) {
             }
         }
     }
-    if (notice != nullptr) didurarizod::error_handling::tell_write_trouble(*notice);
+    if (notice != nullptr) didurarizod::error_handling::tell_writers_trouble(nullptr, notice.get(), kModsLine);
     return worded;
 }
 
 void ModContext::fail_without_words() {
     failed_without_words.store(true);
-    didurarizod::error_handling::tell_write_trouble_without_words("[Mods]", "a write of the mods' files");
+    didurarizod::error_handling::tell_writers_trouble(nullptr, nullptr, kModsLine);
 }
 
 // The end asks it on whatever thread ends the program, which may have no
@@ -574,7 +577,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
     if (!told.empty()) {
         std::string text;
         for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
-        didurarizod::error_handling::tell_write_trouble(text);
+        didurarizod::error_handling::tell_writers_trouble(&text, nullptr, kModsLine);
     }
     return true;
 }

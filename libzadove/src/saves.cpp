@@ -194,20 +194,14 @@ bool save_write_failed(const fs::path* path, const std::string* reason, bool las
         ctx.last_failure = std::move(last_text);
         ctx.last_failure_no_memory = !worded;
     }
-    if (last_write) {
-        // No game goes on after it, and no notice: where it is not the
-        // end's to tell (joined, or flushed, with no end to come), the
-        // status says it.
-        didurarizod::error_handling::tell_write_trouble({});
-        return false;
-    }
     // Every failure is told: the same fact again on standard error alone, a
     // new cause in a box of its own (the one rule's, in tell_write_trouble).
-    if (worded || no_memory != nullptr) {
-        didurarizod::error_handling::tell_write_trouble(worded ? notice : no_memory->notice);
-    } else {
-        didurarizod::error_handling::tell_write_trouble_without_words("[saves]", "a save");
-    }
+    // The last write's words are the end's (last_text, kept above), its
+    // notice none: no game goes on after it. Where it is not the end's to
+    // tell (joined, or flushed, with no end to come), the status says it.
+    didurarizod::error_handling::tell_writers_trouble(worded || last_write ? &notice : nullptr,
+                                                      no_memory == nullptr ? nullptr : &no_memory->notice,
+                                                      {.log = "[saves]", .write = "a save"});
     return false;
 }
 

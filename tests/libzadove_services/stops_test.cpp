@@ -657,6 +657,55 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
     EXPECT_EQ(after.find("taken down: settings: the disk is full"), std::string::npos) << run.output;
 }
 
+// Every writer tells a failed write in the best words it has: its own, made
+// now; else (none made, or their telling threw) those made beforehand for a
+// lack of memory; else its line, which needs none. Its own words empty (the
+// run's last save) tell nothing. The run is failed in each case.
+TEST(End, AWritersTroubleIsToldInTheBestWordsItHas) {
+    const std::string own = "The test file could not be written (the disk is full).";
+    const std::string before = "The test file could not be written (no memory).";
+    const std::string none;
+    const std::string line = "[Test] a write of the test file failed, and there was no memory to say why\n";
+    const struct {
+        const char* name;
+        const std::string* words;
+        const std::string* made_before;
+        bool throws;  // the shell's box throws what it was not built for, once
+        std::string said;
+    } cases[] = {
+        {"its own words", &own, &before, false, own + "\nshown: " + own + "\n"},
+        {"none made: those made beforehand", nullptr, &before, false, before + "\nshown: " + before + "\n"},
+        // Its box taken as up: those made beforehand on standard error alone.
+        {"its own throw: those made beforehand", &own, &before, true, own + "\n" + before + "\n"},
+        {"none made beforehand: its line", nullptr, nullptr, false, line},
+        {"those made beforehand empty: its line", nullptr, &none, false, line},
+        {"its own empty: nothing", &none, &before, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static bool throws;
+        throws = c.throws;
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&]() -> int {
+            end::callbacks_t callbacks{};
+            callbacks.show_box = [](const char* text, void (*)()) {
+                if (std::exchange(throws, false)) throw 1;
+                std::fprintf(stderr, "shown: %s\n", text);
+            };
+            end::set_callbacks(callbacks);
+            std::thread([&] {
+                end::tell_writers_trouble(c.words, c.made_before,
+                                          {.log = "[Test]", .write = "a write of the ", .of = "test file"});
+            }).join();
+            std::fprintf(stderr, "the end\n");
+            end::end(0);
+            return 99;
+        });
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(run.output.substr(0, run.output.find("the end\n")), c.said) << run.output;
+    }
+}
+
 // One rule says whose a failed write is to tell: its writer's, in a notice,
 // until the end asks the writers; the end's from then on, a write under way
 // then too, also when a crash comes after that (the end says it on standard

@@ -109,6 +109,23 @@ struct NoMemoryWords {
 // Allocates nothing.
 void tell_write_trouble_without_words(const char* log, std::string_view write, std::string_view of = {});
 
+// What a writer's line says of a failed write it has no words for
+// (tell_write_trouble_without_words's `log`, `write` and `of`).
+struct WriterLine {
+    const char* log;
+    std::string_view write;
+    std::string_view of = {};
+};
+// A write of a writer's file that failed during the run, told in the best
+// words the writer has, the one choice of every writer: `words`, its own
+// made now (empty: nothing to say, as of the run's last save, whose failure
+// the end tells; the run is failed all the same); else, where it has none
+// (null: they found no memory, or making them threw) or telling them threw,
+// `made_before`, its NoMemoryWords' notice (null or empty: none); else
+// `line`'s words, which need none. Allocates nothing but what telling the
+// words it has takes.
+void tell_writers_trouble(const std::string* words, const std::string* made_before, const WriterLine& line) noexcept;
+
 // What a write the user waits for outside the end (the first start's copy
 // of the ROM) says on a slow disk, in the end's words for its writers:
 // `file` names it as write_failure_text's does. Said by the slow disk's

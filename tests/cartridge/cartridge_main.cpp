@@ -1071,6 +1071,10 @@ void set_up_crash_tests() {
 
 int main(int argc, char** argv) {
     set_up_crash_tests();
+    // CARTRIDGE_END_BOX_MS stands in for the time the end leaves its box,
+    // or the crash's, up unanswered (15 s), for a test that ends at it.
+    cartridge::set_bound_from("CARTRIDGE_END_BOX_MS",
+                              didurarizod::error_handling::set_end_box_after_a_signal_for_tests);
     const char* report_path = std::getenv("CARTRIDGE_REPORT");
     if (std::getenv("TAVIK_DATA_DIR") == nullptr || report_path == nullptr) {
         std::fprintf(stderr, "TAVIK_DATA_DIR and CARTRIDGE_REPORT must name a folder and a file\n");

@@ -2,6 +2,7 @@
 
 #include <xxhash.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,4 +25,8 @@ void cartridge::set_up_run(GameRun& run, uint32_t drawn_frames, zadove_func_ptr 
     std::ofstream(stored, std::ios::binary)
         .write(reinterpret_cast<const char*>(run.image.data()), static_cast<std::streamsize>(run.image.size()));
     run.image_source = zadove::read_rom(stored).source;
+}
+
+void cartridge::set_bound_from(const char* setting, void (*set)(std::chrono::milliseconds)) {
+    if (const char* ms = std::getenv(setting); ms != nullptr) set(std::chrono::milliseconds(std::atoll(ms)));
 }

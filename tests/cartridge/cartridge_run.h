@@ -2,6 +2,7 @@
 // cartridge's own and the start-up probe).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "program.h"
@@ -13,5 +14,9 @@ namespace cartridge {
 // data folder, as a user's chosen ROM is, and read back as the program reads
 // its stored copy, so that it is handed over with the file it came from.
 void set_up_run(GameRun& run, uint32_t drawn_frames, zadove_func_ptr entrypoint);
+
+// A bound of the program's in milliseconds from the setting `setting`, where
+// it is set, handed to `set`: a test that waits for the bound sets it short.
+void set_bound_from(const char* setting, void (*set)(std::chrono::milliseconds));
 
 }  // namespace cartridge

@@ -7,7 +7,9 @@
 # moment (unless the display is gone); the status is 1. Or a call through a
 # damaged pointer on a thread: the report says the backtrace could not be
 # taken, the box comes up, and its close ends the program with status 1.
-# On a display of its own.
+# The crash's box stays up 5 s unanswered (CARTRIDGE_END_BOX_MS), in place
+# of the program's 15 s: the end comes at it all the same. On a display of
+# its own.
 # $1: the test cartridge program, $2: x_windows, $3: a folder for this run,
 # $4: the handler's step the end comes at ("begun": the crash marked;
 # "reported": the report out, the wait on the display's loss next; "box":
@@ -30,7 +32,7 @@ if [ "$step" = jump ]; then
         setsid "$program" > "$log" 2>&1 &
 else
     program_env CARTRIDGE_SCRIPT=plain CARTRIDGE_REPORT="$report" CARTRIDGE_CRASH_END_AT="$step" \
-        CARTRIDGE_CRASH_GATE="$gate" setsid "$program" > "$log" 2>&1 &
+        CARTRIDGE_CRASH_GATE="$gate" CARTRIDGE_END_BOX_MS=5000 setsid "$program" > "$log" 2>&1 &
 fi
 pid=$!
 

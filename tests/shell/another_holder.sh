@@ -7,7 +7,10 @@
 # not that the disk is slow, its wait gives up within the end's bound, and
 # its box tells the write that failed in the same words (SIGTERM closes
 # it). The other's file is left to it, and nothing of the program's is left
-# under a temporary name. On a display of its own.
+# under a temporary name. The start-up probe waits 4 s for another
+# program's file and its end's bound is 10 s, in place of the program's
+# 10 s and 30 s: each wait gives up at them all the same. On a display of
+# its own.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run.
 probe=$1 windows=$2 dir=$3
 . "$(dirname "$0")/own_display.sh"
@@ -25,7 +28,8 @@ trap 'touch "$dir/gate"' EXIT
 pid=$holder
 held() { [ -e "$list.temp" ] && ! flock -n "$list.temp" true; }
 wait_for "the other program never held the file" held
-program_env HOME="$dir/home" setsid "$probe" > "$log" 2>&1 &
+program_env HOME="$dir/home" STARTUP_PROBE_OTHER_WRITER_WAIT_MS=4000 STARTUP_PROBE_END_WRITE_LIMIT_MS=10000 \
+    setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 held="another program holds $list.temp, its own write of the file, and did not finish it within"
@@ -45,7 +49,7 @@ wait "$holder"
 wait_session_gone
 kill "$xvfb" 2>/dev/null
 cat "$log"
-[ "$took" -le 30 ] && echo "it ended within the end's bound" || echo "it ended $took s after the close"
+[ "$took" -le 10 ] && echo "it ended within the end's bound" || echo "it ended $took s after the close"
 echo "the other's file: $(ls "$list.temp" 2>/dev/null)"
 left=$(find "$dir/data" "$dir/home" \( -name '*.temp' -o -name '*.tmp.*' \) ! -path "$list.temp")
 [ -z "$left" ] && echo "no temporary file of its own left" || echo "left: $left"

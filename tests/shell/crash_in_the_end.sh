@@ -20,6 +20,10 @@
 # thread runs it). Where the thread that crashes is the one that runs the
 # end (the main thread after a close, the signal thread after SIGTERM), the
 # crash's box stays up, unanswered, until the end's bound ends the program.
+# The start-up probe's bounds are short: an end after the crash leaves the
+# crash's box up 5 s unanswered, and where the end's own thread crashed its
+# writers' bound is 5 s, in place of the program's 15 s and 30 s, which the
+# end comes at all the same.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # preloaded library, $5: "writes", "before" or one of the above, $6: the
 # thread that crashes (the main thread, which takes the window's events,
@@ -38,8 +42,12 @@ gate="$dir/gate" save=""
 case $when in writes* | saving_*) save=1 ;; esac
 crash_signal=SEGV crash_number=11 illegal=""
 [ "$when" = ill ] && crash_signal=USR2 crash_number=4 illegal=1
+# The cases where the crash is of the thread that runs the end (above).
+own_end=""
+case $when:$thread in writes: | writes_term:Signal) own_end=1 ;; esac
 program_env LD_PRELOAD="$shim" SLOW_FSYNC_MATCH="$dir/data/saves/" SLOW_FSYNC_GATE="$gate" ${save:+STARTUP_PROBE_SAVE=1} \
-    ${illegal:+STARTUP_PROBE_ILLEGAL_ON_USR2=1} setsid "$probe" > "$log" 2>&1 &
+    ${illegal:+STARTUP_PROBE_ILLEGAL_ON_USR2=1} STARTUP_PROBE_END_BOX_MS=5000 \
+    ${own_end:+STARTUP_PROBE_END_WRITE_LIMIT_MS=5000} setsid "$probe" > "$log" 2>&1 &
 pid=$!
 
 save_file="$dir/data/saves/zadove_test_cartridge.bin"

@@ -10,7 +10,8 @@
 # its box, which says the last save was lost, is never drawn, and the
 # program ends of itself within the end's bound (status 1); "answering":
 # the same with the server answering, the end's box up a while, and no
-# answer to it.
+# answer to it. The box's wait after a signal is 5 s on the start-up probe,
+# in place of the program's 15 s: the end comes at it all the same.
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run.
 program=$1 windows=$2 dir=$3 case=$4
 . "$(dirname "$0")/own_display.sh"
@@ -22,7 +23,7 @@ start_own_display
 set --
 # "saves" a plain file: no save can be written.
 [ "$case" != running ] && echo > "$dir/data/saves" && set -- STARTUP_PROBE_SAVE=1
-program_env "$@" setsid "$program" > "$log" 2>&1 &
+program_env "$@" STARTUP_PROBE_END_BOX_MS=5000 setsid "$program" > "$log" 2>&1 &
 pid=$!
 
 drawn() { grep -q "send_dl #1:" "$log"; }

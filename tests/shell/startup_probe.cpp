@@ -19,8 +19,9 @@
 // picker and copied into the data folder), and the probe ends as the program
 // does where it is not. STARTUP_PROBE_END_WRITE_LIMIT_MS and
 // STARTUP_PROBE_END_BOX_MS stand in for the end's bound on its writers
-// (30 s) and the time its box stays up after a signal (15 s), for a test
-// that ends at them.
+// (30 s) and the time its box stays up after a signal (15 s), and
+// STARTUP_PROBE_OTHER_WRITER_WAIT_MS for a write's wait for another
+// program's temporary file (10 s), for a test that ends at them.
 #include <imgui.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -55,6 +56,7 @@
 #include "orva_raster_shader_cache.h"
 #include "program.h"
 #include "rom_setup.h"
+#include "safe_file/test_seams.h"
 #include "start_up.h"
 #include "zadove/console_memory.h"
 #include "zadove/overlays.h"
@@ -364,15 +366,13 @@ void go_on_at_an_illegal_instruction(int, siginfo_t*, void* context) {
     registers[REG_RIP] = reinterpret_cast<greg_t>(&run_an_illegal_instruction);
 }
 
-// A bound of the end's in milliseconds from `setting`, handed to `set`.
-void set_bound(const char* setting, void (*set)(std::chrono::milliseconds)) {
-    if (const char* ms = std::getenv(setting); ms != nullptr) set(std::chrono::milliseconds(std::atoll(ms)));
-}
-
 int main(int argc, char** argv) {
     main_ns = now_ns();
-    set_bound("STARTUP_PROBE_END_WRITE_LIMIT_MS", didurarizod::error_handling::set_end_write_limit_for_tests);
-    set_bound("STARTUP_PROBE_END_BOX_MS", didurarizod::error_handling::set_end_box_after_a_signal_for_tests);
+    cartridge::set_bound_from("STARTUP_PROBE_END_WRITE_LIMIT_MS",
+                              didurarizod::error_handling::set_end_write_limit_for_tests);
+    cartridge::set_bound_from("STARTUP_PROBE_END_BOX_MS",
+                              didurarizod::error_handling::set_end_box_after_a_signal_for_tests);
+    cartridge::set_bound_from("STARTUP_PROBE_OTHER_WRITER_WAIT_MS", safe_file::set_other_writer_wait_for_tests);
     if (std::getenv("STARTUP_PROBE_ILLEGAL_ON_USR2") != nullptr) {
         struct sigaction action {};
         action.sa_sigaction = go_on_at_an_illegal_instruction;

@@ -820,7 +820,7 @@ TEST(End, AWritersTroubleOnceTheEndIsUnderWayIsNotTold) {
         std::thread([] {
             zadove::test::wait_until([] { return end::end_has_begun(); });
             end::tell_write_trouble(
-                true, end::write_failure_text({.file = "the test's file", .reason = "Operation canceled"}));
+                end::write_failure_text({.file = "the test's file", .reason = "Operation canceled"}));
             told = true;
         }).detach();
         end::stop("The test stops.");

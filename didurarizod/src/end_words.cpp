@@ -6,6 +6,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -521,8 +522,17 @@ void NoMemoryWords::clear() noexcept {
 
 void tell_write_trouble_without_words(const char* log, std::string_view write, std::string_view of) {
     if (end_tells_write_failures()) return;
-    std::fprintf(stderr, "%s %.*s%.*s failed, and there was no memory to say why\n", log,
-                 static_cast<int>(write.size()), write.data(), static_cast<int>(of.size()), of.data());
+    // Put together where it stands, through no stdio: there is no memory,
+    // and a crashed thread may hold standard error's lock.
+    char line[1024];
+    size_t size = 0;
+    for (const std::string_view part : {std::string_view(log), std::string_view(" "), write, of,
+                                        std::string_view(" failed, and there was no memory to say why")}) {
+        const size_t taken = std::min(part.size(), sizeof line - size);
+        std::memcpy(line + size, part.data(), taken);
+        size += taken;
+    }
+    say_before_the_end(std::string_view(line, size));
     tell_write_trouble({});
 }
 

@@ -83,8 +83,12 @@ if [ "$how" = close ]; then
     end_box() { grep -q "^The program ends\.$" "$log" && box_window; }
     wait_window end_box "the end's box never came"
     echo "the end's box is up"
-    "$windows" close "$found"
     asked=$(date +%s)
+    # Closed again until the box takes it: on a loaded machine the box can
+    # be on the screen a moment before it reads its events.
+    box=$found
+    wait_for -e -r 20 '"$windows" close "$box" 2> /dev/null' \
+        "the program did not end while the mount held the $file's $call" ended
 fi
 wait_for -e "the program did not end while the mount held the $file's $call" ended
 took=$(($(date +%s) - asked))

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <span>
 
+#include "safe_file/read_file.h"
+
 struct stat;
 
 namespace safe_file {
@@ -122,6 +124,18 @@ private:
     bool by_path_;
     int flags_ = -1;
 };
+
+// Makes a read (`read(n)`, the n-th) again while none was whole, up to
+// kMaxWholeReads reads: `read` tells whether it is done (whole, or shown to
+// be nothing a read again would mend). Whether one was done, the one rule of
+// the opener, the identity check and the digest alike.
+template <typename Read>
+bool read_again_until_done(const Read& read) {
+    for (int n = 0; n < kMaxWholeReads; n++) {
+        if (read(n)) return true;
+    }
+    return false;
+}
 
 // read(2) through the kernel's cache, or what a test's mount answers (see
 // cut_reads_for_tests).

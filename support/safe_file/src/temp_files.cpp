@@ -546,6 +546,7 @@ WriteHere take_over_if_own(const char* name, const struct stat& st, OtherThreads
 // What stood under a temporary file's name when a writer looked.
 enum class LeftTemp {
     Gone,                  // nothing, or a file no writer locked, which went
+    Replaced,              // another file came under the name since the look, to be looked at anew
     AnotherProgramsWrite,  // the file of a writer at work in another program, or one
                            // no read proves the file opened (still being appended to)
     AnotherThreadsWrite,   // the file of a writer at work on another thread of this one
@@ -586,12 +587,12 @@ LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
     const auto again = [&] { return identify(left.fd(), name, false); };
     // What stands there, where it is not the file opened.
     const auto not_it = [](Identity found) {
-        return found == Identity::NotProven ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
+        return found == Identity::NotProven ? LeftTemp::AnotherProgramsWrite : LeftTemp::Replaced;
     };
     if (const Identity found = again(); found != Identity::One) return not_it(found);
     struct stat now {};
     if (look_at(left.fd(), now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
-    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Gone;
+    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Replaced;
     if (lock_alone(left.fd()) == Lock::Others) {
         const Identity found = again();
         return found == Identity::One ? LeftTemp::AnotherProgramsWrite : not_it(found);

@@ -319,7 +319,7 @@ Identity holds_own_bytes(int held, const char* name, bool follow, int& unread) {
 // or as the kernel cached them for the file held: numbers that differ are
 // another file there too, unless the file held itself shows others at each
 // look. As a test has it, looks answer for the name alone.
-bool is_one_file(int fd, const struct stat& held, const struct stat& named) {
+bool looks_agree(int fd, const struct stat& held, const struct stat& named) {
     const bool kind = (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
     if (fstat_by_path || !kind || FileId::of(held) == FileId::of(named)) return kind;
     return !numbers_hold(fd, held);
@@ -334,7 +334,7 @@ Identity identify(int fd, const char* name, bool follow, const Proof& proof, int
     }, named{};
     if (fd < 0 || look_at(fd, held) != 0) return Identity::Other;
     if (look_at(name, follow, named) != 0) return Identity::Other;
-    if (!is_one_file(fd, held, named)) return Identity::Other;
+    if (!looks_agree(fd, held, named)) return Identity::Other;
     Identity found = Identity::One;
     if (proof.by != Proof::By::OwnBytes) {
         found = holds_written(name, follow, proof, why);
@@ -345,7 +345,7 @@ Identity identify(int fd, const char* name, bool follow, const Proof& proof, int
     return found;
 }
 
-bool stands_at(int fd, const char* name, bool follow, const Proof& proof) {
+bool proven_at(int fd, const char* name, bool follow, const Proof& proof) {
     return identify(fd, name, follow, proof) == Identity::One;
 }
 
@@ -371,7 +371,7 @@ bool digest_to_end(int fd, uint64_t from, uint64_t& length, uint64_t& digest) {
 }
 
 bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
-    return stands_at(fd_, path.c_str(), links == Links::Follow);
+    return proven_at(fd_, path.c_str(), links == Links::Follow);
 }
 
 }  // namespace safe_file

@@ -68,15 +68,16 @@ struct Proof {
 // the path), they prove nothing, and its bytes prove it. Allocates nothing:
 // safe in a signal's handler.
 Identity identify(int fd, const char* name, bool follow, const Proof& proof = {}, int* unread = nullptr);
-// Whether it is the file held.
-bool stands_at(int fd, const char* name, bool follow, const Proof& proof = {});
+// Whether it is proven the file held: bytes that prove neither count as
+// another file's, for the callers that act only on their own file.
+bool proven_at(int fd, const char* name, bool follow, const Proof& proof = {});
 
 // Whether `held` (a look at the descriptor `fd`) and `named` (a look at a
 // name) may have found one file: one of its kind and, but where a test has
 // looks answer for the name alone or the numbers do not hold, its numbers.
 // Where looks answer by the path that is all they tell: what it holds is for
 // identify to prove. Safe in a signal's handler.
-bool is_one_file(int fd, const struct stat& held, const struct stat& named);
+bool looks_agree(int fd, const struct stat& held, const struct stat& named);
 
 // A digest of bytes (FNV-1a), from kDigestStart or carried on from the
 // digest of those before them.

@@ -272,7 +272,7 @@ void remove_if_just_made(const char* name) {
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && lock_alone(fd) != Lock::Others &&
-        stands_at(fd, name, false)) {
+        proven_at(fd, name, false)) {
         ::unlink(name);
     }
     ::close(fd);
@@ -480,7 +480,7 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     if (slot.ended) {
         // The end came over the open: the file it made, empty, is this
         // write's own (O_EXCL), where the end did not remove it already.
-        if (stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) ::unlink(name.c_str());
+        if (proven_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) ::unlink(name.c_str());
         return under_no_name(ECANCELED);
     }
     slot.fd = file.fd();
@@ -592,7 +592,7 @@ LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
     if (const Identity found = again(); found != Identity::One) return not_it(found);
     struct stat now {};
     if (look_at(left.fd(), now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
-    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Replaced;
+    if (!looks_agree(left.fd(), now, st)) return LeftTemp::Replaced;
     if (lock_alone(left.fd()) == Lock::Others) {
         const Identity found = again();
         return found == Identity::One ? LeftTemp::AnotherProgramsWrite : not_it(found);

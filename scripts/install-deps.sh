@@ -35,6 +35,8 @@ fi
 # libxres-dev: the box tests find their box by the process that made it.
 # xfonts-base: SDL's message boxes draw with the X server's fonts, which a
 # bare virtual display lacks (the tests show boxes there).
+# fuse3, libfuse3-dev, bindfs: the tests' mounts of a data folder (bindfs's
+# view of it, and the tests' own file system whose calls stop answering).
 packages=(
     build-essential g++ cmake ninja-build ccache mold pkg-config git python3
     libsdl2-dev libgtk-3-dev nlohmann-json3-dev libfmt-dev libx11-dev libxcb1-dev libxres-dev libxtst-dev
@@ -42,7 +44,7 @@ packages=(
     libvulkan-volk-dev spirv-headers libvulkan-dev vulkan-validationlayers
     glslang-tools glslang-dev spirv-tools libzip-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth xfonts-base stress
+    xvfb xauth xfonts-base stress fuse3 libfuse3-dev bindfs
     clang clang-format-14 libclang-rt-14-dev libasan8 libubsan1
     gcc-mips-linux-gnu binutils-mips-linux-gnu libxbyak-dev
 )

@@ -20,6 +20,7 @@
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
+#include "didurarizod/end.h"
 #include "didurarizod/write_behind.h"
 
 namespace {
@@ -270,6 +271,9 @@ void Settings::apply_overrides() {
 
 bool Settings::save() {
     std::lock_guard<std::mutex> lock(write_mutex);
+    // After a crash nothing begins a write: what the run holds is not handed
+    // to the writer, whichever path asked (the keys and menu say so).
+    if (didurarizod::error_handling::crash_marked()) return false;
     if (!may_rewrite_) {
         // No failed write: the file stays as it was, as the start said.
         std::fprintf(stderr, "[settings] %s %s\n", path.c_str(), safe_file::kept_at_start_words().c_str());

@@ -114,6 +114,25 @@ namespace {
 // This thread is building an overlay frame.
 thread_local bool in_frame = false;
 
+// What an action of the menu begins that a crash refuses, by its name in
+// the menu; null for one it does not (Quit, which only ends).
+const char* begun_after_a_crash(Action action) {
+    switch (action) {
+        case Action::Restart:
+            return "Game > Restart game";
+        case Action::SelectRom:
+            return "Game > Select ROM...";
+        case Action::OpenDataFolder:
+            return "Tools > Open data folder";
+        case Action::OpenSaveFolder:
+            return "Tools > Open save folder";
+        case Action::None:
+        case Action::Quit:
+            break;
+    }
+    return nullptr;
+}
+
 constexpr const char* kRomUsedNextStart =
     "The running game goes on with the ROM it started with: the new one is used from the next start (Game > "
     "Restart game).";
@@ -130,6 +149,8 @@ void Overlay::reset_shortcut() {
 
 void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     if (window == nullptr) return;
+    // The mode is a setting, which is kept where it is applied.
+    if (didurarizod::error_handling::refused_after_a_crash("The change of the window mode")) return;
     // Taken again at a later tick, unless a newer request came meanwhile.
     const auto later = [&] {
         int none = -1;
@@ -281,8 +302,9 @@ void Overlay::show_page(int page) {
 
 void Overlay::close_settings() {
     // The settings are written behind: a write that failed is known at the
-    // next close, which the window stays open for once.
-    if ((settings_.save() && !settings_write_failed()) || save_failed_) {
+    // next close, which the window stays open for once. After a crash its
+    // pages change nothing, and it closes with nothing to write.
+    if (didurarizod::error_handling::crash_marked() || (settings_.save() && !settings_write_failed()) || save_failed_) {
         visible_ = false;
         save_failed_ = false;
         cancel_capture();
@@ -497,6 +519,12 @@ void Overlay::process_actions(SDL_Window* window) {
 
     const Action action = take_action();
     const std::filesystem::path data_folder = settings_.path.parent_path();
+    // After a crash nothing is restarted, chosen or made (the folder
+    // opener makes the folder it opens); Quit only ends.
+    if (const char* refused = begun_after_a_crash(action);
+        refused != nullptr && didurarizod::error_handling::refused_after_a_crash(refused)) {
+        return;
+    }
     switch (action) {
         case Action::None:
             break;
@@ -532,8 +560,15 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
             // The boxes find the game window themselves; the window is brought
             // to the front by the main thread, once all of this is over.
             if (ensure_rom(data_folder, nullptr, true) == rom_setup::Outcome::Ready) {
-                const std::string text = "The ROM was stored in the data folder as " +
-                                         (data_folder / rom_setup::kStoredName).string() + ".\n\n" + kRomUsedNextStart;
+                const std::string stored =
+                    "The ROM was stored in the data folder as " + (data_folder / rom_setup::kStoredName).string() + ".";
+                // A copy begun before a crash may finish; no game goes on
+                // after it, and the crash's box is the one shown.
+                if (didurarizod::error_handling::crash_marked()) {
+                    std::fprintf(stderr, "[ZADOVE] %s\n", stored.c_str());
+                    return;
+                }
+                const std::string text = stored + "\n\n" + kRomUsedNextStart;
                 std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
                 message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), nullptr);
             }

@@ -7,6 +7,7 @@
 #include "overlay.h"
 
 #include "audio.h"
+#include "didurarizod/end.h"
 #include "didurarizod/threads.h"
 #include "imgui_compat.h"
 #include "launcher.h"
@@ -63,6 +64,7 @@ void Overlay::set_muted(bool muted) {
 }
 
 void Overlay::toggle_mute_and_save() {
+    if (didurarizod::error_handling::refused_after_a_crash("Audio > Mute")) return;
     set_muted(!audio_.muted());
     settings_.save();
 }
@@ -381,6 +383,8 @@ void Overlay::draw_settings_window() {
                 focus_content_ = false;
             }
             ImGui::PushID(page_);
+            // After a crash the pages show what is set and change nothing.
+            ImGui::BeginDisabled(didurarizod::error_handling::crash_marked());
             switch (page_) {
                 case kVideo:
                     draw_video_page();
@@ -395,6 +399,7 @@ void Overlay::draw_settings_window() {
                     draw_about_page();
                     break;
             }
+            ImGui::EndDisabled();
             ImGui::PopID();
         }
         ImGui::EndChild();

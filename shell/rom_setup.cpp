@@ -167,6 +167,9 @@ struct FirstCopy {
     // tell: which file and why it failed, empty when the ROM is stored.
     bool end_tells_it = false;
     std::string copied_to, failed;
+    // The file the user chose, from the choice until its copy begins: an
+    // end that comes meanwhile tells it not stored, and no copy begins.
+    std::string chosen, chosen_for;
 };
 FirstCopy& first_copy() {
     // Never destroyed: the end asks it while the process ends.
@@ -190,6 +193,13 @@ didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_c
     using didurarizod::error_handling::Written;
     FirstCopy& copy = first_copy();
     std::unique_lock lock(copy.mutex);
+    if (!copy.chosen.empty()) {
+        return {Written::Failed, didurarizod::error_handling::write_failure_text(
+                                     {.file = copy.chosen_for + " of " + copy.chosen,
+                                      .reason = "the program was asked to end before it was copied",
+                                      .last = true,
+                                      .lost = kNotStored})};
+    }
     if (copy.given_up) {
         // Settled: what is left of the end's wait holds nothing more.
         copy.done.wait_until(lock, deadline, [] { return false; });
@@ -225,6 +235,39 @@ std::thread::id first_copy_thread() {
     std::lock_guard lock(first_copy().mutex);
     return first_copy().copier;
 }
+void add_first_copy_to_the_end() {
+    static didurarizod::error_handling::end_writer_handle writer;
+    didurarizod::error_handling::add_end_writer(writer, {.begin = first_copy_begin,
+                                                         .finish = first_copy_finish,
+                                                         .writing = first_copy_file,
+                                                         .thread = first_copy_thread});
+}
+std::string copy_name(const std::filesystem::path& stored) { return "the ROM's copy " + stored.string(); }
+
+// For tests: run between a choice and its copy.
+void (*before_copy)() = nullptr;
+
+// The user's choice, the end's to tell from here until its copy begins (a
+// copy of the same ROM begun after it is the end's first copy as before):
+// a choice that an end comes before is not lost unsaid. After a crash
+// nothing is stored: false, said.
+bool hand_over_choice(const std::string& chosen, const std::filesystem::path& stored) {
+    if (didurarizod::error_handling::refused_after_a_crash("Storing the ROM chosen, " + chosen + ",")) return false;
+    add_first_copy_to_the_end();
+    FirstCopy& copy = first_copy();
+    {
+        std::lock_guard lock(copy.mutex);
+        copy.chosen = chosen;
+        copy.chosen_for = copy_name(stored);
+    }
+    if (before_copy != nullptr) before_copy();
+    return true;
+}
+// The choice came to nothing (a file refused): nothing of it is left to tell.
+void drop_choice() {
+    std::lock_guard lock(first_copy().mutex);
+    first_copy().chosen.clear();
+}
 
 // The copy of the ROM stored, which the start waits for: on a slow disk the
 // slow disk's notice says what is written, as the end says its writers,
@@ -240,18 +283,27 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     namespace end = didurarizod::error_handling;
     // The display's loss among them, from the moment it is marked.
     const auto end_begun = [] { return end::end_asked_elsewhere(); };
-    // Nothing new starts once the end has begun.
-    if (end_begun()) end::park_at_the_end();
-    const std::string file = "the ROM's copy " + stored.string();
+    const std::string file = copy_name(stored);
+    if (end::refused_after_a_crash("Writing " + file)) {
+        if (why != nullptr) *why = "the program stopped after a crash";
+        return false;
+    }
+    FirstCopy& copy = first_copy();
+    if (first) add_first_copy_to_the_end();
+    {
+        // Nothing new starts once the end has begun: a choice not yet copied
+        // is the end's to tell, as it stands. Looked at under the copy's lock,
+        // which the end's look at the choice takes too.
+        std::unique_lock lock(copy.mutex);
+        if (end_begun()) {
+            lock.unlock();
+            end::park_at_the_end();
+        }
+        copy.chosen.clear();
+    }
     std::optional<end::SlowWriteNotice> notice;
     notice.emplace(end::slow_write_text(file));
-    FirstCopy& copy = first_copy();
     if (first) {
-        static end::end_writer_handle writer;
-        end::add_end_writer(writer, {.begin = first_copy_begin,
-                                     .finish = first_copy_finish,
-                                     .writing = first_copy_file,
-                                     .thread = first_copy_thread});
         std::lock_guard lock(copy.mutex);
         copy.file = file;
         copy.stored = stored;
@@ -342,6 +394,7 @@ void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show :
 void set_no_display_check(NoDisplayFn missing) {
     display_missing = missing != nullptr ? missing : message_box::no_display;
 }
+void set_before_copy_for_tests(void (*called)()) { before_copy = called; }
 
 }  // namespace rom_setup
 
@@ -362,6 +415,9 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     };
     // `refused_choice`: the user's file was refused, and may be chosen anew.
     auto fail = [&](std::string text, bool refused_choice) {
+        // After a crash its box is the one shown, and the refusal has said
+        // what was not stored.
+        if (didurarizod::error_handling::crash_marked()) return run_failed();
         if (!force_choice) {
             text = didurarizod::error_handling::end_text(text, {});
             if (refused_choice) text += kChooseAgain;
@@ -431,8 +487,10 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
             return fail(kPickerInitFailed + stored.string() + ".", false);
     }
 
+    if (!hand_over_choice(chosen, stored)) return run_failed();
     zadove::RomRead read = rom_setup::read_game_rom(chosen);
     if (safe_file::on_read(safe_file::UserFile::ChosenRom, read.outcome) != OnRead::Use) {
+        drop_choice();
         // Said once, by the box's words (which name the file) on standard
         // error as in the box.
         const std::string why = zadove::rom_refusal("the file", read.outcome);

@@ -68,5 +68,8 @@ using NoDisplayFn = bool (*)();
 void set_picker(PickFn pick);
 void set_error_display(ShowErrorFn show);
 void set_no_display_check(NoDisplayFn missing);
+// Called between a choice and its copy, once the choice is the end's to
+// tell (null: nothing).
+void set_before_copy_for_tests(void (*called)());
 
 }  // namespace rom_setup

@@ -47,6 +47,25 @@ void raise_descriptor_limit() {
     }
 }
 
+bool named(const char* setting) {
+    const char* value = std::getenv(setting);
+    return value != nullptr && *value != '\0';
+}
+
+// SDL, asked for no driver, falls back on its offscreen one when the display
+// the environment names does not answer: the game then starts with no
+// window, and what the user is told blames the graphics driver. The driver
+// is the one the environment names (both named: whichever of the two
+// answers; none: X11, which finds no display), unless the user asked SDL
+// for one. Whether it was pinned here.
+bool pin_video_driver() {
+    if (named("SDL_VIDEODRIVER")) return false;
+    const bool wayland_alone = named("WAYLAND_DISPLAY") && !named("DISPLAY");
+    const bool both = named("WAYLAND_DISPLAY") && named("DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_alone ? "wayland" : both ? "x11,wayland" : "x11");
+    return true;
+}
+
 // The game's look at each step, set once before any step runs.
 std::function<void(const char* step)> before_step;
 
@@ -64,6 +83,8 @@ int run(int argc, char** argv, const Game& game) {
     // pipe that takes both gets the runtime's lines in the order they were
     // said, none held back to come out after the end's last words.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // While the environment is the only thread's to change.
+    NFD_PrepareProcess();
     before_step = game.before_step;
     keep_program_name();
     install_signal_handlers();
@@ -115,6 +136,13 @@ int run(int argc, char** argv, const Game& game) {
     }
     if (data_ok && game.before_sdl) game.before_sdl(data);
 
+    // The video first, on its own: a display that does not answer is named
+    // as such, and nothing of the game is made.
+    const bool pinned = pin_video_driver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && pinned) {
+        std::fprintf(stderr, "%s\n", message_box::kNoDisplay);
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;

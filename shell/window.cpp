@@ -70,6 +70,21 @@ float next_crt(float crt) {
     return 0.0f;
 }
 
+// The keys that change a setting, by what they change: after a crash none
+// is changed, in the window or in settings.ini.
+const char* setting_changed_by(Hotkey hotkey) {
+    switch (hotkey) {
+        case Hotkey::Mute:
+            return "Ctrl+M's mute";
+        case Hotkey::CrtFilter:
+            return "F10's change of the CRT filter";
+        case Hotkey::Fullscreen:
+            return "The change of the window mode";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 WindowSize window_size_for(int w, int h) {
@@ -192,7 +207,12 @@ bool is_window_hotkey(const SDL_KeyboardEvent& key) { return hotkey_of(key.keysy
 
 void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
-    switch (hotkey_of(key.keysym)) {
+    const Hotkey hotkey = hotkey_of(key.keysym);
+    if (const char* change = setting_changed_by(hotkey);
+        change != nullptr && didurarizod::error_handling::refused_after_a_crash(change)) {
+        return;
+    }
+    switch (hotkey) {
         case Hotkey::NotOne:
             break;
         case Hotkey::DumpDisplayList:

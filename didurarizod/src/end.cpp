@@ -76,6 +76,10 @@ struct Found {
     FixedWords memory_lacked;
     // The end's box: also for the shell's, which may outlive the end's wait.
     FixedWords box;
+    // The writes' bound: an end a signal asked for ends its box's wait
+    // kEndBoxAfterASignal after it at the latest, however long the give-up
+    // took.
+    Clock::time_point writes_due = Clock::time_point::max();
 };
 Found found;
 
@@ -292,12 +296,18 @@ void say_finishing(Clock::duration left) noexcept {
 
 // The writes still on their way at the bound (`given_up`, whose reports say
 // so) are given up, and one whose file was in place already is waited for
-// until `until` (docs/ending.md, What it does, 2).
-void give_up(bool (&given_up)[kMaxEndWriters], Clock::time_point until) noexcept {
+// within the one bound of the removal's waits, which its look at the writes
+// in place shares, never a whole bound of its own (docs/ending.md, What it
+// does, 2).
+void give_up(bool (&given_up)[kMaxEndWriters]) noexcept {
     safe_file::remove_temps_under_way();
+    const Clock::time_point until = safe_file::end_waits_until();
     const auto any = [&] { return std::find(given_up, given_up + found.count, true) != given_up + found.count; };
-    while (any() && safe_file::writes_in_place_unreturned() > 0 && Clock::now() < until) {
-        const Clock::time_point tick = std::min(Clock::now() + kTick, until);
+    // Asked once more after the removal, which may have waited for a write's
+    // last step (its rename, its folder's flush) to come back done.
+    for (bool in_place = true; any() && in_place;) {
+        in_place = safe_file::writes_in_place_unreturned() > 0 && Clock::now() < until;
+        const Clock::time_point tick = in_place ? std::min(Clock::now() + kTick, until) : Clock::now();
         // A write that fails now failed for the end's removal: it stays given
         // up, in the words of the bound.
         for (size_t i = 0; i < found.count; i++) {
@@ -324,6 +334,7 @@ void write() noexcept {
     // For a crash of this thread during the writes: the bound that then
     // ends the process (end_due_without_its_thread).
     end_state.writes_due_ms.store(now_ms() + end_write_limit().count());
+    found.writes_due = deadline;
     end_state.phase.store(EndPhase::Writing);
     // What a write outside the end (the first start's copy) says from here
     // on is the end's to say.
@@ -383,7 +394,7 @@ void write() noexcept {
             finishing = true;
         }
     }
-    give_up(given_up, deadline + end_write_limit());
+    give_up(given_up);
     found.notice = nullptr;
     bool lost = false;
     for (size_t i = 0; i < found.count; i++) lost = lost || found.reports[i]->written != Written::Done;
@@ -492,7 +503,7 @@ void show_and_wait(const char* text) {
     // stop) may have no one to answer its box, nor a display that draws it:
     // the box stays a short while, and the end goes on without its answer.
     const bool by_a_signal = end_state.asked_by_a_signal.load();
-    const Clock::time_point given_up = Clock::now() + end_box_after_a_signal();
+    const Clock::time_point given_up = std::min(Clock::now(), found.writes_due) + end_box_after_a_signal();
     while (!end_state.answered.load()) {
         int wait_ms = -1;
         if (by_a_signal) {

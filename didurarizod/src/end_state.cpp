@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "end_signals_internal.h"
+#include "end_words_internal.h"
 
 namespace didurarizod::error_handling {
 
@@ -70,6 +71,18 @@ bool mark_crashed() {
     const bool first = !end_state.crashed.exchange(true);
     look_after_a_crash();
     return first;
+}
+
+bool crash_marked() { return end_state.crashed.load(); }
+
+bool refused_after_a_crash(std::string_view what) noexcept {
+    if (!crash_marked()) return false;
+    FixedWords line;
+    line += "[ZADOVE] ";
+    line += what;
+    line += " is not done: the program stopped after a crash, and ends once its box is answered.\n";
+    (void)!::write(STDERR_FILENO, line.c_str(), line.view().size());
+    return true;
 }
 
 long long now_ms() {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "didurarizod/end.h"
 #include "safe_file/safe_file.h"
 
 namespace Orva {
@@ -14,6 +15,9 @@ ConfigurationWriter& ConfigurationWriter::shared() {
 }
 
 void ConfigurationWriter::write(const std::filesystem::path& path, const UserConfiguration& config) {
+    // After a crash nothing begins a write, the developer tools' changes'
+    // neither.
+    if (didurarizod::error_handling::refused_after_a_crash("The write of the renderer's configuration")) return;
     behind.hand_over(path, [config](const std::filesystem::path& to) -> std::string {
         errno = 0;
         if (ConfigurationJSON::save(to, config)) return {};

@@ -3,10 +3,12 @@
 #include <dlfcn.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -355,6 +357,21 @@ nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const cha
 // Starts the GTK thread and GTK on it; a dialog does the same when no
 // NFD_Init came first.
 void NFD_SetThreadRefused(nfd_thread_refused_t refused) { GtkThread::refused.store(refused); }
+
+// The chooser keeps its size and last folder through GSettings, whose
+// desktop backend (dconf) commits them over the session bus: with no bus it
+// tries to start one and warns on standard error at every commit, a score
+// of lines per dialog. A bus is looked for where GLib looks: the address
+// the session names, else the user's runtime folder's socket.
+void NFD_PrepareProcess(void) {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+        struct stat bus {};
+        if (stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
+    }
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+}
 
 nfdresult_t NFD_Init(void) {
     if (!gtk_thread_started()) return NFD_ERROR;

@@ -171,8 +171,10 @@ private:
     // "editor-dialog" (F1, then the editor's Textures tab and its "Load
     // directory": "dialog shown" once the folder chooser is up),
     // "paused-change" (with the editor shown: F4, the debugger's pause, then
-    // the editor's Configuration tab and its "Three-Point Filtering") and
-    // "close" (the window closed). "ready" follows the last word.
+    // the editor's Configuration tab and its "Three-Point Filtering"),
+    // "crash" and the "refused-after-crash-" words (see
+    // wait_for_the_crash, refused_after_the_crash) and "close" (the window
+    // closed). "ready" follows the last word.
     void scripted() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return say("no X display");
@@ -230,36 +232,15 @@ private:
             say("dialog shown");
             return true;
         }
+        if (word == "crash") return wait_for_the_crash();
+        if (word.starts_with("refused-after-crash-")) return refused_after_the_crash(word.substr(20));
         const bool chosen = word == "refused-rom" || word == "accepted-rom";
-        if (chosen) {
-            // A file beside the data folder: a few bytes, or a 16 MiB image
-            // with the game's internal name, which a build without the ROM's
-            // hash takes.
-            const char* data = std::getenv("TAVIK_DATA_DIR");
-            chosen_rom = fs::path(data).parent_path() / "chosen.z64";
-            std::vector<uint8_t> image(word == "refused-rom" ? 16 : rom_file::kRomSize, 0);
-            if (word == "accepted-rom") {
-                const std::string_view name = rom_setup::kInternalName;
-                image[0] = 0x80;
-                image[1] = 0x37;
-                image[2] = 0x12;
-                image[3] = 0x40;
-                std::fill(image.begin() + 0x20, image.begin() + 0x34, ' ');
-                std::copy(name.begin(), name.end(), image.begin() + 0x20);
-            }
-            std::ofstream(chosen_rom, std::ios::binary)
-                .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-            rom_setup::set_picker(pick_chosen_rom);
-        }
+        if (chosen) answer_the_chooser_with(word == "accepted-rom");
         if (word == "quit" || word == "restart" || word == "select-rom" || chosen) {
             // The Game menu's items in their order: pause, restart, select
             // ROM, then (past a separator) quit.
             const int item = word == "restart" ? 1 : word == "quit" ? 3 : 2;
-            if (!open_game_menu()) return false;
-            std::vector<ImGuiID> passed;
-            if (!hover_item("##Menu_00", 16.0f, 0.0f, 0.0f, 3.0f, item + 1, passed)) {
-                return fail("the Game menu's item " + std::to_string(item) + " was never under the pointer");
-            }
+            if (!point_at_game_menu_item(item)) return false;
             if (word == "select-rom") {
                 const std::vector<Window> before = top_windows();
                 click();
@@ -317,12 +298,7 @@ private:
             };
             XWindowAttributes attributes;
             XGetWindowAttributes(display_, window_, &attributes);
-            // The chooser moved off the window, as a user drags it aside.
-            int right = 0, top = 0;
-            Window child = 0;
-            XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attributes.width, 0, &right, &top,
-                                  &child);
-            for (const Window w : dialog_) XMoveWindow(display_, w, right + 8, top);
+            move_aside(dialog_);
             // Painted again until it shows: a picture presented just before
             // (queued ahead of the chooser) may still land over the paint.
             const auto paint_white = [&] {
@@ -381,14 +357,125 @@ private:
         return false;
     }
 
-    bool open_game_menu() {
+    // `windows` (a chooser's, a box's) moved off the game window to its
+    // right, as a user drags them aside.
+    void move_aside(const std::vector<Window>& windows) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display_, window_, &attributes);
+        int right = 0, top = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attributes.width, 0, &right, &top,
+                              &child);
+        for (const Window w : windows) XMoveWindow(display_, w, right + 8, top);
+        XFlush(display_);
+    }
+
+    // The Game menu open and the pointer on its item `item` (0: pause,
+    // 1: restart, 2: select ROM, 3: quit).
+    bool point_at_game_menu_item(int item) {
+        if (!open_game_menu()) return false;
         std::vector<ImGuiID> passed;
-        if (!hover_item("##MainMenuBar", 2.0f, 0.5f, 3.0f, 0.0f, 1, passed)) {
-            return fail("the Game menu was never under the pointer");
+        if (!hover_item("##Menu_00", 16.0f, 0.0f, 0.0f, 3.0f, item + 1, passed)) {
+            return fail("the Game menu's item " + std::to_string(item) + " was never under the pointer");
+        }
+        return true;
+    }
+
+    // The stand-in for the ROM chooser answers with a file beside the data
+    // folder: a few bytes, or (`accepted`) a 16 MiB image with the game's
+    // internal name, which a build without the ROM's hash takes.
+    void answer_the_chooser_with(bool accepted) {
+        const char* data = std::getenv("TAVIK_DATA_DIR");
+        chosen_rom = fs::path(data).parent_path() / "chosen.z64";
+        std::vector<uint8_t> image(accepted ? rom_file::kRomSize : 16, 0);
+        if (accepted) {
+            const std::string_view name = rom_setup::kInternalName;
+            image[0] = 0x80;
+            image[1] = 0x37;
+            image[2] = 0x12;
+            image[3] = 0x40;
+            std::fill(image.begin() + 0x20, image.begin() + 0x34, ' ');
+            std::copy(name.begin(), name.end(), image.begin() + 0x20);
+        }
+        std::ofstream(chosen_rom, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        rom_setup::set_picker(pick_chosen_rom);
+    }
+
+    // "crash": the test crashes a thread of the game's once this says it
+    // waits; the crash's box, once up, is moved aside, so that the window's
+    // menu is in reach.
+    bool wait_for_the_crash() {
+        const std::vector<Window> before = top_windows();
+        say("waiting for the crash");
+        if (!wait_until([] { return didurarizod::error_handling::crash_marked(); }, 120s, kLookEvery)) {
+            return fail("no crash came");
+        }
+        std::vector<Window> box;
+        if (!wait_until([&] { return !(box = new_windows(before)).empty(); }, 60s, kLookEvery)) {
+            return fail("the crash's box never came up");
+        }
+        move_aside(box);
+        say("the crash's box is up");
+        return true;
+    }
+
+    // "refused-after-crash-" and what is asked of the window after a crash:
+    // "crt" (F10), "mute" (Ctrl+M), "fullscreen" (F11), "folder" (Tools,
+    // Open data folder), "restart" (Game, Restart game), "rom"
+    // (Game, Select ROM..., the chooser answering with a ROM it would take).
+    // Each is done once the program says it is not, in its own words on
+    // standard error.
+    bool refused_after_the_crash(const std::string& what) {
+        std::string refused;
+        if (what == "crt") {
+            press(XK_F10);
+            refused = "F10's change of the CRT filter";
+        } else if (what == "mute") {
+            key(XK_Control_L, True);
+            press(XK_m);
+            key(XK_Control_L, False);
+            refused = "Ctrl+M's mute";
+        } else if (what == "fullscreen") {
+            press(XK_F11);
+            refused = "The change of the window mode";
+        } else if (what == "folder") {
+            std::vector<ImGuiID> passed;
+            if (!open_menu(5, "Tools")) return false;
+            if (!hover_item("##Menu_00", 16.0f, 0.0f, 0.0f, 3.0f, 1, passed)) {
+                return fail("the Tools menu's Open data folder was never under the pointer");
+            }
+            click();
+            refused = "Tools > Open data folder";
+        } else if (what == "restart" || what == "rom") {
+            if (what == "rom") answer_the_chooser_with(true);
+            if (!point_at_game_menu_item(what == "restart" ? 1 : 2)) return false;
+            click();
+            refused = what == "restart" ? "Game > Restart game" : "Game > Select ROM...";
+        } else {
+            return fail("no such step: refused-after-crash-" + what);
+        }
+        const std::string line = "[ZADOVE] " + refused + " is not done: the program stopped after a crash";
+        const fs::path said = fs::read_symlink("/proc/self/fd/2");
+        if (!wait_until([&] { return zadove::test::read_text_file(said).find(line) != std::string::npos; }, 60s,
+                        kLookEvery)) {
+            return fail(refused + " was never refused");
+        }
+        say("refused " + what);
+        return true;
+    }
+
+    bool open_game_menu() { return open_menu(1, "Game"); }
+
+    // The menu bar's `nth` menu (1: Game, ... 5: Tools), `name`, open.
+    bool open_menu(size_t nth, const std::string& name) {
+        std::vector<ImGuiID> passed;
+        if (!hover_item("##MainMenuBar", 2.0f, 0.5f, 3.0f, 0.0f, nth, passed)) {
+            return fail("the " + name + " menu was never under the pointer");
         }
         click();
         if (!wait_until([&] { return gui_window_shown("##Menu_00"); }, 30s, kLookEvery))
-            return fail("the Game menu never opened");
+            return fail("the " + name + " menu never opened");
         return true;
     }
 

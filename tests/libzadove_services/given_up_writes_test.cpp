@@ -2,10 +2,13 @@
 // past the bound and let go while the end's box is up, it puts nothing under
 // its name and leaves no temporary file. One that had put its file in place
 // before the bound, with only the flush of its folder on its way, is done,
-// and the end says nothing of it. Each case in a child of its own; the
-// folder's flush is held here, at the system call.
+// and the end says nothing of it; one whose folder's flush never comes back
+// is given up within the end's one bound, the box a signal's end shows
+// included. Each case in a child of its own; the folder's flush is held
+// here, at the system call.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include <thread>
 
 #include "didurarizod/end.h"
+#include "didurarizod/end_signals.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
@@ -34,7 +38,7 @@ namespace fs = std::filesystem;
 namespace end = didurarizod::error_handling;
 
 // Where the write is held.
-enum class Hold { None, BeforeItsFlush, AfterTheBackupsCopy, TheFolderFlush };
+enum class Hold { None, BeforeItsFlush, AfterTheBackupsCopy, TheFolderFlush, TheFolderFlushForGood };
 std::atomic<Hold> hold{Hold::None};
 // The end's box is up: the write goes on.
 std::atomic<bool> let_go{false};
@@ -103,6 +107,9 @@ extern "C" int fsync(int fd) {
     if (hold.load() == Hold::TheFolderFlush && is_the_folder(fd)) {
         zadove::test::wait_until([] { return let_go.load() || writes_given_up(); }, kHeldAtMost, kLookEvery);
     }
+    if (hold.load() == Hold::TheFolderFlushForGood && is_the_folder(fd)) {
+        zadove::test::wait_until([] { return false; }, kHeldAtMost * 3, kLookEvery);
+    }
     return real(fd);
 }
 
@@ -161,6 +168,49 @@ TEST(End, AWriteGivenUpOnAtTheBoundMakesNoFile) {
                 << "a temporary file was left: " << name;
         }
     }
+}
+
+// From the signal, an end whose write is in place with its folder's flush
+// never back ends within the writes' bound and its box's: the wait for the
+// write in place shares the removal's one bound, never a whole writes'
+// bound of its own after it, and the box's wait ends a box's bound after
+// the writes' at the latest. The write is told as not finished in time and
+// the status is 1; its file is under its name. The bounds are the tests'
+// (the writes' 4 s, the box's 3 s, the removal's 1 s), so that the old
+// wait, a second writes' bound, is seconds past the bound, however loaded
+// the machine.
+TEST(End, AWriteInPlaceWhoseFolderFlushNeverComesBackEndsWithinTheBound) {
+    static constexpr auto kWrites = std::chrono::seconds(4), kBox = std::chrono::seconds(3);
+    const zadove::test::TempDir temp;
+    folder = temp.path();
+    zadove::test::write_bytes_file(folder / "settings.ini", {'o', 'l', 'd'});
+    hold = Hold::TheFolderFlushForGood;
+    const auto asked = std::chrono::steady_clock::now();
+    const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
+        end::end_on_signals();
+        end::set_end_write_limit_for_tests(kWrites);
+        end::set_end_write_notice_for_tests(std::chrono::hours(1));
+        end::set_end_box_after_a_signal_for_tests(kBox);
+        safe_file::set_end_wait_for_tests(std::chrono::seconds(1));
+        end::callbacks_t callbacks{};
+        // The box no one answers.
+        callbacks.show_box = [](const char* text, void (*)()) { std::fprintf(stderr, "box: %s\n", text); };
+        end::set_callbacks(callbacks);
+        end::add_end_writer(
+            {.begin = begin, .finish = finish, .writing = [] { return std::string("the test's file"); }});
+        ::kill(::getpid(), SIGTERM);
+        for (;;) ::pause();
+    });
+    const auto took = std::chrono::steady_clock::now() - asked;
+    hold = Hold::None;
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("settings.ini could not be written in time"), std::string::npos) << run.output;
+    const std::vector<uint8_t> bytes = zadove::test::read_bytes_file(folder / "settings.ini");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");
+    EXPECT_LT(took, kWrites + kBox + kWrites / 2)
+        << "the end took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n"
+        << run.output;
 }
 
 }  // namespace

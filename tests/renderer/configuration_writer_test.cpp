@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/end.h"
 #include "orva_configuration_writer.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
@@ -197,6 +198,23 @@ TEST_F(ConfigurationWriterTest, AFailedWriteIsWrittenAgainWhenAsked) {
     EXPECT_EQ(toldSoFar(), (std::vector<std::string>{unwritable.string() + ": Not a directory",
                                                      unwritable.string() + ": No such file or directory",
                                                      unwritable.string() + ": Is a directory"}));
+}
+
+// After a crash the developer tools' change of the configuration is not
+// handed to the writer: nothing is written, and the refusal is said.
+TEST_F(ConfigurationWriterTest, AfterACrashNothingIsWritten) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        didurarizod::error_handling::mark_crashed();
+        ConfigurationWriter::shared().write(writable, config);
+        return finished().written == Written::Done ? 0 : 2;
+    });
+    ASSERT_TRUE(zadove::test::exited(run));
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(writable)) << run.output;
+    EXPECT_NE(run.output.find("[ZADOVE] The write of the renderer's configuration is not done: the program stopped "
+                              "after a crash"),
+              std::string::npos)
+        << run.output;
 }
 
 }  // namespace

@@ -32,12 +32,15 @@
 #include "folder_files.h"
 #include "zadove_test/files.h"
 #include "zadove_test/fuse_view.h"
+#include "zadove_test/stuck_mount.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using zadove::test::read_text_file;
+using zadove::test::StuckMount;
 using zadove::test::TempDir;
+using zadove::test::wait_until;
 using zadove::test::write_text_file;
 
 using safe_file_test::files_in;
@@ -757,6 +760,121 @@ TEST(SafeFileTest, TheEndsWaitsForAStuckWriteShareOneBound) {
     safe_file::resume_writes_for_tests();
     EXPECT_TRUE(returned) << "the later calls waited for the stuck write again";
     EXPECT_EQ(count.get(), 0u);
+}
+
+// The end's removal after an earlier call of the end's set the one bound of
+// its waits (the first copy's give-up) passes by a write that holds its
+// slot for a moment, and gives it up all the same: the write, once on its
+// way again, puts nothing under the file's name, however the bound was
+// set, and its temporary file goes.
+TEST(SafeFileTest, AWriteTheEndsRemovalPassedByPutsNothingInPlace) {
+    const struct {
+        const char* name;
+        safe_file::WriteStep held_at;
+    } cases[] = {
+        {"its file just made", safe_file::WriteStep::Made},
+        {"its file moved to a name of its own", safe_file::WriteStep::MovedToOwnName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::resume_writes_for_tests();
+        TempDir dir;
+        const fs::path file = dir / "save.bin";
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+        HeldWrite held;
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path&) {
+            if (step == c.held_at) held.hold();
+        });
+        bool written = true;
+        int error = 0;
+        std::thread writing([&] {
+            written = safe_file::write(file, std::string_view("new"));
+            error = errno;
+        });
+        held.wait_until_reached();
+        // The bound set by a call that waited for no write of this one's,
+        // and short: the removal's own wait for the held write is over at
+        // once.
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(1));
+        safe_file::give_up_writes_of(0, dir / "copy.bin");
+        safe_file::remove_temps_under_way();
+        held.release();
+        writing.join();
+        safe_file::on_write_step_for_tests({});
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+        safe_file::resume_writes_for_tests();
+        EXPECT_FALSE(written) << "the write went on after the end gave it up";
+        EXPECT_EQ(error, ECANCELED);
+        EXPECT_EQ(read_text_file(file), "old");
+        EXPECT_EQ(files_in(dir.path()), 1u) << "a temporary file was left";
+    }
+}
+
+// A folder on a mount whose calls of one kind never answer (a network or
+// cloud folder whose server went away): the end's removal of the writes
+// under way, with one of them inside that call, returns within its bound,
+// touching no file of that write's folder (the kernel holds the file's or
+// the folder's lock over the call, and an unlink there would wait with it
+// for good); the write, once the mount answers again, puts nothing in place
+// where it was given up before its last step, and leaves no temporary file.
+TEST(SafeFileTest, TheEndsRemovalReturnsWhileAMountHoldsAWritesCall) {
+    const struct {
+        const char* name;
+        const char* call;
+        const char* match;
+        safe_file::Options::TempName temp_name;
+        // What the file holds once the held call went on: the write's last
+        // step, under way at the end, lands; an earlier one is given up.
+        const char* holds;
+    } cases[] = {
+        {"the flush of its data", "fsync", "/save.bin.temp", safe_file::Options::TempName::Fixed, "old"},
+        {"the backup's rename", "rename", "/save.bin.bak", safe_file::Options::TempName::Fixed, "old"},
+        {"its move to a name of its own", "rename", "/save.bin.tmp.", safe_file::Options::TempName::Fixed, "old"},
+        {"its rename into place", "rename", "/save.bin.tmp.", safe_file::Options::TempName::Unique, "new"},
+        {"the flush of its folder, in place", "fsyncdir", "/", safe_file::Options::TempName::Fixed, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::resume_writes_for_tests();
+        TempDir dir;
+        fs::create_directories(dir / "data");
+        // Written beside the mount, so that only the write the end gives up
+        // meets the held call.
+        write_text_file(dir / "data" / "save.bin", "old");
+        StuckMount mount(STUCK_FS_PROGRAM, dir / "data", dir / "view", dir / "control", c.call, c.match);
+        if (!mount.why_not().empty()) GTEST_SKIP() << mount.why_not();
+        const fs::path file = mount.path() / "save.bin";
+        bool written = true;
+        safe_file::Options options;
+        options.temp_name = c.temp_name;
+        std::thread writing([&] { written = safe_file::write(file, std::string_view("new"), options); });
+        EXPECT_TRUE(wait_until([&] { return mount.held(); }, std::chrono::seconds(60)));
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
+        std::promise<size_t> ended;
+        std::thread ending([&] {
+            safe_file::remove_temps_under_way();
+            ended.set_value(safe_file::writes_in_place_unreturned());
+        });
+        std::future<size_t> in_place = ended.get_future();
+        const bool returned = in_place.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        const std::string held = mount.held_calls();
+        mount.release();
+        ending.join();
+        writing.join();
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+        safe_file::resume_writes_for_tests();
+        EXPECT_TRUE(returned) << "the end's removal waited for the mount's held call: " << held;
+        EXPECT_EQ(read_text_file(dir / "data" / "save.bin"), c.holds);
+        EXPECT_EQ(written, std::string(c.holds) == "new");
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir / "data")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".temp") != std::string::npos || name.find(".tmp.") != std::string::npos) {
+                left.push_back(name);
+            }
+        }
+        EXPECT_TRUE(left.empty()) << "a temporary file was left: " << left.front();
+    }
 }
 
 // A write of the file from inside a write of it on the same thread (the end,

@@ -616,6 +616,72 @@ TEST_F(RomSetupTest, ACrashOfTheFirstCopyDuringTheEndIsToldAsACrash) {
     EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;
 }
 
+// A ROM chosen and not yet copied when an end comes (SIGTERM at the start's
+// choice, or at the menu's) is said not stored, naming the file, and the run
+// fails; after a crash it is not copied, and that is said in the crash's
+// words, with no box of its own. Either way nothing is stored, and the start
+// goes no further.
+TEST_F(RomSetupTest, AChoiceThatAnEndOrACrashComesBeforeIsSaidNotStored) {
+    namespace end = didurarizod::error_handling;
+    write_bytes_file(dir / "good.z64", make_image());
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "good.z64";
+    enum class Before { AnEnd, ACrash };
+    const struct {
+        const char* name;
+        Before before;
+        bool force_choice;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"an end at the start's choice", Before::AnEnd, false, 1,
+         "Failed to write to the ROM's copy " + stored().string() + " of " + picked_path +
+             " (the program was asked to end before it was copied). The ROM is not stored"},
+        {"an end at the menu's choice", Before::AnEnd, true, 1,
+         "Failed to write to the ROM's copy " + stored().string() + " of " + picked_path +
+             " (the program was asked to end before it was copied). The ROM is not stored"},
+        {"a crash at the start's choice", Before::ACrash, false, 5,
+         "[ZADOVE] Writing the ROM's copy " + stored().string() +
+             " is not done: the program stopped after a crash, and ends once its box is answered.\n"},
+        {"a crash at the menu's choice", Before::ACrash, true, 5,
+         "[ZADOVE] Writing the ROM's copy " + stored().string() +
+             " is not done: the program stopped after a crash, and ends once its box is answered.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static Before before;
+        before = c.before;
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            [&] {
+                end::callbacks_t callbacks{};
+                callbacks.message_box = [](const char* text) { std::fprintf(stderr, "box: %s\n", text); };
+                end::set_callbacks(callbacks);
+                end::end_on_signals();
+                rom_setup::set_before_copy_for_tests([] {
+                    if (before == Before::ACrash) {
+                        end::mark_crashed();
+                        return;
+                    }
+                    raise(SIGTERM);
+                    zadove::test::wait_until([] { return end::end_has_begun(); }, std::chrono::seconds(10),
+                                             std::chrono::milliseconds(1));
+                });
+                const Outcome outcome = ensure_rom(dir, nullptr, c.force_choice);
+                std::fprintf(stderr, "the start-up went on\n");
+                return outcome == Outcome::Failed && shown.empty() ? 5 : 99;
+            },
+            20);
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("box: ") != std::string::npos, c.before == Before::AnEnd) << run.output;
+        EXPECT_FALSE(fs::exists(stored())) << run.output;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+        }
+    }
+}
+
 // An end met in the first copy on its own thread (a stop in the write)
 // takes what that copy made, and nothing of another write under way then:
 // the other write, which the end waits for after the copy, is put in place

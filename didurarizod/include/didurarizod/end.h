@@ -23,6 +23,15 @@ int exit_status(int status);
 // makes of the run and of the end's writes: see docs/ending.md, A crash:
 // The mark, and What is written after a crash.
 bool mark_crashed();
+// Whether a crash was marked (mark_crashed): from then on nothing begins
+// that would write, choose or restart; the program tells the crash and
+// ends. Safe in a signal handler.
+bool crash_marked();
+// After a crash (crash_marked), what the user asked for, `what` ("Restart
+// game"), is not begun: true then, and standard error says so, with why,
+// in one line. Written through write(2) from fixed storage: the crashed
+// thread may hold the stdio or heap lock.
+bool refused_after_a_crash(std::string_view what) noexcept;
 // What the crash handler has told of a crash so far: its report begun (before
 // mark_crashed, within a bound) and out; the first crash's box on its way (up
 // by `bound`, or given up), up, or none (no display, it could not be shown).
@@ -92,8 +101,10 @@ bool window_thread_stopped();
 // The process's last step, whatever ends it (the end's own exit, a
 // signal's handler, the crash handler): the temporary files of the writes
 // still under way, which none will finish, are removed
-// (safe_file::remove_temps_under_way), then the process ends with `status`
-// at once (_exit: no static destructor runs under the runtime's threads).
+// (safe_file::remove_temps_under_way, within the removal's one bound, with
+// no call that a mount which stopped answering can hold), then the process
+// ends with `status` at once (_exit: no static destructor runs under the
+// runtime's threads).
 // A fault inside the removal that comes back here on the same thread ends
 // the process at once. Safe in a signal handler.
 [[noreturn]] void end_the_process(int status) noexcept;
@@ -103,7 +114,8 @@ bool window_thread_stopped();
 [[noreturn]] void wait_for_the_end();
 
 // How long the end's box stays up, unanswered, when a signal of kEndSignals
-// asked for the end: see docs/ending.md, What it does, 3.
+// asked for the end, and how long after the writes' bound it may stay up at
+// most: see docs/ending.md, What it does, 3.
 inline constexpr std::chrono::seconds kEndBoxAfterASignal{15};
 // For tests: another such bound (zero: kEndBoxAfterASignal).
 void set_end_box_after_a_signal_for_tests(std::chrono::milliseconds bound);

@@ -33,6 +33,11 @@ typedef struct {
 // error says it.
 typedef void (*nfd_thread_refused_t)(const char* what, const char* instead, const std::exception& error);
 void NFD_SetThreadRefused(nfd_thread_refused_t refused);
+// Called by the program before it starts any thread (it sets the
+// environment): where no session bus is there for the desktop's settings
+// service, GTK keeps the dialogs' own settings in memory for the run. A
+// settings backend the user named is kept.
+void NFD_PrepareProcess(void);
 
 nfdresult_t NFD_Init(void);
 void NFD_Quit(void);

@@ -27,7 +27,7 @@ namespace {
 // in that order.
 bool write_all(int fd, std::span<const uint8_t> data);
 bool keep_mode(int fd, const fs::path& path);
-bool flush_data(const TempFile& temp, const fs::path& path);
+bool flush_data(TempFile& temp, const fs::path& path);
 bool fail_on_own_file(const TempFile& temp);
 bool replace_with(const fs::path& path, TempFile& temp, const Options& options);
 bool fail_if_taken_over(const TempFile& temp);
@@ -106,9 +106,9 @@ std::function<void(const fs::path&)>& sync_hook() {
 
 // fsync(2) of the write's data, after the test's call for the moment before
 // it.
-bool flush_data(const TempFile& temp, const fs::path& path) {
+bool flush_data(TempFile& temp, const fs::path& path) {
     if (const auto& hook = sync_hook()) hook(path);
-    return ::fsync(temp.file.fd()) == 0;
+    return temp.flush();
 }
 
 // A step on the write's own file (a write, a flush, its mode) that failed
@@ -132,7 +132,7 @@ bool replace_with(const fs::path& path, TempFile& temp, const Options& options) 
     }
     if (fail_if_taken_over(temp) || !put_in_place(temp, path)) return false;
     reached(WriteStep::InPlace, path);
-    sync_folder_of(path);
+    temp.flush_folder_of(path);
     return true;
 }
 
@@ -169,7 +169,7 @@ bool back_up(const fs::path& path, const Options& options) {
     if (!copy_into(temp, path, bytes)) return false;
     if (!keep_mode(fd, path)) return fail_on_own_file(temp);
     reached(WriteStep::BackupCopied, temp.name);
-    if (::fsync(fd) != 0) return fail_on_own_file(temp);
+    if (!temp.flush()) return fail_on_own_file(temp);
     return put_in_place(temp, backup);
 }
 

@@ -6,6 +6,7 @@
 #include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -121,9 +122,25 @@ struct TempSlot {
     // A write of the same file from inside this one took it over (see
     // take_over_if_own).
     bool taken_over = false;
-    // The end removed the file or found it gone: the write puts nothing in
-    // place.
-    bool ended = false;
+    // The end gave the write up: it puts nothing in place. Set by the end
+    // before it looks at the slot, with its lock or without it (a write that
+    // holds it for a moment, or one inside a call below, is passed by and
+    // given up all the same): every later step of the write looks at it.
+    std::atomic<bool> ended{false};
+    // 1 while the writer is inside a call on its file or its folder that a
+    // file system may hold without bound (a flush, a rename, an unlink: a
+    // network or FUSE mount that no longer answers). The kernel holds the
+    // file's or the folder's lock over it, and a mount that holds one call
+    // may hold the next, so the end's own look or unlink there would wait as
+    // long: the end touches no file on that file system while it lasts.
+    std::atomic<uint32_t> in_call{0};
+    // The file system that call is on (the file's st_dev; kAnyDevice where
+    // the write's file is not known yet), set before in_call.
+    std::atomic<uint64_t> call_device{0};
+    // The writer's own: whether the file system of the device `looked_at`
+    // is one whose calls wait on a server (see answers_from_afar).
+    uint64_t looked_at = ~uint64_t{0};
+    bool from_afar = false;
     // Counts the times its file left the fixed name (on its way into place),
     // the write ended and the end set its bound for the waits: a writer of
     // another thread waiting for the name sleeps on it (see
@@ -156,15 +173,15 @@ int64_t monotonic_ns() {
 // removal's calls (the first copy's give-up, the removal, the count of
 // writes in place), so that the later ones wait only for what is left of it
 // (0: no call yet). Lock-free: safe in a signal's handler.
-std::atomic<int64_t> end_waits_until{0};
+std::atomic<int64_t> end_waits_until_ns{0};
 static_assert(std::atomic<int64_t>::is_always_lock_free);
 
 int64_t end_wait_bound() {
-    int64_t until = end_waits_until.load();
+    int64_t until = end_waits_until_ns.load();
     if (until != 0) return until;
     const int64_t wait = end_wait_ns_for_tests.load();
     const int64_t mine = monotonic_ns() + (wait > 0 ? wait : kEndWaitNs);
-    return end_waits_until.compare_exchange_strong(until, mine) ? mine : until;
+    return end_waits_until_ns.compare_exchange_strong(until, mine) ? mine : until;
 }
 
 // Thread ids stay below 2^22 (the kernel's PID_MAX_LIMIT), clear of this bit.
@@ -307,6 +324,81 @@ void set_name(TempSlot& slot, const fs::path& name) {
     slot.moving_to[0] = '\0';
 }
 
+// A call's file system where its write's file is not known yet: it may be
+// any.
+constexpr uint64_t kAnyDevice = ~uint64_t{0};
+
+// Whether the file system of the slot's file answers from a server (FUSE, a
+// network share): there a flush, rename or unlink holds the kernel's lock of
+// the file or the folder until the server answers, which may be never. A
+// local disk's slow flush holds neither, and the end's removal beside it
+// goes on. Looked at once for each file system, on the writer's thread.
+bool answers_from_afar(TempSlot& slot) {
+    if (!slot.id.known || slot.fd < 0) return true;
+    if (slot.looked_at != slot.id.device) {
+        constexpr long kFuse = 0x65735546, kNfs = 0x6969, kSmb = 0x517B, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42,
+                       kNine = 0x01021997, kCeph = 0x00C36400, kAfs = 0x5346414F, kCoda = 0x73757245;
+        struct statfs st {};
+        const long type = ::fstatfs(slot.fd, &st) == 0 ? static_cast<long>(st.f_type) : kFuse;
+        slot.from_afar = type == kFuse || type == kNfs || type == kSmb || type == kCifs || type == kSmb2 ||
+                         type == kNine || type == kCeph || type == kAfs || type == kCoda;
+        slot.looked_at = slot.id.device;
+    }
+    return slot.from_afar;
+}
+
+// Marks the slot's writer inside a call that a file system may hold without
+// bound while it lives (see TempSlot::in_call). A write that looks at
+// `ended` after the mark and the end, which marks every slot it gives up
+// before it looks at the calls, never miss each other: a call the end's
+// give-up came before is not made.
+class InCall {
+public:
+    // The slot's file is this thread's to know: its writer's.
+    explicit InCall(TempSlot& slot) : slot_(slot), marked_(answers_from_afar(slot)) {
+        slot_.call_device.store(slot_.id.known ? slot_.id.device : kAnyDevice);
+        if (marked_) slot_.in_call.store(1);
+    }
+    InCall(const InCall&) = delete;
+    InCall& operator=(const InCall&) = delete;
+    ~InCall() {
+        if (!marked_) return;
+        slot_.in_call.store(0);
+        wake(slot_.in_call, INT_MAX);
+    }
+    // The end gave the write up: true, errno ECANCELED.
+    bool ended() const {
+        if (!slot_.ended.load()) return false;
+        errno = ECANCELED;
+        return true;
+    }
+
+private:
+    TempSlot& slot_;
+    const bool marked_;
+};
+
+// Waits, up to `until_ns` on the monotonic clock, until no write of this
+// process is inside such a call on the file system of the slot's file
+// (see answers_from_afar): false where one still is at the bound, and the
+// end leaves the slot's files where they are. Under the slot's lock; safe in
+// a signal's handler.
+bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns) {
+    for (;;) {
+        TempSlot* in_call = nullptr;
+        for (TempSlot& other : temp_slots) {
+            if (other.in_call.load() == 0) continue;
+            const uint64_t device = other.call_device.load();
+            if (!slot.id.known || device == kAnyDevice || device == slot.id.device) {
+                in_call = &other;
+                break;
+            }
+        }
+        if (in_call == nullptr) return true;
+        if (!sleep_while(in_call->in_call, 1, until_ns)) return false;
+    }
+}
+
 // Claims a slot of the table for `temp`, cleared: false (errno) where every
 // slot is in use.
 bool claim_slot(TempFile& temp) {
@@ -336,7 +428,7 @@ std::function<void(WriteStep, const fs::path&)>& write_step_hook() {
 // Cancels the slot's write where the end took its file: true, errno
 // ECANCELED. Under the slot's lock.
 bool cancel_if_ended(TempSlot& slot) {
-    if (!slot.ended) return false;
+    if (!slot.ended.load()) return false;
     errno = ECANCELED;
     return true;
 }
@@ -355,7 +447,10 @@ TempFile::~TempFile() {
     const int error = errno;
     {
         SlotLock lock(*slot);
-        remove_file_of(*slot);
+        {
+            const InCall call(*slot);
+            remove_file_of(*slot);
+        }
         slot->fd = -1;
     }
     file = HeldFile();
@@ -384,6 +479,18 @@ bool TempFile::cancel_if_ended() {
     return safe_file::cancel_if_ended(*slot);
 }
 
+bool TempFile::flush() {
+    const InCall call(*slot);
+    if (call.ended()) return false;
+    return ::fsync(file.fd()) == 0;
+}
+
+void TempFile::flush_folder_of(const fs::path& path) {
+    // The file is in place already: the flush is made, given up or not.
+    const InCall call(*slot);
+    sync_folder_of(path);
+}
+
 Identity TempFile::whole_under_name(int& unread) const {
     return identify(file.fd(), name.c_str(), false, {Proof::By::AllOf, slot->data}, &unread);
 }
@@ -408,8 +515,11 @@ int TempFile::move_to_own_name(const fs::path& to) {
     // The slot knows each name the file may be moved to before the rename
     // that moves it: an end that comes over this thread in the move finds the
     // file under the one or the other.
-    const int error =
-        take_name(name, own, to, kUniqueInfix, [&](const fs::path& next) { copy_name(slot->moving_to, next); });
+    const int error = [&] {
+        const InCall call(*slot);
+        if (call.ended()) return ECANCELED;
+        return take_name(name, own, to, kUniqueInfix, [&](const fs::path& next) { copy_name(slot->moving_to, next); });
+    }();
     if (error == 0) reached(WriteStep::MovedToOwnName, own);
     if (safe_file::cancel_if_ended(*slot)) return ECANCELED;
     slot->moving_to[0] = '\0';
@@ -425,15 +535,18 @@ int TempFile::move_to_own_name(const fs::path& to) {
 // own, which the next write clears away.
 void TempFile::move_back_to(const fs::path& fixed_name) {
     SlotLock lock(*slot);
-    move_to_free_name(name, fixed_name);
+    {
+        const InCall call(*slot);
+        move_to_free_name(name, fixed_name);
+    }
     slot->name[0] = '\0';
     name = fixed_name;
 }
 
 bool TempFile::rename_into_place(const fs::path& to) {
     SlotLock lock(*slot);
-    if (safe_file::cancel_if_ended(*slot)) return false;
-    if (::rename(name.c_str(), to.c_str()) != 0) return false;
+    const InCall call(*slot);
+    if (call.ended() || ::rename(name.c_str(), to.c_str()) != 0) return false;
     slot->name[0] = '\0';
     return true;
 }
@@ -784,45 +897,59 @@ bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {
     return open_fixed_temp(target, options.temp_suffix, temp);
 }
 
-// The writers are waited for within the one bound of the end's waits.
-void remove_temps_under_way() noexcept {
+namespace {
+
+// Gives up the slots `which` takes, for the end: each is marked ended first,
+// with its lock or without it, so that a write passed by below puts nothing
+// in place all the same; then, within the one bound of the end's waits, the
+// files of each are removed by `remove` under its lock, where no call of a
+// write that a file system may hold is under way on its file system. A slot
+// whose lock or file system is still held at the bound is left as it
+// stands: its writer, once back, finds the mark at its next step and
+// removes its own.
+template <typename Which, typename Remove>
+void give_up_slots(Which which, Remove remove) noexcept {
     const int error = errno;
-    // No write makes a file after this one; one making its file now is
-    // waited for below, as is one moving it.
-    temps_removed = true;
     const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
-        if (!slot.used) continue;
+        if (slot.used && which(slot)) slot.ended = true;
+    }
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used || !which(slot)) continue;
         const SlotLock lock(slot, until);
-        if (!lock.owns()) continue;
-        remove_file_of(slot);
+        if (!lock.owns() || !slot.used || !which(slot) || !no_call_holds_device_of(slot, until)) continue;
+        remove(slot);
         slot.ended = true;
     }
     errno = error;
 }
 
+}  // namespace
+
+void remove_temps_under_way() noexcept {
+    // No write makes a file after this one; one making its file now is
+    // waited for below, as is one moving it.
+    temps_removed = true;
+    give_up_slots([](const TempSlot&) { return true; }, remove_file_of);
+}
+
 void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
-    const int error = errno;
-    const int64_t until = end_wait_bound();
-    for (TempSlot& slot : temp_slots) {
-        if (!slot.used || slot.writer != writer) continue;
-        const SlotLock lock(slot, until);
-        if (!lock.owns() || !slot.used || slot.writer != writer) continue;
-        // Renamed into place, its folder's flush left: under its name, and no
-        // longer under one of the slot's.
-        if (!slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0' &&
-            has_its_file(slot, path.c_str())) {
-            ::unlink(path.c_str());
-        }
-        remove_file_of(slot);
-        slot.ended = true;
-    }
-    errno = error;
+    // Renamed into place, its folder's flush left: under its name, and no
+    // longer under one of the slot's.
+    const auto in_place = [](const TempSlot& slot) {
+        return !slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0';
+    };
+    give_up_slots([writer](const TempSlot& slot) { return slot.writer == writer; },
+                  [&](TempSlot& slot) {
+                      if (in_place(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
+                      remove_file_of(slot);
+                  });
 }
 
 // After the rename a write's file is under its name, and only the flush of
 // its folder is left: its slot has a file with a name (a link count), where
-// the end's removal left one it took away with none.
+// the end's removal left one it took away with none. A slot on a file
+// system a call holds is not looked at: an fstat there may wait with it.
 size_t writes_in_place_unreturned() noexcept {
     size_t placed = 0;
     const int64_t until = end_wait_bound();
@@ -830,12 +957,18 @@ size_t writes_in_place_unreturned() noexcept {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
         struct stat st {};
-        if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && ::fstat(slot.fd, &st) == 0 &&
-            st.st_nlink > 0) {
+        if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && no_call_holds_device_of(slot, until) &&
+            ::fstat(slot.fd, &st) == 0 && st.st_nlink > 0) {
             placed++;
         }
     }
     return placed;
+}
+
+std::chrono::steady_clock::time_point end_waits_until() noexcept {
+    // The steady clock is the monotonic one.
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(end_wait_bound())));
 }
 
 void wait_for_others_until(std::chrono::steady_clock::time_point until) {
@@ -864,7 +997,7 @@ void set_lock_for_tests(int error) { lock_for_tests = error; }
 
 void resume_writes_for_tests() {
     temps_removed = false;
-    end_waits_until = 0;
+    end_waits_until_ns = 0;
 }
 
 void set_end_wait_for_tests(std::chrono::milliseconds wait) {

@@ -45,6 +45,11 @@ struct TempFile {
     bool taken_over() const;
     // Cancels the write where the end took its file: true, errno ECANCELED.
     bool cancel_if_ended();
+    // fsync(2) of the file: false with errno (ECANCELED: the end gave the
+    // write up, and no flush is made).
+    bool flush();
+    // The flush of the folder of `path`, where the file was put in place.
+    void flush_folder_of(const std::filesystem::path& path);
     // Whether what stands under `name` is the file made and holds what it is
     // to hold, its length and its bytes; NotProven where its bytes could not
     // be read back, why in `unread` (see identify).

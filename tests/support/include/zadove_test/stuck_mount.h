@@ -1,0 +1,115 @@
+// A folder seen through a mount that stops answering (tests/support/
+// stuck_fs.c): one kind of call on a matching path ("fsync", "fsyncdir",
+// "rename", "unlink") never answers until the test lets it go, as a network
+// or cloud folder whose server went away leaves it, with the kernel's lock
+// of the file or folder held meanwhile. The file system is no dependency of
+// the program: where it was not built (no libfuse3 headers), or /dev/fuse or
+// the right to mount is missing, `why_not` says so, for the test to skip.
+// However the test ends, every held call is let go before the mount goes,
+// so no process is left stuck in the kernel.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "zadove_test/files.h"
+
+extern char** environ;
+
+namespace zadove::test {
+
+class StuckMount {
+public:
+    // `folder` seen at `view` (made here), through the file system built at
+    // `program` (empty: not built), its held calls named in `control` (made
+    // here): `call` on a path under the mount that holds `match`.
+    StuckMount(const std::string& program, const std::filesystem::path& folder, const std::filesystem::path& view,
+               const std::filesystem::path& control, const std::string& call, const std::string& match)
+        : view_(view), control_(control) {
+        if (program.empty()) {
+            why_not_ = "the stuck file system was not built (no libfuse3 headers: libfuse3-dev)";
+            return;
+        }
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            why_not_ = "no /dev/fuse to mount through";
+            return;
+        }
+        std::filesystem::create_directories(view_);
+        std::filesystem::create_directories(control_);
+        const std::string folder_arg = folder.string(), view_arg = view_.string(), control_arg = control_.string();
+        char* argv[] = {const_cast<char*>(program.c_str()),
+                        const_cast<char*>(folder_arg.c_str()),
+                        const_cast<char*>(view_arg.c_str()),
+                        const_cast<char*>(control_arg.c_str()),
+                        const_cast<char*>(call.c_str()),
+                        const_cast<char*>(match.c_str()),
+                        nullptr};
+        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            pid_ = 0;
+            why_not_ = "the stuck file system could not be started";
+            return;
+        }
+        // Mounted once the view is a FUSE file system; an end of the file
+        // system before that is a mount refused.
+        constexpr long kFuseMagic = 0x65735546;
+        const bool mounted = wait_until([&] {
+            struct statfs st {};
+            return ended() || (::statfs(view_.c_str(), &st) == 0 && st.f_type == kFuseMagic);
+        });
+        if (!mounted || ended()) {
+            why_not_ = "the stuck file system could not mount " + view_.string() + " (no right to mount?)";
+            end();
+        }
+    }
+    ~StuckMount() {
+        end();
+        std::error_code ec;
+        std::filesystem::remove(view_, ec);
+    }
+    StuckMount(const StuckMount&) = delete;
+    StuckMount& operator=(const StuckMount&) = delete;
+
+    const std::filesystem::path& path() const { return view_; }
+    // Why there is no mount; empty where there is.
+    const std::string& why_not() const { return why_not_; }
+    // Whether a call is held now, or was.
+    bool held() const { return std::filesystem::exists(control_ / "held"); }
+    // What was held, one call a line ("fsync /saves/x.tmp.AbC12").
+    std::string held_calls() const { return held() ? read_text_file(control_ / "held") : std::string(); }
+    // Every held call goes on, and so does every later one.
+    void release() const { write_text_file(control_ / "release", ""); }
+
+private:
+    bool ended() {
+        if (pid_ == 0) return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        pid_ = 0;
+        return true;
+    }
+    // Its end lets every held call go, then unmounts; one that does not end
+    // is taken off the folder, which fails its calls still under way.
+    void end() {
+        if (ended()) return;
+        ::kill(pid_, SIGTERM);
+        if (wait_until([&] { return ended(); }, std::chrono::seconds(30))) return;
+        const std::string view = "'" + view_.string() + "'";
+        [[maybe_unused]] const int unmounted = std::system(("fusermount3 -uz " + view + " 2>/dev/null").c_str());
+        ::kill(pid_, SIGKILL);
+        wait_until([&] { return ended(); }, std::chrono::seconds(30));
+    }
+
+    std::filesystem::path view_, control_;
+    std::string why_not_;
+    pid_t pid_ = 0;
+};
+
+}  // namespace zadove::test

@@ -26,6 +26,7 @@ namespace {
 
 int64_t end_wait_bound();
 bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns);
+bool is_in_place(const TempSlot& slot);
 void remove_if_just_made(const char* name);
 
 // Gives up the slots `which` takes, for the end: each is marked ended first,
@@ -67,14 +68,12 @@ void remove_temps_under_way() noexcept {
 }
 
 void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
-    // Renamed into place, its folder's flush left: under its name, and no
-    // longer under one of the slot's.
-    const auto in_place = [](const TempSlot& slot) {
-        return !slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0';
-    };
+    // Renamed into place, its folder's flush left: under its name.
     give_up_slots([writer](const TempSlot& slot) { return slot.writer == writer; },
                   [&](TempSlot& slot) {
-                      if (in_place(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
+                      if (!slot.keep && !slot.taken_over && is_in_place(slot) && has_its_file(slot, path.c_str())) {
+                          ::unlink(path.c_str());
+                      }
                       remove_file_of(slot);
                   });
 }
@@ -90,7 +89,7 @@ size_t writes_in_place_unreturned() noexcept {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
         struct stat st {};
-        if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && no_call_holds_device_of(slot, until) &&
+        if (lock.owns() && slot.used && is_in_place(slot) && no_call_holds_device_of(slot, until) &&
             ::fstat(slot.fd, &st) == 0 && st.st_nlink > 0) {
             placed++;
         }
@@ -140,6 +139,11 @@ bool answers_from_afar(TempSlot& slot) {
 }
 
 namespace {
+
+// Whether the slot's write renamed its file into place and has only its
+// folder's flush left: it holds the file, which stands under none of the
+// slot's names any more. Under the slot's lock.
+bool is_in_place(const TempSlot& slot) { return slot.fd >= 0 && slot.name[0] == '\0'; }
 
 // Waits, up to `until_ns` on the monotonic clock, until no write of this
 // process is inside such a call on the file system of the slot's file

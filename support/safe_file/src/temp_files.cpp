@@ -315,11 +315,11 @@ bool create_locked(const fs::path& name, TempFile& temp) {
 // Which write of this process has the file a look found.
 enum class WriteHere { None, ThisThread, AnotherThread };
 
-// Another thread's write whose file a look found: its slot, and how often its
-// file had moved then.
+// Another thread's write whose file a look found: its slot, and its count of
+// looks again then.
 struct OtherThreadsWrite {
     TempSlot* slot = nullptr;
-    uint32_t moves = 0;
+    uint32_t looks_again = 0;
 };
 
 // Takes over the temporary file `st` where a write on this thread has it: it
@@ -342,7 +342,7 @@ WriteHere take_over_if_own(const char* name, const struct stat& st, OtherThreads
             continue;
         }
         if (slot.writer != me) {
-            other = {&slot, slot.moves.load()};
+            other = {&slot, slot.looks_again.load()};
             return WriteHere::AnotherThread;
         }
         slot.taken_over = true;
@@ -495,7 +495,7 @@ void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_c
     if (const auto& hook = sleep_hook()) hook();
     const auto until_ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::duration(until)).count();
-    sleep_while(other.slot->moves, other.moves, std::max<int64_t>(until_ns, 1));
+    sleep_while(other.slot->looks_again, other.looks_again, std::max<int64_t>(until_ns, 1));
 }
 
 std::function<void(std::chrono::milliseconds)>& pause_hook() {

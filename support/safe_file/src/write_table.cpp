@@ -235,8 +235,8 @@ void wake(std::atomic<uint32_t>& word, int how_many) {
 }
 
 void wake_waiters(TempSlot& slot) {
-    slot.moves.fetch_add(1);
-    wake(slot.moves, INT_MAX);
+    slot.looks_again.fetch_add(1);
+    wake(slot.looks_again, INT_MAX);
 }
 
 void resume_writes_for_tests() {

@@ -65,11 +65,11 @@ struct TempSlot {
     // is one whose calls wait on a server (see answers_from_afar).
     uint64_t looked_at = ~uint64_t{0};
     bool from_afar = false;
-    // Counts the times its file left the fixed name (on its way into place),
-    // the write ended and the end set its bound for the waits: a writer of
-    // another thread waiting for the name sleeps on it (see
-    // wait_for_other_thread).
-    std::atomic<uint32_t> moves{0};
+    // Counts the times a writer of another thread waiting for the name is to
+    // look again (wake_waiters): its file left the fixed name (on its way into
+    // place), the write ended, or the end set its bound for the waits. Such a
+    // writer sleeps on it (see wait_for_other_thread).
+    std::atomic<uint32_t> looks_again{0};
 };
 
 extern TempSlot temp_slots[kMaxWritesAtOnce];

@@ -108,7 +108,7 @@ TEST(KeptFiles, AFilePutUnderTheNameDuringASetAsideIsNotWrittenOver) {
         AsideStep step;
     } steps[] = {
         {"after the look", AsideStep::Looked},
-        {"after the link", AsideStep::Linked},
+        {"after the link", AsideStep::UnderAsideName},
         {"after the look that follows the link", AsideStep::LookedAgain},
         {"after the rename to a name of its own", AsideStep::Renamed},
         {"after the check", AsideStep::Checked},

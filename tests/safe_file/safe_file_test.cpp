@@ -1233,7 +1233,7 @@ TEST_P(SetAsideOnMount, AnotherFileUnderTheNameAtEachStepIsNeverMovedNorLeftUnde
         // before its name is taken, and the name, no longer holding it, is
         // left to the other file; without them it is linked last, or (with
         // neither) never: then it stays under the name of its own.
-        {"after the link", AsideStep::Linked, {kMoved, kMoved, kMoved, kMovedWithoutTheStep}},
+        {"after the link", AsideStep::UnderAsideName, {kMoved, kMoved, kMoved, kMovedWithoutTheStep}},
         // Then the name lost it between the last look and the rename: the
         // rename catches the other file.
         {"after the look that follows the link",

@@ -264,11 +264,14 @@ Identity holds_written(const char* name, bool follow, const Proof& proof, int& u
     Compared compared = look_at(fd, st) == 0 && S_ISREG(st.st_mode) ? Compared::NotWhole : Compared::Differ;
     Written written{proof.data};
     int error = 0;
-    for (int read = 0; read < kMaxWholeReads && compared == Compared::NotWhole; read++) {
-        Pieces theirs(fd);
-        uint64_t digest = 0;
-        compared = compare(written, theirs, proof.by == Proof::By::BeginningOf, digest);
-        error = errno;
+    if (compared == Compared::NotWhole) {
+        read_again_until_done([&](int) {
+            Pieces theirs(fd);
+            uint64_t digest = 0;
+            compared = compare(written, theirs, proof.by == Proof::By::BeginningOf, digest);
+            error = errno;
+            return compared != Compared::NotWhole;
+        });
     }
     ::close(fd);
     if (compared == Compared::Same) return Identity::One;
@@ -289,17 +292,20 @@ Identity holds_own_bytes(int held, const char* name, bool follow, int& unread) {
     bool differed = false;
     Compared compared = Compared::NotWhole;
     int error = 0;
-    for (int read = 0; read < kMaxWholeReads && found == Identity::NotProven; read++) {
-        Pieces ours(held), theirs(fd);
-        uint64_t digest = 0;
-        compared = compare(ours, theirs, false, digest);
-        error = errno;
-        if (compared == Compared::Failed) break;
-        if (compared == Compared::Same) found = Identity::One;
-        if (compared != Compared::Differ) continue;
-        if (differed && digest == before) found = Identity::Other;
-        differed = true;
-        before = digest;
+    if (found == Identity::NotProven) {
+        read_again_until_done([&](int) {
+            Pieces ours(held), theirs(fd);
+            uint64_t digest = 0;
+            compared = compare(ours, theirs, false, digest);
+            error = errno;
+            if (compared == Compared::Failed) return true;
+            if (compared == Compared::Same) found = Identity::One;
+            if (compared != Compared::Differ) return found != Identity::NotProven;
+            if (differed && digest == before) found = Identity::Other;
+            differed = true;
+            before = digest;
+            return found != Identity::NotProven;
+        });
     }
     ::close(fd);
     // Bytes read whole that differed at each read tell no reason.
@@ -313,7 +319,7 @@ Identity holds_own_bytes(int held, const char* name, bool follow, int& unread) {
 // or as the kernel cached them for the file held: numbers that differ are
 // another file there too, unless the file held itself shows others at each
 // look. As a test has it, looks answer for the name alone.
-bool is_one_file(int fd, const struct stat& held, const struct stat& named) {
+bool looks_agree(int fd, const struct stat& held, const struct stat& named) {
     const bool kind = (held.st_mode & S_IFMT) == (named.st_mode & S_IFMT);
     if (fstat_by_path || !kind || FileId::of(held) == FileId::of(named)) return kind;
     return !numbers_hold(fd, held);
@@ -328,7 +334,7 @@ Identity identify(int fd, const char* name, bool follow, const Proof& proof, int
     }, named{};
     if (fd < 0 || look_at(fd, held) != 0) return Identity::Other;
     if (look_at(name, follow, named) != 0) return Identity::Other;
-    if (!is_one_file(fd, held, named)) return Identity::Other;
+    if (!looks_agree(fd, held, named)) return Identity::Other;
     Identity found = Identity::One;
     if (proof.by != Proof::By::OwnBytes) {
         found = holds_written(name, follow, proof, why);
@@ -339,31 +345,33 @@ Identity identify(int fd, const char* name, bool follow, const Proof& proof, int
     return found;
 }
 
-bool stands_at(int fd, const char* name, bool follow, const Proof& proof) {
+bool proven_at(int fd, const char* name, bool follow, const Proof& proof) {
     return identify(fd, name, follow, proof) == Identity::One;
 }
 
 bool digest_to_end(int fd, uint64_t from, uint64_t& length, uint64_t& digest) {
-    for (int read = 0; read < kMaxWholeReads; read++) {
+    bool whole = false;
+    read_again_until_done([&](int) {
         Pieces pieces(fd);
         digest = kDigestStart;
         uint64_t at = from;
         for (;;) {
             const uint8_t* bytes = nullptr;
             const ssize_t n = pieces.read(at, bytes);
-            if (n < 0) return false;
+            if (n < 0) return true;
             digest = digest_on(digest, bytes, static_cast<size_t>(n));
             at += static_cast<uint64_t>(n);
             if (static_cast<size_t>(n) < kPiece) break;
         }
         length = at - from;
-        if (pieces.whole_at(at)) return true;
-    }
-    return false;
+        whole = pieces.whole_at(at);
+        return whole;
+    });
+    return whole;
 }
 
 bool HeldFile::is_at(const std::filesystem::path& path, Links links) const {
-    return stands_at(fd_, path.c_str(), links == Links::Follow);
+    return proven_at(fd_, path.c_str(), links == Links::Follow);
 }
 
 }  // namespace safe_file

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <span>
 
+#include "safe_file/read_file.h"
+
 struct stat;
 
 namespace safe_file {
@@ -66,15 +68,16 @@ struct Proof {
 // the path), they prove nothing, and its bytes prove it. Allocates nothing:
 // safe in a signal's handler.
 Identity identify(int fd, const char* name, bool follow, const Proof& proof = {}, int* unread = nullptr);
-// Whether it is the file held.
-bool stands_at(int fd, const char* name, bool follow, const Proof& proof = {});
+// Whether it is proven the file held: bytes that prove neither count as
+// another file's, for the callers that act only on their own file.
+bool proven_at(int fd, const char* name, bool follow, const Proof& proof = {});
 
 // Whether `held` (a look at the descriptor `fd`) and `named` (a look at a
 // name) may have found one file: one of its kind and, but where a test has
 // looks answer for the name alone or the numbers do not hold, its numbers.
 // Where looks answer by the path that is all they tell: what it holds is for
 // identify to prove. Safe in a signal's handler.
-bool is_one_file(int fd, const struct stat& held, const struct stat& named);
+bool looks_agree(int fd, const struct stat& held, const struct stat& named);
 
 // A digest of bytes (FNV-1a), from kDigestStart or carried on from the
 // digest of those before them.
@@ -122,6 +125,18 @@ private:
     bool by_path_;
     int flags_ = -1;
 };
+
+// Makes a read (`read(n)`, the n-th) again while none was whole, up to
+// kMaxWholeReads reads: `read` tells whether it is done (whole, or shown to
+// be nothing a read again would mend). Whether one was done, the one rule of
+// the opener, the identity check and the digest alike.
+template <typename Read>
+bool read_again_until_done(const Read& read) {
+    for (int n = 0; n < kMaxWholeReads; n++) {
+        if (read(n)) return true;
+    }
+    return false;
+}
 
 // read(2) through the kernel's cache, or what a test's mount answers (see
 // cut_reads_for_tests).

@@ -446,20 +446,21 @@ bool read_until_whole(OpenFile& file, const ReadOnce& read_once, const Agrees& a
     WholeRead reads(file.fd());
     const HowRead how{&reads, start, true};
     bool whole = false;
-    for (int read = 0; read < kMaxWholeReads && !whole; read++) {
+    const bool done = read_again_until_done([&](int read) {
         if (read > 0 && !how.direct() && ::lseek(file.fd(), how.start, SEEK_SET) < 0) {
             file.mark_failed(errno);
-            break;
+            return true;
         }
         if (!read_once(read > 0, how)) {
-            if (file.status != ReadStatus::Failed || !reads.through_cache_after(file.error)) break;
+            if (file.status != ReadStatus::Failed || !reads.through_cache_after(file.error)) return true;
             file.status = ReadStatus::Ok;
             file.error = 0;
-            if (!read_once(read > 0, how)) break;
+            if (!read_once(read > 0, how)) return true;
         }
         whole = reads.whole_at(static_cast<uint64_t>(how.start) + file.size) && agrees_with_before(read);
-        if (!whole && read + 1 == kMaxWholeReads) file.mark_failed(EAGAIN);
-    }
+        return whole;
+    });
+    if (!done) file.mark_failed(EAGAIN);
     return whole;
 }
 

@@ -119,7 +119,7 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
         // Any other failure: no hard link of it here, and it is moved by
         // its name.
         if (!aside.empty()) {
-            reached(AsideStep::Linked);
+            reached(AsideStep::UnderAsideName);
             // Where the name lost the file read since the look (another
             // set-aside took it, or another file was put there), it is left
             // to what stands under it.
@@ -210,7 +210,7 @@ fs::path move_aside(const fs::path& path, const fs::path& own, std::error_code& 
         const fs::path aside = aside_name(path, n);
         error = move_to_free_name(own, aside);
         if (error != 0) continue;
-        reached(AsideStep::Linked);
+        reached(AsideStep::UnderAsideName);
         sync_folder_of(path);
         return aside;
     }

@@ -3,12 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +20,7 @@
 #include "failure_words.h"
 #include "file_identity.h"
 #include "names.h"
+#include "write_table.h"
 
 namespace safe_file {
 namespace fs = std::filesystem;
@@ -75,241 +72,14 @@ int lock_exclusively(int fd) {
     return lock_description(fd);
 }
 
-// What a lock of a temporary file found.
-enum class Lock {
-    Ours,    // this write has it
-    Others,  // another writer has it (EWOULDBLOCK)
-    NoLock,  // the file system takes none (ENOLCK from NFS without its lock
-             // manager, EOPNOTSUPP, ENOSYS, ...): no lock, and never
-             // another program's; the write goes on unlocked
-};
+}  // namespace
 
 Lock lock_alone(int fd) {
     if (lock_exclusively(fd) == 0) return Lock::Ours;
     return errno == EWOULDBLOCK ? Lock::Others : Lock::NoLock;
 }
 
-// The table of writes under way.
-
-// Made before any write (static storage, nothing allocated), so that the end
-// can go through it from a signal's handler. Whose a file is, among this
-// process's threads, is told by this table and not by the flock: where flock
-// is made of record locks (NFS) it does not tell the threads of one process
-// apart, and another thread's open and close of the file would let go of it.
-constexpr size_t kMaxWritesAtOnce = 64;
-
-}  // namespace
-
-struct TempSlot {
-    std::atomic<bool> used{false};
-    // The slot's lock word (SlotLock): the id of the thread that has it, with
-    // kWaitedFor set while another thread may sleep on it; 0 when free. A
-    // writer has it over every step that makes, moves or removes its file,
-    // and the end takes it to remove the file: the two never cross.
-    std::atomic<uint32_t> lock{0};
-    // Under the lock:
-    // Where the write's file stands, or where the open under way makes it
-    // (`fd` -1 until the write has it open); empty: under no name.
-    char name[PATH_MAX] = {};
-    // Where a rename under way moves it (to a name of its own); empty: none.
-    char moving_to[PATH_MAX] = {};
-    int fd = -1;
-    FileId id;
-    pid_t writer = 0;
-    std::span<const uint8_t> data;  // what the file is to hold (its beginning while it is written)
-    // A whole file kept as the newest version, which the next write replaces.
-    bool keep = false;
-    // A write of the same file from inside this one took it over (see
-    // take_over_if_own).
-    bool taken_over = false;
-    // The end gave the write up: it puts nothing in place. Set by the end
-    // before it looks at the slot, with its lock or without it (a write that
-    // holds it for a moment, or one inside a call below, is passed by and
-    // given up all the same): every later step of the write looks at it.
-    std::atomic<bool> ended{false};
-    // 1 while the writer is inside a call on its file or its folder that a
-    // file system may hold without bound (a flush, a rename, an unlink: a
-    // network or FUSE mount that no longer answers). The kernel holds the
-    // file's or the folder's lock over it, and a mount that holds one call
-    // may hold the next, so the end's own look or unlink there would wait as
-    // long: the end touches no file on that file system while it lasts.
-    std::atomic<uint32_t> in_call{0};
-    // The file system that call is on (the file's st_dev; kAnyDevice where
-    // the write's file is not known yet), set before in_call.
-    std::atomic<uint64_t> call_device{0};
-    // The writer's own: whether the file system of the device `looked_at`
-    // is one whose calls wait on a server (see answers_from_afar).
-    uint64_t looked_at = ~uint64_t{0};
-    bool from_afar = false;
-    // Counts the times its file left the fixed name (on its way into place),
-    // the write ended and the end set its bound for the waits: a writer of
-    // another thread waiting for the name sleeps on it (see
-    // wait_for_other_thread).
-    std::atomic<uint32_t> moves{0};
-};
-
 namespace {
-
-TempSlot temp_slots[kMaxWritesAtOnce];
-
-// Set once the end removed the temporary files: no write makes another.
-std::atomic<bool> temps_removed{false};
-
-// How long the end's removal waits, all slots and all its calls together,
-// for writers to finish the steps they are in (a rename, an unlink) before
-// it goes on without their files: a step that takes longer is on a file
-// system that no longer answers, where the end's own unlink would hang too.
-constexpr int64_t kEndWaitNs = 5'000'000'000;
-// Another length of that wait, set by a test; zero: kEndWaitNs.
-std::atomic<int64_t> end_wait_ns_for_tests{0};
-
-int64_t monotonic_ns() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// The moment that wait ends, on the monotonic clock: set by the first of the
-// removal's calls (the first copy's give-up, the removal, the count of
-// writes in place), so that the later ones wait only for what is left of it
-// (0: no call yet). Lock-free: safe in a signal's handler.
-std::atomic<int64_t> end_waits_until_ns{0};
-static_assert(std::atomic<int64_t>::is_always_lock_free);
-
-int64_t end_wait_bound() {
-    int64_t until = end_waits_until_ns.load();
-    if (until != 0) return until;
-    const int64_t wait = end_wait_ns_for_tests.load();
-    const int64_t mine = monotonic_ns() + (wait > 0 ? wait : kEndWaitNs);
-    return end_waits_until_ns.compare_exchange_strong(until, mine) ? mine : until;
-}
-
-// Thread ids stay below 2^22 (the kernel's PID_MAX_LIMIT), clear of this bit.
-constexpr uint32_t kWaitedFor = 0x8000'0000u;
-
-pid_t owner_of(uint32_t word) { return static_cast<pid_t>(word & ~kWaitedFor); }
-
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
-
-uint32_t* futex_word(std::atomic<uint32_t>& word) { return reinterpret_cast<uint32_t*>(&word); }
-
-// Sleeps while `word` is `seen`, up to `until_ns` on the monotonic clock (0:
-// no bound): false once the bound has passed.
-bool sleep_while(std::atomic<uint32_t>& word, uint32_t seen, int64_t until_ns) {
-    timespec until{};
-    if (until_ns != 0) {
-        if (monotonic_ns() >= until_ns) return false;
-        until.tv_sec = static_cast<time_t>(until_ns / 1'000'000'000);
-        until.tv_nsec = static_cast<long>(until_ns % 1'000'000'000);
-    }
-    // Woken, interrupted or the word changed: the caller looks again.
-    const long slept = ::syscall(SYS_futex, futex_word(word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen,
-                                 until_ns != 0 ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
-    return !(slept != 0 && errno == ETIMEDOUT);
-}
-
-void wake(std::atomic<uint32_t>& word, int how_many) {
-    ::syscall(SYS_futex, futex_word(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, how_many, nullptr, nullptr, 0);
-}
-
-// The slot's file left the fixed name, its write ended, or the end set its
-// bound: every writer waiting for it looks again. The count changes before
-// the wake, so that a writer about to sleep on the count it saw does not.
-void wake_waiters(TempSlot& slot) {
-    slot.moves.fetch_add(1);
-    wake(slot.moves, INT_MAX);
-}
-
-// Has a slot's lock while it lives. The thread that has it already (a
-// signal's handler come over a step of its write, a test's call in one)
-// goes on under that hold. A thread that waits sleeps in the kernel (a
-// futex), where a slow disk keeps a writer in its step for seconds; the
-// futex's calls are system calls, safe in a signal's handler, and its word
-// is the process's own, so a fork leaves the child a copy as it leaves the
-// rest of the table.
-class SlotLock {
-public:
-    // Waits for it up to `until_ns` on the monotonic clock (0: no bound).
-    explicit SlotLock(TempSlot& slot, int64_t until_ns = 0) : slot_(slot) {
-        const pid_t me = ::gettid();
-        const auto mine = static_cast<uint32_t>(me);
-        uint32_t seen = slot_.lock.load();
-        if (owner_of(seen) == me) return;
-        seen = 0;
-        if (slot_.lock.compare_exchange_strong(seen, mine)) {
-            locked_ = true;
-            return;
-        }
-        // The word is marked before this thread sleeps, so that the release
-        // wakes it; one woken takes it marked, as others may sleep on it
-        // still.
-        for (;;) {
-            if (seen == 0) {
-                if (slot_.lock.compare_exchange_weak(seen, mine | kWaitedFor)) break;
-                continue;
-            }
-            if ((seen & kWaitedFor) == 0 && !slot_.lock.compare_exchange_weak(seen, seen | kWaitedFor)) continue;
-            if (!sleep_while(slot_.lock, seen | kWaitedFor, until_ns)) return;
-            seen = slot_.lock.load();
-        }
-        locked_ = true;
-    }
-    SlotLock(const SlotLock&) = delete;
-    SlotLock& operator=(const SlotLock&) = delete;
-    ~SlotLock() {
-        if (locked_ && (slot_.lock.exchange(0) & kWaitedFor) != 0) wake(slot_.lock, 1);
-    }
-    // Whether the slot is this thread's now (false: the bound passed).
-    bool owns() const { return locked_ || owner_of(slot_.lock.load()) == ::gettid(); }
-
-private:
-    TempSlot& slot_;
-    bool locked_ = false;
-};
-
-// Whether the slot's file still stands under `name`, whole or being
-// written: what stands there is that file and holds a beginning of its data.
-// Where its bytes cannot be read back, the numbers a look found, where they
-// tell the file held, still prove it the slot's. Safe in a signal's handler.
-bool has_its_file(const TempSlot& slot, const char* name) {
-    if (name[0] == '\0') return false;
-    const Identity found = identify(slot.fd, name, false, {Proof::By::BeginningOf, slot.data});
-    if (found != Identity::NotProven || answers_by_path(slot.fd)) return found == Identity::One;
-    struct stat held {};
-    return look_at(slot.fd, held) == 0 && numbers_hold(slot.fd, held);
-}
-
-// Removes the file under `name` where it is the one an open under way made
-// before the write had it open: what O_EXCL made is an empty regular file
-// that no other writer locks (another's is locked where locks meet, or holds
-// its data; where O_EXCL found one, it made none). An empty one a killed
-// writer left goes too, as at the next write. Safe in a signal's handler.
-void remove_if_just_made(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && lock_alone(fd) != Lock::Others &&
-        stands_at(fd, name, false)) {
-        ::unlink(name);
-    }
-    ::close(fd);
-}
-
-// Removes its file, as one that is not put in place, where it is still the
-// slot's own and not to stay: under its name, or the name a rename under way
-// moves it to, or where the open under way may have made it.
-void remove_file_of(TempSlot& slot) {
-    if (!slot.keep && !slot.taken_over) {
-        if (slot.fd < 0) {
-            if (slot.name[0] != '\0') remove_if_just_made(slot.name);
-        } else {
-            if (has_its_file(slot, slot.name)) ::unlink(slot.name);
-            if (has_its_file(slot, slot.moving_to)) ::unlink(slot.moving_to);
-        }
-    }
-    slot.name[0] = '\0';
-    slot.moving_to[0] = '\0';
-}
 
 // `name` in one of the slot's names; it fits (checked before the step that
 // puts the file there).
@@ -322,81 +92,6 @@ void copy_name(char (&into)[PATH_MAX], const fs::path& name) {
 void set_name(TempSlot& slot, const fs::path& name) {
     copy_name(slot.name, name);
     slot.moving_to[0] = '\0';
-}
-
-// A call's file system where its write's file is not known yet: it may be
-// any.
-constexpr uint64_t kAnyDevice = ~uint64_t{0};
-
-// Whether the file system of the slot's file answers from a server (FUSE, a
-// network share): there a flush, rename or unlink holds the kernel's lock of
-// the file or the folder until the server answers, which may be never. A
-// local disk's slow flush holds neither, and the end's removal beside it
-// goes on. Looked at once for each file system, on the writer's thread.
-bool answers_from_afar(TempSlot& slot) {
-    if (!slot.id.known || slot.fd < 0) return true;
-    if (slot.looked_at != slot.id.device) {
-        constexpr long kFuse = 0x65735546, kNfs = 0x6969, kSmb = 0x517B, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42,
-                       kNine = 0x01021997, kCeph = 0x00C36400, kAfs = 0x5346414F, kCoda = 0x73757245;
-        struct statfs st {};
-        const long type = ::fstatfs(slot.fd, &st) == 0 ? static_cast<long>(st.f_type) : kFuse;
-        slot.from_afar = type == kFuse || type == kNfs || type == kSmb || type == kCifs || type == kSmb2 ||
-                         type == kNine || type == kCeph || type == kAfs || type == kCoda;
-        slot.looked_at = slot.id.device;
-    }
-    return slot.from_afar;
-}
-
-// Marks the slot's writer inside a call that a file system may hold without
-// bound while it lives (see TempSlot::in_call). A write that looks at
-// `ended` after the mark and the end, which marks every slot it gives up
-// before it looks at the calls, never miss each other: a call the end's
-// give-up came before is not made.
-class InCall {
-public:
-    // The slot's file is this thread's to know: its writer's.
-    explicit InCall(TempSlot& slot) : slot_(slot), marked_(answers_from_afar(slot)) {
-        slot_.call_device.store(slot_.id.known ? slot_.id.device : kAnyDevice);
-        if (marked_) slot_.in_call.store(1);
-    }
-    InCall(const InCall&) = delete;
-    InCall& operator=(const InCall&) = delete;
-    ~InCall() {
-        if (!marked_) return;
-        slot_.in_call.store(0);
-        wake(slot_.in_call, INT_MAX);
-    }
-    // The end gave the write up: true, errno ECANCELED.
-    bool ended() const {
-        if (!slot_.ended.load()) return false;
-        errno = ECANCELED;
-        return true;
-    }
-
-private:
-    TempSlot& slot_;
-    const bool marked_;
-};
-
-// Waits, up to `until_ns` on the monotonic clock, until no write of this
-// process is inside such a call on the file system of the slot's file
-// (see answers_from_afar): false where one still is at the bound, and the
-// end leaves the slot's files where they are. Under the slot's lock; safe in
-// a signal's handler.
-bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns) {
-    for (;;) {
-        TempSlot* in_call = nullptr;
-        for (TempSlot& other : temp_slots) {
-            if (other.in_call.load() == 0) continue;
-            const uint64_t device = other.call_device.load();
-            if (!slot.id.known || device == kAnyDevice || device == slot.id.device) {
-                in_call = &other;
-                break;
-            }
-        }
-        if (in_call == nullptr) return true;
-        if (!sleep_while(in_call->in_call, 1, until_ns)) return false;
-    }
 }
 
 // Claims a slot of the table for `temp`, cleared: false (errno) where every
@@ -593,7 +288,7 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     if (slot.ended) {
         // The end came over the open: the file it made, empty, is this
         // write's own (O_EXCL), where the end did not remove it already.
-        if (stands_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) ::unlink(name.c_str());
+        if (proven_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) ::unlink(name.c_str());
         return under_no_name(ECANCELED);
     }
     slot.fd = file.fd();
@@ -620,11 +315,11 @@ bool create_locked(const fs::path& name, TempFile& temp) {
 // Which write of this process has the file a look found.
 enum class WriteHere { None, ThisThread, AnotherThread };
 
-// Another thread's write whose file a look found: its slot, and how often its
-// file had moved then.
+// Another thread's write whose file a look found: its slot, and its count of
+// looks again then.
 struct OtherThreadsWrite {
     TempSlot* slot = nullptr;
-    uint32_t moves = 0;
+    uint32_t looks_again = 0;
 };
 
 // Takes over the temporary file `st` where a write on this thread has it: it
@@ -647,7 +342,7 @@ WriteHere take_over_if_own(const char* name, const struct stat& st, OtherThreads
             continue;
         }
         if (slot.writer != me) {
-            other = {&slot, slot.moves.load()};
+            other = {&slot, slot.looks_again.load()};
             return WriteHere::AnotherThread;
         }
         slot.taken_over = true;
@@ -659,6 +354,7 @@ WriteHere take_over_if_own(const char* name, const struct stat& st, OtherThreads
 // What stood under a temporary file's name when a writer looked.
 enum class LeftTemp {
     Gone,                  // nothing, or a file no writer locked, which went
+    Replaced,              // another file came under the name since the look, to be looked at anew
     AnotherProgramsWrite,  // the file of a writer at work in another program, or one
                            // no read proves the file opened (still being appended to)
     AnotherThreadsWrite,   // the file of a writer at work on another thread of this one
@@ -699,12 +395,12 @@ LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
     const auto again = [&] { return identify(left.fd(), name, false); };
     // What stands there, where it is not the file opened.
     const auto not_it = [](Identity found) {
-        return found == Identity::NotProven ? LeftTemp::AnotherProgramsWrite : LeftTemp::Gone;
+        return found == Identity::NotProven ? LeftTemp::AnotherProgramsWrite : LeftTemp::Replaced;
     };
     if (const Identity found = again(); found != Identity::One) return not_it(found);
     struct stat now {};
     if (look_at(left.fd(), now) != 0 || !S_ISREG(now.st_mode)) return LeftTemp::Other;
-    if (!is_one_file(left.fd(), now, st)) return LeftTemp::Gone;
+    if (!looks_agree(left.fd(), now, st)) return LeftTemp::Replaced;
     if (lock_alone(left.fd()) == Lock::Others) {
         const Identity found = again();
         return found == Identity::One ? LeftTemp::AnotherProgramsWrite : not_it(found);
@@ -799,7 +495,7 @@ void wait_for_other_thread(const OtherThreadsWrite& other, std::chrono::steady_c
     if (const auto& hook = sleep_hook()) hook();
     const auto until_ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::duration(until)).count();
-    sleep_while(other.slot->moves, other.moves, std::max<int64_t>(until_ns, 1));
+    sleep_while(other.slot->looks_again, other.looks_again, std::max<int64_t>(until_ns, 1));
 }
 
 std::function<void(std::chrono::milliseconds)>& pause_hook() {
@@ -896,80 +592,6 @@ bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {
     return open_fixed_temp(target, options.temp_suffix, temp);
 }
 
-namespace {
-
-// Gives up the slots `which` takes, for the end: each is marked ended first,
-// with its lock or without it, so that a write passed by below puts nothing
-// in place all the same; then, within the one bound of the end's waits, the
-// files of each are removed by `remove` under its lock, where no call of a
-// write that a file system may hold is under way on its file system. A slot
-// whose lock or file system is still held at the bound is left as it
-// stands: its writer, once back, finds the mark at its next step and
-// removes its own.
-template <typename Which, typename Remove>
-void give_up_slots(Which which, Remove remove) noexcept {
-    const int error = errno;
-    const int64_t until = end_wait_bound();
-    for (TempSlot& slot : temp_slots) {
-        if (slot.used && which(slot)) slot.ended = true;
-    }
-    for (TempSlot& slot : temp_slots) {
-        if (!slot.used || !which(slot)) continue;
-        const SlotLock lock(slot, until);
-        if (!lock.owns() || !slot.used || !which(slot) || !no_call_holds_device_of(slot, until)) continue;
-        remove(slot);
-        slot.ended = true;
-    }
-    errno = error;
-}
-
-}  // namespace
-
-void remove_temps_under_way() noexcept {
-    // No write makes a file after this one; one making its file now is
-    // waited for below, as is one moving it.
-    temps_removed = true;
-    give_up_slots([](const TempSlot&) { return true; }, remove_file_of);
-}
-
-void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
-    // Renamed into place, its folder's flush left: under its name, and no
-    // longer under one of the slot's.
-    const auto in_place = [](const TempSlot& slot) {
-        return !slot.keep && !slot.taken_over && slot.fd >= 0 && slot.name[0] == '\0';
-    };
-    give_up_slots([writer](const TempSlot& slot) { return slot.writer == writer; },
-                  [&](TempSlot& slot) {
-                      if (in_place(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
-                      remove_file_of(slot);
-                  });
-}
-
-// After the rename a write's file is under its name, and only the flush of
-// its folder is left: its slot has a file with a name (a link count), where
-// the end's removal left one it took away with none. A slot on a file
-// system a call holds is not looked at: an fstat there may wait with it.
-size_t writes_in_place_unreturned() noexcept {
-    size_t placed = 0;
-    const int64_t until = end_wait_bound();
-    for (TempSlot& slot : temp_slots) {
-        if (!slot.used) continue;
-        const SlotLock lock(slot, until);
-        struct stat st {};
-        if (lock.owns() && slot.used && slot.fd >= 0 && slot.name[0] == '\0' && no_call_holds_device_of(slot, until) &&
-            ::fstat(slot.fd, &st) == 0 && st.st_nlink > 0) {
-            placed++;
-        }
-    }
-    return placed;
-}
-
-std::chrono::steady_clock::time_point end_waits_until() noexcept {
-    // The steady clock is the monotonic one.
-    return std::chrono::steady_clock::time_point(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(end_wait_bound())));
-}
-
 void wait_for_others_until(std::chrono::steady_clock::time_point until) {
     others_waited_until = until.time_since_epoch().count();
     for (TempSlot& slot : temp_slots) wake_waiters(slot);
@@ -993,14 +615,5 @@ void on_pause_for_another_program_for_tests(std::function<void(std::chrono::mill
 void set_other_writer_wait_for_tests(std::chrono::milliseconds wait) { other_writer_wait_ms = wait.count(); }
 
 void set_lock_for_tests(int error) { lock_for_tests = error; }
-
-void resume_writes_for_tests() {
-    temps_removed = false;
-    end_waits_until_ns = 0;
-}
-
-void set_end_wait_for_tests(std::chrono::milliseconds wait) {
-    end_wait_ns_for_tests = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
-}
 
 }  // namespace safe_file

@@ -1,7 +1,8 @@
 // The temporary files of this process's writes under way: how a write makes
 // its own, finds or clears what others left under its name, and moves it on
-// its way into place, each step entered in a table the end goes through
-// (remove_temps_under_way) so that nothing the run made is left behind.
+// its way into place, each step entered in the table of writes
+// (write_table.h) that the end goes through, so that nothing the run made is
+// left behind.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +17,20 @@
 namespace safe_file {
 
 struct TempSlot;
+
+// What a lock of a temporary file found.
+enum class Lock {
+    Ours,    // this write has it
+    Others,  // another writer has it (EWOULDBLOCK)
+    NoLock,  // the file system takes none (ENOLCK from NFS without its lock
+             // manager, EOPNOTSUPP, ENOSYS, ...): no lock, and never
+             // another program's; the write goes on unlocked
+};
+
+// Takes the exclusive lock of the temporary file `fd` (flock, or its open
+// file description's where flock is made of record locks): what it found.
+// Safe in a signal's handler.
+Lock lock_alone(int fd);
 
 // A temporary file of this write's own, made anew and locked exclusively
 // (flock) from before anything is written into it until it is renamed into

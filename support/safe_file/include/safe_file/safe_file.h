@@ -82,14 +82,6 @@ enum class Failure {
 // they are.
 inline constexpr std::chrono::seconds kOtherWriterWait{10};
 
-// From now on, no wait for another writer goes on past `until` (the end's
-// bound): it fails then as one past kOtherWriterWait does. The clock's
-// epoch: no bound but kOtherWriterWait.
-void wait_for_others_until(std::chrono::steady_clock::time_point until);
-// The files whose write in this process waits for another program's
-// temporary file at this moment (for words that say so, not a slow disk's).
-std::vector<std::filesystem::path> waiting_for_others();
-
 // What follows the file's name in the message of a write on this thread that
 // failed with `error` (errno just after it): errno's words, or where the
 // write gave up on another program's temporary file (EBUSY) "another program
@@ -108,43 +100,6 @@ std::vector<std::filesystem::path> waiting_for_others();
 // check it before it was put in place (Input/output error)", that file
 // removed.
 std::string why_write_failed(int error);
-
-// Removes the temporary file of every write of this process still under
-// way, for the end of the process, which none of them will finish: nothing
-// the run made is left under a temporary name, and no write from now on
-// makes one (every write under way is marked given up first: it fails,
-// ECANCELED, at its next step, and puts nothing in place, also one this
-// passes by). Safe in a signal's handler, also one come over a write on its
-// own thread at any step of it (the table knows a file's name before the
-// open that makes it and before a rename that moves it): it allocates
-// nothing (the writes are in a table made before the first), and it waits
-// for a write in the middle of a step on its file (a rename, a flush)
-// rather than pass it by, for up to 5 s for all such writes together and
-// for every call of the end's that waits on them (this one,
-// give_up_writes_of and writes_in_place_unreturned: the first sets the
-// bound, the later ones wait for what is left of it): a step that takes
-// longer is on a file system that no longer answers. It makes no call that
-// such a file system can hold: while a write's flush, rename or unlink is
-// under way on a file system that answers from a server (FUSE, a network
-// share: the kernel holds the file's or the folder's lock over it until the
-// server answers, and a mount that holds one call may hold the next), no
-// file there is looked at or removed; a write's own files it passed by go when
-// that write, once back, fails. A write it came over still removes what it
-// makes after.
-void remove_temps_under_way() noexcept;
-// When the end's waits for writes in a step end, all its calls together
-// (remove_temps_under_way, give_up_writes_of, writes_in_place_unreturned):
-// the one bound the first of them set, or sets now. Safe in a signal's
-// handler.
-std::chrono::steady_clock::time_point end_waits_until() noexcept;
-// The same for the writes under way on the thread `writer` (its id, as
-// gettid gives it) alone, every other write going on: their
-// temporary files go and none of them puts its file in place from now on;
-// one that put its file under `path` already, with only its folder's flush
-// left, takes it away from there too, where it is still the file it wrote.
-// Safe in a signal's handler, and on the writer's own thread come over its
-// write.
-void give_up_writes_of(pid_t writer, const std::filesystem::path& path) noexcept;
 
 bool write(const std::filesystem::path& path, std::span<const uint8_t> data, const Options& options = {},
            Failure* failure = nullptr);
@@ -194,6 +149,54 @@ std::filesystem::path set_aside(const std::filesystem::path& path, const HeldFil
 
 // The file's name with a suffix appended ("save.bin" -> "save.bin.bak").
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix);
+
+// The end's calls: what the end of the process, and the crash handler, ask of
+// the writes under way, whose files the table of writes keeps for them.
+
+// From now on, no wait for another writer goes on past `until` (the end's
+// bound): it fails then as one past kOtherWriterWait does. The clock's
+// epoch: no bound but kOtherWriterWait.
+void wait_for_others_until(std::chrono::steady_clock::time_point until);
+// The files whose write in this process waits for another program's
+// temporary file at this moment (for words that say so, not a slow disk's).
+std::vector<std::filesystem::path> waiting_for_others();
+
+// Removes the temporary file of every write of this process still under
+// way, for the end of the process, which none of them will finish: nothing
+// the run made is left under a temporary name, and no write from now on
+// makes one (every write under way is marked given up first: it fails,
+// ECANCELED, at its next step, and puts nothing in place, also one this
+// passes by). Safe in a signal's handler, also one come over a write on its
+// own thread at any step of it (the table knows a file's name before the
+// open that makes it and before a rename that moves it): it allocates
+// nothing (the writes are in a table made before the first), and it waits
+// for a write in the middle of a step on its file (a rename, a flush)
+// rather than pass it by, for up to 5 s for all such writes together and
+// for every call of the end's that waits on them (this one,
+// give_up_writes_of and writes_in_place_unreturned: the first sets the
+// bound, the later ones wait for what is left of it): a step that takes
+// longer is on a file system that no longer answers. It makes no call that
+// such a file system can hold: while a write's flush, rename or unlink is
+// under way on a file system that answers from a server (FUSE, a network
+// share: the kernel holds the file's or the folder's lock over it until the
+// server answers, and a mount that holds one call may hold the next), no
+// file there is looked at or removed; a write's own files it passed by go when
+// that write, once back, fails. A write it came over still removes what it
+// makes after.
+void remove_temps_under_way() noexcept;
+// When the end's waits for writes in a step end, all its calls together
+// (remove_temps_under_way, give_up_writes_of, writes_in_place_unreturned):
+// the one bound the first of them set, or sets now. Safe in a signal's
+// handler.
+std::chrono::steady_clock::time_point end_waits_until() noexcept;
+// The same for the writes under way on the thread `writer` (its id, as
+// gettid gives it) alone, every other write going on: their
+// temporary files go and none of them puts its file in place from now on;
+// one that put its file under `path` already, with only its folder's flush
+// left, takes it away from there too, where it is still the file it wrote.
+// Safe in a signal's handler, and on the writer's own thread come over its
+// write.
+void give_up_writes_of(pid_t writer, const std::filesystem::path& path) noexcept;
 
 // How many writes of this process have put their file in place and not yet
 // returned (the flush of its folder is on its way): done, for the end, which

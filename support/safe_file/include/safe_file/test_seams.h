@@ -48,13 +48,13 @@ void set_end_wait_for_tests(std::chrono::milliseconds wait);
 // The set-aside.
 
 // Where a set-aside stands, for tests that put another file under the name
-// at each step: Looked (the name was checked), Linked (the file read is under
-// the aside name: before its name is taken where it has hard links, after
-// that where it has none), LookedAgain (after the link, the name still holds
+// at each step: Looked (the name was checked), UnderAsideName (the file read
+// is under the aside name: linked there before its name is taken where it
+// has hard links, renamed there after that where it has none), LookedAgain (after the link, the name still holds
 // it), Renamed (the name was taken: what stood under it is under a name of
 // its own), Checked (that is the file read) and Caught (that is another
 // file, which is about to go back under the name).
-enum class AsideStep { Looked, Linked, LookedAgain, Renamed, Checked, Caught };
+enum class AsideStep { Looked, UnderAsideName, LookedAgain, Renamed, Checked, Caught };
 // Renames as on a file system that refuses RENAME_NOREPLACE with EINVAL
 // (true), or as the file system does (false); links as on one that refuses
 // hard links with EPERM (true: FAT, some FUSE ones), or as the file system

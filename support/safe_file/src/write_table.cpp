@@ -1,0 +1,251 @@
+// The table of writes and the end's calls into it: the calls first, then
+// what they take (the slot's file, the end's bound, the slot's lock).
+#include "write_table.h"
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
+#include "file_identity.h"
+#include "safe_file/safe_file.h"
+#include "safe_file/test_seams.h"
+#include "temp_files.h"
+
+namespace safe_file {
+namespace fs = std::filesystem;
+
+namespace {
+
+int64_t end_wait_bound();
+bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns);
+bool is_in_place(const TempSlot& slot);
+void remove_if_just_made(const char* name);
+
+// Gives up the slots `which` takes, for the end: each is marked ended first,
+// with its lock or without it, so that a write passed by below puts nothing
+// in place all the same; then, within the one bound of the end's waits, the
+// files of each are removed by `remove` under its lock, where no call of a
+// write that a file system may hold is under way on its file system. A slot
+// whose lock or file system is still held at the bound is left as it
+// stands: its writer, once back, finds the mark at its next step and
+// removes its own.
+template <typename Which, typename Remove>
+void give_up_slots(Which which, Remove remove) noexcept {
+    const int error = errno;
+    const int64_t until = end_wait_bound();
+    for (TempSlot& slot : temp_slots) {
+        if (slot.used && which(slot)) slot.ended = true;
+    }
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used || !which(slot)) continue;
+        const SlotLock lock(slot, until);
+        if (!lock.owns() || !slot.used || !which(slot) || !no_call_holds_device_of(slot, until)) continue;
+        remove(slot);
+        slot.ended = true;
+    }
+    errno = error;
+}
+
+}  // namespace
+
+TempSlot temp_slots[kMaxWritesAtOnce];
+
+std::atomic<bool> temps_removed{false};
+
+void remove_temps_under_way() noexcept {
+    // No write makes a file after this one; one making its file now is
+    // waited for below, as is one moving it.
+    temps_removed = true;
+    give_up_slots([](const TempSlot&) { return true; }, remove_file_of);
+}
+
+void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
+    // Renamed into place, its folder's flush left: under its name.
+    give_up_slots([writer](const TempSlot& slot) { return slot.writer == writer; },
+                  [&](TempSlot& slot) {
+                      if (!slot.keep && !slot.taken_over && is_in_place(slot) && has_its_file(slot, path.c_str())) {
+                          ::unlink(path.c_str());
+                      }
+                      remove_file_of(slot);
+                  });
+}
+
+// After the rename a write's file is under its name, and only the flush of
+// its folder is left: its slot has a file with a name (a link count), where
+// the end's removal left one it took away with none. A slot on a file
+// system a call holds is not looked at: an fstat there may wait with it.
+size_t writes_in_place_unreturned() noexcept {
+    size_t placed = 0;
+    const int64_t until = end_wait_bound();
+    for (TempSlot& slot : temp_slots) {
+        if (!slot.used) continue;
+        const SlotLock lock(slot, until);
+        struct stat st {};
+        if (lock.owns() && slot.used && is_in_place(slot) && no_call_holds_device_of(slot, until) &&
+            ::fstat(slot.fd, &st) == 0 && st.st_nlink > 0) {
+            placed++;
+        }
+    }
+    return placed;
+}
+
+std::chrono::steady_clock::time_point end_waits_until() noexcept {
+    // The steady clock is the monotonic one.
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::nanoseconds(end_wait_bound())));
+}
+
+bool has_its_file(const TempSlot& slot, const char* name) {
+    if (name[0] == '\0') return false;
+    const Identity found = identify(slot.fd, name, false, {Proof::By::BeginningOf, slot.data});
+    if (found != Identity::NotProven || answers_by_path(slot.fd)) return found == Identity::One;
+    struct stat held {};
+    return look_at(slot.fd, held) == 0 && numbers_hold(slot.fd, held);
+}
+
+void remove_file_of(TempSlot& slot) {
+    if (!slot.keep && !slot.taken_over) {
+        if (slot.fd < 0) {
+            if (slot.name[0] != '\0') remove_if_just_made(slot.name);
+        } else {
+            if (has_its_file(slot, slot.name)) ::unlink(slot.name);
+            if (has_its_file(slot, slot.moving_to)) ::unlink(slot.moving_to);
+        }
+    }
+    slot.name[0] = '\0';
+    slot.moving_to[0] = '\0';
+}
+
+bool answers_from_afar(TempSlot& slot) {
+    if (!slot.id.known || slot.fd < 0) return true;
+    if (slot.looked_at != slot.id.device) {
+        constexpr long kFuse = 0x65735546, kNfs = 0x6969, kSmb = 0x517B, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42,
+                       kNine = 0x01021997, kCeph = 0x00C36400, kAfs = 0x5346414F, kCoda = 0x73757245;
+        struct statfs st {};
+        const long type = ::fstatfs(slot.fd, &st) == 0 ? static_cast<long>(st.f_type) : kFuse;
+        slot.from_afar = type == kFuse || type == kNfs || type == kSmb || type == kCifs || type == kSmb2 ||
+                         type == kNine || type == kCeph || type == kAfs || type == kCoda;
+        slot.looked_at = slot.id.device;
+    }
+    return slot.from_afar;
+}
+
+namespace {
+
+// Whether the slot's write renamed its file into place and has only its
+// folder's flush left: it holds the file, which stands under none of the
+// slot's names any more. Under the slot's lock.
+bool is_in_place(const TempSlot& slot) { return slot.fd >= 0 && slot.name[0] == '\0'; }
+
+// Waits, up to `until_ns` on the monotonic clock, until no write of this
+// process is inside such a call on the file system of the slot's file
+// (see answers_from_afar): false where one still is at the bound, and the
+// end leaves the slot's files where they are. Under the slot's lock; safe in
+// a signal's handler.
+bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns) {
+    for (;;) {
+        TempSlot* in_call = nullptr;
+        for (TempSlot& other : temp_slots) {
+            if (other.in_call.load() == 0) continue;
+            const uint64_t device = other.call_device.load();
+            if (!slot.id.known || device == kAnyDevice || device == slot.id.device) {
+                in_call = &other;
+                break;
+            }
+        }
+        if (in_call == nullptr) return true;
+        if (!sleep_while(in_call->in_call, 1, until_ns)) return false;
+    }
+}
+
+// Removes the file under `name` where it is the one an open under way made
+// before the write had it open: what O_EXCL made is an empty regular file
+// that no other writer locks (another's is locked where locks meet, or holds
+// its data; where O_EXCL found one, it made none). An empty one a killed
+// writer left goes too, as at the next write. Safe in a signal's handler.
+void remove_if_just_made(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && lock_alone(fd) != Lock::Others &&
+        proven_at(fd, name, false)) {
+        ::unlink(name);
+    }
+    ::close(fd);
+}
+
+// How long the end's removal waits, all slots and all its calls together,
+// for writers to finish the steps they are in (a rename, an unlink) before
+// it goes on without their files: a step that takes longer is on a file
+// system that no longer answers, where the end's own unlink would hang too.
+constexpr int64_t kEndWaitNs = 5'000'000'000;
+// Another length of that wait, set by a test; zero: kEndWaitNs.
+std::atomic<int64_t> end_wait_ns_for_tests{0};
+
+int64_t monotonic_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The moment that wait ends, on the monotonic clock: set by the first of the
+// removal's calls (the first copy's give-up, the removal, the count of
+// writes in place), so that the later ones wait only for what is left of it
+// (0: no call yet). Lock-free: safe in a signal's handler.
+std::atomic<int64_t> end_waits_until_ns{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+int64_t end_wait_bound() {
+    int64_t until = end_waits_until_ns.load();
+    if (until != 0) return until;
+    const int64_t wait = end_wait_ns_for_tests.load();
+    const int64_t mine = monotonic_ns() + (wait > 0 ? wait : kEndWaitNs);
+    return end_waits_until_ns.compare_exchange_strong(until, mine) ? mine : until;
+}
+
+uint32_t* futex_word(std::atomic<uint32_t>& word) { return reinterpret_cast<uint32_t*>(&word); }
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+}  // namespace
+
+bool sleep_while(std::atomic<uint32_t>& word, uint32_t seen, int64_t until_ns) {
+    timespec until{};
+    if (until_ns != 0) {
+        if (monotonic_ns() >= until_ns) return false;
+        until.tv_sec = static_cast<time_t>(until_ns / 1'000'000'000);
+        until.tv_nsec = static_cast<long>(until_ns % 1'000'000'000);
+    }
+    // Woken, interrupted or the word changed: the caller looks again.
+    const long slept = ::syscall(SYS_futex, futex_word(word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, seen,
+                                 until_ns != 0 ? &until : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
+    return !(slept != 0 && errno == ETIMEDOUT);
+}
+
+void wake(std::atomic<uint32_t>& word, int how_many) {
+    ::syscall(SYS_futex, futex_word(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, how_many, nullptr, nullptr, 0);
+}
+
+void wake_waiters(TempSlot& slot) {
+    slot.looks_again.fetch_add(1);
+    wake(slot.looks_again, INT_MAX);
+}
+
+void resume_writes_for_tests() {
+    temps_removed = false;
+    end_waits_until_ns = 0;
+}
+
+void set_end_wait_for_tests(std::chrono::milliseconds wait) {
+    end_wait_ns_for_tests = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+}
+
+}  // namespace safe_file

@@ -774,6 +774,7 @@ TEST(SafeFileTest, AWriteTheEndsRemovalPassedByPutsNothingInPlace) {
     } cases[] = {
         {"its file just made", safe_file::WriteStep::Made},
         {"its file moved to a name of its own", safe_file::WriteStep::MovedToOwnName},
+        {"its file read back, its rename next", safe_file::WriteStep::Proven},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

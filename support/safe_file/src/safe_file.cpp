@@ -240,7 +240,9 @@ bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& byte
 // fixed name in its place, whose writer's write then fails as one whose file
 // was taken.
 bool put_in_place(TempFile& temp, const fs::path& to) {
-    if (temp.cancel_if_ended()) return false;
+    // A write the end gave up is refused by the move to its own name and by
+    // the rename, each under the slot's lock: a look here before them would
+    // leave the moment after it open all the same.
     const fs::path fixed = temp.fixed ? temp.name : fs::path();
     if (temp.fixed) {
         if (const int error = temp.move_to_own_name(to); error != 0) {
@@ -265,6 +267,7 @@ bool put_in_place(TempFile& temp, const fs::path& to) {
         case Identity::NotProven:
             return fail_unread_back(temp, fixed.empty() ? temp.name : fixed, unread);
     }
+    reached(WriteStep::Proven, temp.name);
     if (temp.rename_into_place(to)) return true;
     return errno == ENOENT ? fail_lost_to_another_program(temp) : false;
 }

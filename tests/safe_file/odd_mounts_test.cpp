@@ -286,7 +286,25 @@ TEST(OddMounts, WritersKeepApartWhereFlockIsMadeOfRecordLocks) {
             }
         }
         for (const Writer& writer : writers) {
-            EXPECT_EQ(finish(writer), "0 of " + std::to_string(kWrites) + " failed\n");
+            const std::string said = finish(writer);
+            if (c.mount != Mount::Fuse) {
+                EXPECT_EQ(said, "0 of " + std::to_string(kWrites) + " failed\n");
+                continue;
+            }
+            // Through FUSE another writer's rename can hide the file from an
+            // open for a moment, which the writer tells as what it is; never
+            // as another's write taking its temporary file, which a lock let
+            // go would be.
+            const size_t reasons = said.find('\n') + 1;
+            ASSERT_NE(reasons, 0u) << said;
+            for (size_t at = reasons; at < said.size();) {
+                const size_t end = said.find('\n', at);
+                const std::string reason = said.substr(at, end - at);
+                EXPECT_NE(reason.find("another program's renames through this folder's file system moved it meanwhile"),
+                          std::string::npos)
+                    << said;
+                at = end == std::string::npos ? said.size() : end + 1;
+            }
         }
         EXPECT_TRUE(whole(read_text_file(seen)));
         EXPECT_TRUE(whole(read_text_file(folder.beside() / "mods.json.bak")));

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "failure_words.h"
@@ -521,6 +522,9 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
     const auto deadline = started + other_writer_wait();
     Waiting waiting(target);
     std::chrono::milliseconds pause{1};
+    // A name cleared just as the wait ran out is tried once more: a slow
+    // clean-up of a killed writer's file is no other write.
+    bool tried_after_the_wait = false;
     for (;;) {
         if (create_locked(name, temp)) {
             temp.fixed = true;
@@ -532,6 +536,7 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
         if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
         const bool another_write = left == LeftTemp::AnotherProgramsWrite || left == LeftTemp::AnotherThreadsWrite;
         if (wait_is_over(std::chrono::steady_clock::now(), deadline)) {
+            if (!another_write && !std::exchange(tried_after_the_wait, true)) continue;
             if (!another_write) {
                 errno = EBUSY;
                 return false;

@@ -51,6 +51,7 @@
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
+#include "monotonic_clock/monotonic_clock.h"
 #include "thread_start/thread_start.h"
 
 #include <xcb/xcb.h>
@@ -252,19 +253,13 @@ long long crash_box_bound_ms() {
     return bound > 0 ? bound : std::chrono::milliseconds(kCrashBoxBound).count();
 }
 
-long long now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Whether the box's process said, on `up_fd`, that its box came up (or that
 // it watches for none) or ended before the bound passed. An error of the
 // wait keeps no bound.
 bool came_up_in_time(int up_fd) {
-    const long long given_up = now_ms() + crash_box_bound_ms();
+    const long long given_up = monotonic_clock::now_ms() + crash_box_bound_ms();
     for (;;) {
-        const long long left = given_up - now_ms();
+        const long long left = given_up - monotonic_clock::now_ms();
         if (left <= 0) return false;
         pollfd watched{up_fd, POLLIN, 0};
         const int ready = poll(&watched, 1, static_cast<int>(left));

@@ -29,6 +29,7 @@
 #include "end_state.h"
 #include "end_words_internal.h"
 #include "end_writers_internal.h"
+#include "monotonic_clock/monotonic_clock.h"
 #include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
@@ -353,7 +354,7 @@ void write() noexcept {
     const Clock::time_point deadline = started + end_write_limit();
     // For a crash of this thread during the writes: the bound that then
     // ends the process (end_due_without_its_thread).
-    end_state.writes_due_ms.store(now_ms() + end_write_limit().count());
+    end_state.writes_due_ms.store(monotonic_clock::now_ms() + end_write_limit().count());
     found.writes_due = deadline;
     end_state.phase.store(EndPhase::Writing);
     // What a write outside the end (the first start's copy) says from here

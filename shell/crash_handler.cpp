@@ -11,7 +11,7 @@
 // atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
 // message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(), dup2(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
-// wait4 system call, nanosleep() and the end's last step, end_the_process
+// wait4 system call, nanosleep() and the end's last step, remove_temps_and_exit
 // (safe_file::remove_temps_under_way() and _exit()). A
 // fault on the lost display is reported, then ends as the display's loss
 // does: the loss is said, and the program's one end is handed to a thread
@@ -100,12 +100,6 @@ std::atomic<void (*)(CrashStep)> crash_steps_for_tests{nullptr};
 void step(CrashStep at) {
     if (void (*const hook)(CrashStep) = crash_steps_for_tests.load()) hook(at);
 }
-
-// Whatever ends the process after a crash: a write under way (the saving
-// thread's, on a slow disk) leaves no temporary file beside the player's,
-// and a fault inside that removal does not come back to it
-// (end_the_process).
-[[noreturn]] void end_after_the_crash() { didurarizod::error_handling::end_the_process(1); }
 
 // A crash signal a process sent (kill, sigqueue, tgkill): its siginfo holds
 // the sender and no address. One the program raised itself (abort) names
@@ -631,7 +625,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
         // A fault elsewhere inside the handler: said, and the end the first
         // would have given.
         Out().str("\n[CRASH] Signal ").dec(sig).str(" inside the crash handler: the program ends.\n");
-        end_after_the_crash();
+        end::remove_temps_and_exit(1);
     }
     in_the_handler = true;
     // The end's signals go to other threads from now on, and one sent to
@@ -653,7 +647,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     if (end::end_said_its_last_words()) {
         end::mark_crashed();
         end::note_crash_told(end::CrashTold::Reported);
-        if (end::this_thread_owns_the_end()) end_after_the_crash();
+        if (end::this_thread_owns_the_end()) end::remove_temps_and_exit(1);
         end::wait_for_the_end();
     }
     // Marked at once, before any wait: whatever ends the process from here on
@@ -699,11 +693,11 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // for it.
     if (display_loss::lost()) {
         if (first) end::note_crash_told(end::CrashTold::NoBox);
-        display_loss::end_from_a_signal_handler();
+        display_loss::say_and_ask_from_a_handler();
     }
     if (!first) end::wait_for_the_end();
     show_crash_box(sig, info);
-    end_after_the_crash();
+    end::remove_temps_and_exit(1);
 }
 
 void backtrace_request_handler(int, siginfo_t*, void*) {

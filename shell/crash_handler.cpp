@@ -11,7 +11,7 @@
 // atomics (mark_crashed, note_crash_told, wait_for_the_end) and, for the
 // message box, pipe2(), fcntl(), _Fork(), prctl(), getppid(), dup2(),
 // sigprocmask(), execve(), clock_gettime(), poll(), read(), kill(), the
-// wait4 system call, nanosleep() and the end's last step, end_the_process
+// wait4 system call, nanosleep() and the end's last step, remove_temps_and_exit
 // (safe_file::remove_temps_under_way() and _exit()). A
 // fault on the lost display is reported, then ends as the display's loss
 // does: the loss is said, and the program's one end is handed to a thread
@@ -51,6 +51,7 @@
 #include "display_loss.h"
 #include "game_hooks.h"
 #include "message_box.h"
+#include "monotonic_clock/monotonic_clock.h"
 #include "thread_start/thread_start.h"
 
 #include <xcb/xcb.h>
@@ -99,12 +100,6 @@ std::atomic<void (*)(CrashStep)> crash_steps_for_tests{nullptr};
 void step(CrashStep at) {
     if (void (*const hook)(CrashStep) = crash_steps_for_tests.load()) hook(at);
 }
-
-// Whatever ends the process after a crash: a write under way (the saving
-// thread's, on a slow disk) leaves no temporary file beside the player's,
-// and a fault inside that removal does not come back to it
-// (end_the_process).
-[[noreturn]] void end_after_the_crash() { didurarizod::error_handling::end_the_process(1); }
 
 // A crash signal a process sent (kill, sigqueue, tgkill): its siginfo holds
 // the sender and no address. One the program raised itself (abort) names
@@ -252,19 +247,13 @@ long long crash_box_bound_ms() {
     return bound > 0 ? bound : std::chrono::milliseconds(kCrashBoxBound).count();
 }
 
-long long now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Whether the box's process said, on `up_fd`, that its box came up (or that
 // it watches for none) or ended before the bound passed. An error of the
 // wait keeps no bound.
 bool came_up_in_time(int up_fd) {
-    const long long given_up = now_ms() + crash_box_bound_ms();
+    const long long given_up = monotonic_clock::now_ms() + crash_box_bound_ms();
     for (;;) {
-        const long long left = given_up - now_ms();
+        const long long left = given_up - monotonic_clock::now_ms();
         if (left <= 0) return false;
         pollfd watched{up_fd, POLLIN, 0};
         const int ready = poll(&watched, 1, static_cast<int>(left));
@@ -636,7 +625,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
         // A fault elsewhere inside the handler: said, and the end the first
         // would have given.
         Out().str("\n[CRASH] Signal ").dec(sig).str(" inside the crash handler: the program ends.\n");
-        end_after_the_crash();
+        end::remove_temps_and_exit(1);
     }
     in_the_handler = true;
     // The end's signals go to other threads from now on, and one sent to
@@ -658,7 +647,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     if (end::end_said_its_last_words()) {
         end::mark_crashed();
         end::note_crash_told(end::CrashTold::Reported);
-        if (end::this_thread_owns_the_end()) end_after_the_crash();
+        if (end::this_thread_owns_the_end()) end::remove_temps_and_exit(1);
         end::wait_for_the_end();
     }
     // Marked at once, before any wait: whatever ends the process from here on
@@ -704,11 +693,11 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     // for it.
     if (display_loss::lost()) {
         if (first) end::note_crash_told(end::CrashTold::NoBox);
-        display_loss::end_from_a_signal_handler();
+        display_loss::say_and_ask_from_a_handler();
     }
     if (!first) end::wait_for_the_end();
     show_crash_box(sig, info);
-    end_after_the_crash();
+    end::remove_temps_and_exit(1);
 }
 
 void backtrace_request_handler(int, siginfo_t*, void*) {

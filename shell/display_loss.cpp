@@ -125,10 +125,10 @@ void end() {
     didurarizod::error_handling::end(1);
 }
 
-void end_from_a_signal_handler() {
+void say_and_ask_from_a_handler() {
     end_a_box_process();
     say_once();
-    didurarizod::error_handling::end_from_a_signal_handler();
+    didurarizod::error_handling::ask_a_failed_end_from_a_handler();
 }
 
 bool gone_now() {

@@ -32,7 +32,7 @@ void watch();
 // connection: the crash handler), where the end cannot run: the loss is
 // said, and the end handed to a thread that can run it; the calling thread
 // is parked. Safe in a signal handler.
-[[noreturn]] void end_from_a_signal_handler();
+[[noreturn]] void say_and_ask_from_a_handler();
 
 // Whether a process forked from the program (a message box's) lost the
 // display: the box's call that then failed failed for the loss.

@@ -1,9 +1,9 @@
 // The one end of the process, whatever ends it (Quit, the window, a signal,
 // the display's loss, a stop of the game's code or of the program, Restart),
 // read top-down: end(), then its steps in the order they run, 1. claim,
-// 2. write, 3. tell, 4. conclude (docs/ending.md, What it does). Its parts
-// beside it, and the rules of the end that the shell keeps where the boxes
-// are: docs/ending.md, Where it is.
+// 2. write, 3. tell, 4. replace or exit (docs/ending.md, What it does). Its
+// parts beside it, and the rules of the end that the shell keeps where the
+// boxes are: docs/ending.md, Where it is.
 #include "end_internal.h"
 
 #include <unistd.h>
@@ -29,6 +29,7 @@
 #include "end_state.h"
 #include "end_words_internal.h"
 #include "end_writers_internal.h"
+#include "monotonic_clock/monotonic_clock.h"
 #include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
@@ -36,13 +37,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void end_with(int status, std::string_view stopped, void (*replace)()) noexcept;
+[[noreturn]] void run_the_end(int status, std::string_view stopped, void (*replace)()) noexcept;
 bool claim();
-[[noreturn]] void come_after(int status, std::string_view stopped, void (*replace)()) noexcept;
+[[noreturn]] void come_after_the_claim(int status, std::string_view stopped, void (*replace)()) noexcept;
 void write() noexcept;
 void tell(int status) noexcept;
-[[noreturn]] void conclude(void (*replace)());
-[[noreturn]] void exit_with(int status);
+[[noreturn]] void replace_or_exit(void (*replace)());
+[[noreturn]] void flush_and_exit(int status);
 void settle_not_waited_for(size_t i) noexcept;
 
 // What the end found, for its telling, in storage of its own: the thread it
@@ -90,19 +91,19 @@ Found found;
 
 }  // namespace
 
-void end(int status, const std::string& stopped, void (*replace)()) noexcept { end_with(status, stopped, replace); }
+void end(int status, const std::string& stopped, void (*replace)()) noexcept { run_the_end(status, stopped, replace); }
 
 namespace {
 
-void end_with(int status, std::string_view stopped, void (*replace)()) noexcept {
+void run_the_end(int status, std::string_view stopped, void (*replace)()) noexcept {
     if (status != 0) mark_run_failed();
-    if (!claim()) come_after(status, stopped, replace);
+    if (!claim()) come_after_the_claim(status, stopped, replace);
     found.stopped = stopped;
     found.status = status;
     found.replace = replace;
     write();
     tell(status);
-    conclude(replace);
+    replace_or_exit(replace);
 }
 
 }  // namespace
@@ -153,7 +154,7 @@ bool claim() {
 // A thread that comes once the end is claimed, by another or by itself
 // (docs/ending.md, What it does, 1). The owner's own thread coming again
 // goes no further with the writes: a second pass would meet the same.
-void come_after(int status, std::string_view stopped, void (*replace)()) noexcept {
+void come_after_the_claim(int status, std::string_view stopped, void (*replace)()) noexcept {
     if (!stopped.empty()) say_before_the_last_words(stopped);
     if (this_thread_owns_the_end()) {
         if (end_state.phase.load() < EndPhase::Telling) {
@@ -164,9 +165,9 @@ void come_after(int status, std::string_view stopped, void (*replace)()) noexcep
                 if (!found.reports[i]) settle_not_waited_for(i);
             }
             tell(found.status);
-            conclude(found.replace);
+            replace_or_exit(found.replace);
         }
-        exit_with(status);
+        flush_and_exit(status);
     }
     note_came_to_the_end();
     if (stopped.empty()) answer(replace);
@@ -180,11 +181,11 @@ void answer(void (*replace)()) {
     // Once the end tells, the process ends here, whatever the end's own
     // thread waits on (a box whose thread is stuck in X, or the box shown on
     // the end's thread itself).
-    if (end_state.phase.load() >= EndPhase::Telling) conclude(replace);
+    if (end_state.phase.load() >= EndPhase::Telling) replace_or_exit(replace);
     end_state.answered.store(true);
     wake_the_end();
     // The end may have begun to tell meanwhile, after it looked.
-    if (end_state.phase.load() >= EndPhase::Telling) conclude(replace);
+    if (end_state.phase.load() >= EndPhase::Telling) replace_or_exit(replace);
 }
 
 // 2. Write.
@@ -353,7 +354,7 @@ void write() noexcept {
     const Clock::time_point deadline = started + end_write_limit();
     // For a crash of this thread during the writes: the bound that then
     // ends the process (end_due_without_its_thread).
-    end_state.writes_due_ms.store(now_ms() + end_write_limit().count());
+    end_state.writes_due_ms.store(monotonic_clock::now_ms() + end_write_limit().count());
     found.writes_due = deadline;
     end_state.phase.store(EndPhase::Writing);
     // What a write outside the end (the first start's copy) says from here
@@ -544,13 +545,13 @@ void show_and_wait(const char* text) {
 
 }  // namespace
 
-// 4. Conclude.
+// 4. Replace or exit.
 namespace {
 
 // Once the end told: the replacement (Restart's, the owner's own or one an
 // answer handed over), or the exit with the run's status (docs/ending.md,
 // What it does, 4).
-void conclude(void (*replace)()) {
+void replace_or_exit(void (*replace)()) {
     EndPhase telling = EndPhase::Telling;
     if (!end_state.phase.compare_exchange_strong(telling, EndPhase::Concluding)) wait_for_the_end();
     if (replace == nullptr) replace = end_state.handed_replace.load();
@@ -560,27 +561,27 @@ void conclude(void (*replace)()) {
         std::fflush(stderr);
         replace();
         // The replacement could not start.
-        exit_with(1);
+        flush_and_exit(1);
     }
-    exit_with(end_state.asked_status.load());
+    flush_and_exit(end_state.asked_status.load());
 }
 
 // The end's own exit: a crash is told first, within its bounds, and what
 // stdio holds goes out, as the process's last step skips it; not after the
 // end's words, which are the last, nor after a crash, whose thread may hold
 // stdio's lock for good.
-void exit_with(int status) {
+void flush_and_exit(int status) {
     wait_for_the_crash_to_be_told();
     if (!end_state.crashed.load() && found.box.empty()) {
         std::fflush(stdout);
         std::fflush(stderr);
     }
-    end_the_process(exit_status(status));
+    remove_temps_and_exit(exit_status(status));
 }
 
 }  // namespace
 
-void end_the_process(int status) noexcept {
+void remove_temps_and_exit(int status) noexcept {
     // In the executable's static TLS, read without a call.
     static thread_local bool removing = false;
     if (!removing) {
@@ -603,19 +604,19 @@ void park_at_the_end() {
 
 // Their words are had with no allocation: the thread that stops may have
 // no memory left.
-void stop(const char* what) { end_with(1, what, nullptr); }
+void stop(const char* what) { run_the_end(1, what, nullptr); }
 
 void quick_exit(const char* filename, int line, const char* func, int exit_status) {
     FixedWords words;
     stopped_in_words(words, filename, line, func);
-    end_with(exit_status, words.view(), nullptr);
+    run_the_end(exit_status, words.view(), nullptr);
 }
 
 void stop_on_uncaught_exceptions() {
     std::set_terminate([] {
         FixedWords words;
         nothing_handled_words(words, std::current_exception());
-        end_with(1, words.view(), nullptr);
+        run_the_end(1, words.view(), nullptr);
     });
 }
 

@@ -96,8 +96,8 @@ Wakes wait_on(const WakePipe& pipe, int wait_ms) {
 // After a crash an end begun now writes nothing, and the thread that would
 // run it, or finish the one under way, may be the one that crashed (the
 // signal thread, the end's own), parked in the crash handler under its box:
-// the process ends in the handler then (end_here). A write the end had
-// begun on a thread that goes on is waited for, as after any answer.
+// the process ends in the handler then (exit_in_the_handler). A write the
+// end had begun on a thread that goes on is waited for, as after any answer.
 bool ends_here_after_a_crash() {
     if (!end_state.crashed.load()) return false;
     const pid_t owner = end_state.owner.load();
@@ -111,7 +111,7 @@ bool ends_here_after_a_crash() {
 // crash (ends_here_after_a_crash), with status 1, once the crash is told
 // (its report out, a box on its way up a moment). `signal`: the end's signal
 // that asked, said as the process ends (0: none).
-[[noreturn]] void end_here(int signal) {
+[[noreturn]] void exit_in_the_handler(int signal) {
     const bool ending = end_state.phase.load() >= EndPhase::Telling;
     if (end_state.crashed.load()) end_state.asked_after_a_crash.store(true);
     // After a crash the signal's line is said once the report is out, before
@@ -122,15 +122,15 @@ bool ends_here_after_a_crash() {
         wait_for_the_crash_to_be_told();
     }
     if (signal != 0 && ending) say_signal_while_ending(signal);
-    end_the_process(exit_status(end_state.asked_status.load()));
+    remove_temps_and_exit(exit_status(end_state.asked_status.load()));
 }
 
-// Asynchronous-signal-safe, as end_here. Before the end, the signal thread is
-// woken to run it (`what` says which end); while the end writes this is its
-// answer, as a close is; once it tells, or after a crash, the process ends
-// here (end_here).
-void ask_the_end_from_a_handler(char what, int signal = 0) {
-    if (end_state.phase.load() >= EndPhase::Telling || ends_here_after_a_crash()) end_here(signal);
+// Asynchronous-signal-safe, as exit_in_the_handler. Before the end, the
+// signal thread is woken to run it (`what` says which end); while the end
+// writes this is its answer, as a close is; once it tells, or after a crash,
+// the process ends here (exit_in_the_handler).
+void ask_or_answer_from_a_handler(char what, int signal = 0) {
+    if (end_state.phase.load() >= EndPhase::Telling || ends_here_after_a_crash()) exit_in_the_handler(signal);
     if (end_state.owner.load() == 0) {
         post(signal_pipe, what);
     } else {
@@ -147,7 +147,7 @@ volatile sig_atomic_t last_signal = 0;
 void on_end_signal(int signal) {
     const int saved = errno;
     last_signal = signal;
-    ask_the_end_from_a_handler(kSignal, signal);
+    ask_or_answer_from_a_handler(kSignal, signal);
     errno = saved;
 }
 
@@ -165,7 +165,7 @@ void take_signals() {
             if (byte == kSignal) {
                 // One that came as a thread crashed is the crash's end, as
                 // it is in the handler after it.
-                if (ends_here_after_a_crash()) end_here(last_signal);
+                if (ends_here_after_a_crash()) exit_in_the_handler(last_signal);
                 // One that comes once the end began is its answer, as the
                 // handler's own is then.
                 if (end_state.owner.load() == 0) {
@@ -219,14 +219,14 @@ void end_on_signals() {
     taking_signals.store(true);
 }
 
-void end_from_a_signal_handler() {
+void ask_a_failed_end_from_a_handler() {
     mark_run_failed();
     // The end's own thread, or no signal thread: no other is left to run it.
     if (end_state.owner.load() == this_thread_id() || !taking_signals.load()) {
         wait_for_the_crash_to_be_told();
-        end_the_process(exit_status(1));
+        remove_temps_and_exit(exit_status(1));
     }
-    ask_the_end_from_a_handler(kFailedEnd);
+    ask_or_answer_from_a_handler(kFailedEnd);
     wait_for_the_end();
 }
 

@@ -10,6 +10,7 @@
 
 #include "end_signals_internal.h"
 #include "end_words_internal.h"
+#include "monotonic_clock/monotonic_clock.h"
 
 namespace didurarizod::error_handling {
 
@@ -85,12 +86,6 @@ bool refused_after_a_crash(std::string_view what) noexcept {
     return true;
 }
 
-long long now_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 namespace {
 
 // The report's bound: its text, the memory map and the wait on the display's
@@ -108,20 +103,20 @@ void pause_a_moment() {
 void note_crash_told(CrashTold step, std::chrono::milliseconds bound) {
     switch (step) {
         case CrashTold::Reporting:
-            end_state.crash_report_due_ms.store(now_ms() + kCrashReportBoundMs);
+            end_state.crash_report_due_ms.store(monotonic_clock::now_ms() + kCrashReportBoundMs);
             end_state.crash_reports.fetch_add(1);
             break;
         case CrashTold::Reported:
             end_state.crash_reports.fetch_sub(1);
             break;
         case CrashTold::BoxComing:
-            end_state.crash_box_due_ms.store(now_ms() + bound.count());
+            end_state.crash_box_due_ms.store(monotonic_clock::now_ms() + bound.count());
             [[fallthrough]];
         case CrashTold::NoBox:
             end_state.crash_box.store(step);
             break;
         case CrashTold::BoxUp:
-            end_state.crash_box_up_ms.store(now_ms());
+            end_state.crash_box_up_ms.store(monotonic_clock::now_ms());
             end_state.crash_box.store(step);
             break;
         case CrashTold::BoxSaid:
@@ -143,7 +138,7 @@ namespace {
 // (a report stuck on a crashed thread's lock: no box follows it).
 bool wait_for_the_reports() {
     while (end_state.crash_reports.load() > 0) {
-        if (now_ms() >= end_state.crash_report_due_ms.load()) return false;
+        if (monotonic_clock::now_ms() >= end_state.crash_report_due_ms.load()) return false;
         pause_a_moment();
     }
     return true;
@@ -159,15 +154,15 @@ void wait_for_the_crash_words() {
     if (!end_state.crashed.load() || !wait_for_the_reports() || crashed_on(this_thread_id())) return;
     while (end_state.crash_box.load() == CrashTold::BoxComing && !end_state.crash_box_said.load() &&
            !end_state.display_lost.load()) {
-        if (now_ms() >= end_state.crash_box_due_ms.load()) return;
+        if (monotonic_clock::now_ms() >= end_state.crash_box_due_ms.load()) return;
         pause_a_moment();
     }
 }
 
 void wait_for_the_lines_under_way() {
     wait_for_the_reports();
-    const long long given_up = now_ms() + kLinesUnderWayBoundMs;
-    while (end_state.saying.load() > 0 && now_ms() < given_up) pause_a_moment();
+    const long long given_up = monotonic_clock::now_ms() + kLinesUnderWayBoundMs;
+    while (end_state.saying.load() > 0 && monotonic_clock::now_ms() < given_up) pause_a_moment();
 }
 
 void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited), int signal) {
@@ -182,12 +177,12 @@ void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited
     report_out(awaited);
     if (up_before || crashed_on(this_thread_id())) return;
     while (end_state.crash_box.load() == CrashTold::BoxComing && !end_state.display_lost.load()) {
-        if (now_ms() >= end_state.crash_box_due_ms.load()) return;
+        if (monotonic_clock::now_ms() >= end_state.crash_box_due_ms.load()) return;
         pause_a_moment();
     }
     if (end_state.crash_box.load() != CrashTold::BoxUp) return;
-    const long long given_up = now_ms() + end_box_after_a_signal().count();
-    while (now_ms() < given_up && !end_state.display_lost.load()) pause_a_moment();
+    const long long given_up = monotonic_clock::now_ms() + end_box_after_a_signal().count();
+    while (monotonic_clock::now_ms() < given_up && !end_state.display_lost.load()) pause_a_moment();
 }
 
 bool end_due_without_its_thread() {
@@ -195,7 +190,7 @@ bool end_due_without_its_thread() {
     // the crashed thread holds (the heap's, a mutex of the writer's): the
     // end's bound holds whichever thread crashed.
     if (end_state.owner.load() == 0) return false;
-    const long long now = now_ms();
+    const long long now = monotonic_clock::now_ms();
     const long long writes_due = end_state.writes_due_ms.load();
     if (end_state.phase.load() == EndPhase::Writing && writes_due != 0 && now < writes_due) return false;
     const long long box_up = end_state.crash_box_up_ms.load();

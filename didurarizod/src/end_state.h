@@ -111,10 +111,6 @@ bool crashed_on(pid_t thread);
 // The same, of a thread known by its std::thread id (a writer's).
 bool thread_crashed(std::thread::id thread);
 
-// The clock of the crash's and the end's bounds (CLOCK_MONOTONIC, ms). Safe
-// in a signal handler.
-long long now_ms();
-
 // After a crash, before the process ends: waits for the crash reports being
 // written (within their bound), then, unless the display is lost, for the
 // first crash's box on its way to come up (within its bound), and leaves a

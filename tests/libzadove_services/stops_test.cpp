@@ -1496,7 +1496,7 @@ TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
         const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
             end::end_on_signals();
             struct sigaction action {};
-            action.sa_handler = [](int) { end::end_from_a_signal_handler(); };
+            action.sa_handler = [](int) { end::ask_a_failed_end_from_a_handler(); };
             sigemptyset(&action.sa_mask);
             sigaction(SIGUSR2, &action, nullptr);
             // A thread of its own meets what ends the program.

@@ -112,7 +112,7 @@ bool window_thread_stopped();
 // runtime's threads).
 // A fault inside the removal that comes back here on the same thread ends
 // the process at once. Safe in a signal handler.
-[[noreturn]] void end_the_process(int status) noexcept;
+[[noreturn]] void remove_temps_and_exit(int status) noexcept;
 // For a thread with nothing left to do once the end concludes (a box's,
 // whose process was ended for Restart's exec): parked for good, while the
 // end replaces or ends the process.

@@ -29,6 +29,6 @@ void end_on_signals();
 // process ends there), and parks the calling thread for good, as it may
 // hold what the end needs. On the end's own thread, or without the signal
 // thread, the process ends there with status 1. Safe in a signal handler.
-[[noreturn]] void end_from_a_signal_handler();
+[[noreturn]] void ask_a_failed_end_from_a_handler();
 
 }  // namespace didurarizod::error_handling

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "file_identity.h"
+#include "monotonic_clock/monotonic_clock.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
 #include "temp_files.h"
@@ -190,12 +191,6 @@ constexpr int64_t kEndWaitNs = 5'000'000'000;
 // Another length of that wait, set by a test; zero: kEndWaitNs.
 std::atomic<int64_t> end_wait_ns_for_tests{0};
 
-int64_t monotonic_ns() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 // The moment that wait ends, on the monotonic clock: set by the first of the
 // removal's calls (the first copy's give-up, the removal, the count of
 // writes in place), so that the later ones wait only for what is left of it
@@ -207,7 +202,7 @@ int64_t end_wait_bound() {
     int64_t until = end_waits_until_ns.load();
     if (until != 0) return until;
     const int64_t wait = end_wait_ns_for_tests.load();
-    const int64_t mine = monotonic_ns() + (wait > 0 ? wait : kEndWaitNs);
+    const int64_t mine = monotonic_clock::now_ns() + (wait > 0 ? wait : kEndWaitNs);
     return end_waits_until_ns.compare_exchange_strong(until, mine) ? mine : until;
 }
 
@@ -220,7 +215,7 @@ static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<u
 bool sleep_while(std::atomic<uint32_t>& word, uint32_t seen, int64_t until_ns) {
     timespec until{};
     if (until_ns != 0) {
-        if (monotonic_ns() >= until_ns) return false;
+        if (monotonic_clock::now_ns() >= until_ns) return false;
         until.tv_sec = static_cast<time_t>(until_ns / 1'000'000'000);
         until.tv_nsec = static_cast<long>(until_ns % 1'000'000'000);
     }

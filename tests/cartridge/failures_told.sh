@@ -59,14 +59,6 @@ if [ "$how" = freed ]; then
     wait_for "the settings' failure was never told" said "Failed to write to the settings file $dir/data/settings.ini $full"
     press_until "the save's failure was never told" "Failed to write to the save file $save $full" 1
     echo "every write failed, and was told"
-    rm "$disk"
-    "$windows" close "$window"
-    wait_program_end "the program did not end"
-    wait_session_gone
-    kill "$xvfb" 2>/dev/null
-    cat "$log"
-    grep -q "^crt = 0.25$" "$dir/data/settings.ini" 2>/dev/null && echo "the settings are on disk" || echo "no settings"
-    [ -s "$config" ] && echo "the configuration is on disk" || echo "no configuration"
 else
     told="Failed to write to the save file $save $full"
     press_until "the first save's failure was never told" "$told" 1
@@ -81,12 +73,17 @@ else
     press_until "the new cause was not said" "Failed to write to the save file $save (Input/output error)" 1
     wait_window box_window "the new cause's box never came"
     echo "the new cause is told in a box of its own"
-    rm "$disk"
-    "$windows" close "$window"
-    wait_program_end "the program did not end"
-    wait_session_gone
-    kill "$xvfb" 2>/dev/null
-    cat "$log"
+fi
+# Room again, and the window's close: the end writes what is left.
+rm "$disk"
+"$windows" close "$window"
+wait_program_end "the program did not end"
+wait_session_gone
+kill "$xvfb" 2>/dev/null
+cat "$log"
+if [ "$how" = freed ]; then
+    grep -q "^crt = 0.25$" "$dir/data/settings.ini" 2>/dev/null && echo "the settings are on disk" || echo "no settings"
+    [ -s "$config" ] && echo "the configuration is on disk" || echo "no configuration"
 fi
 [ -s "$save" ] && echo "the save is on disk" || echo "no save"
 ls "$save".tmp.* > /dev/null 2>&1 && echo "a temporary file was left" || echo "no temporary file left"

@@ -62,7 +62,8 @@ void say(std::string_view text) noexcept {
 
 FixedWords& FixedWords::operator+=(std::string_view part) noexcept {
     constexpr std::string_view kCut = "...";
-    if (cut_) return *this;
+    // An empty part may have no storage at all (a default view's null).
+    if (cut_ || part.empty()) return *this;
     if (part.size() > kSize - size_) {
         // Room is kept for the mark of the cut.
         const size_t room = kSize - kCut.size() > size_ ? kSize - kCut.size() - size_ : 0;
@@ -524,15 +525,13 @@ void tell_write_trouble_without_words(const char* log, std::string_view write, s
     if (end_tells_write_failures()) return;
     // Put together where it stands, through no stdio: there is no memory,
     // and a crashed thread may hold standard error's lock.
-    char line[1024];
-    size_t size = 0;
-    for (const std::string_view part : {std::string_view(log), std::string_view(" "), write, of,
-                                        std::string_view(" failed, and there was no memory to say why")}) {
-        const size_t taken = std::min(part.size(), sizeof line - size);
-        std::memcpy(line + size, part.data(), taken);
-        size += taken;
-    }
-    say_before_the_end(std::string_view(line, size));
+    FixedWords line;
+    line += log;
+    line += ' ';
+    line += write;
+    line += of;
+    line += " failed, and there was no memory to say why";
+    say_before_the_end(line.view());
     tell_write_trouble({});
 }
 

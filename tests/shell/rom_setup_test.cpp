@@ -257,97 +257,113 @@ TEST_F(RomSetupTest, ARefusedStoredCopySaysWhy) {
 // again when the user's file was refused). Each box names the file it is
 // about, and standard error says what the box says.
 TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
-    const std::vector<uint8_t> good = make_image();
-    write_bytes_file(dir / "good.v64", halves_swapped(good));
-    write_bytes_file(dir / "other.z64", make_image("OTHER GAME"));
-    write_bytes_file(dir / "short.z64", std::vector<uint8_t>(1000, 0x80));
-    std::vector<uint8_t> unknown_order = make_image();
-    unknown_order[0] = 0x12;
-    write_bytes_file(dir / "unknown.z64", unknown_order);
-    fs::create_directory(dir / "folder.z64");
-    fs::create_symlink("loop.z64", dir / "loop.z64");
-    write_bytes_file(dir / "huge.z64", {0x80, 0x37, 0x12, 0x40});
-    fs::resize_file(dir / "huge.z64", zadove::kMaxRomFileSize + 1);
-    write_bytes_file(stored(), make_image("OLD COPY"));
-    const std::vector<uint8_t> old_copy = read_bytes_file(stored());
+    // In a child: a refusal at start-up fails the run, a mark the tests
+    // after this one must not inherit.
+    const zadove::test::ChildRun run = zadove::test::run_in_child(
+        [&] {
+            const std::vector<uint8_t> good = make_image();
+            write_bytes_file(dir / "good.v64", halves_swapped(good));
+            write_bytes_file(dir / "other.z64", make_image("OTHER GAME"));
+            write_bytes_file(dir / "short.z64", std::vector<uint8_t>(1000, 0x80));
+            std::vector<uint8_t> unknown_order = make_image();
+            unknown_order[0] = 0x12;
+            write_bytes_file(dir / "unknown.z64", unknown_order);
+            fs::create_directory(dir / "folder.z64");
+            fs::create_symlink("loop.z64", dir / "loop.z64");
+            write_bytes_file(dir / "huge.z64", {0x80, 0x37, 0x12, 0x40});
+            fs::resize_file(dir / "huge.z64", zadove::kMaxRomFileSize + 1);
+            write_bytes_file(stored(), make_image("OLD COPY"));
+            const std::vector<uint8_t> old_copy = read_bytes_file(stored());
 
-    constexpr const char* kNotSupported =
-        "This file is not the supported USA Tavik's Revar ROM.\n\nChoose an unmodified .z64, .vexon, or .v64 dump of "
-        "the USA game. Your file has not been changed.\n\nReason: ";
-    constexpr const char* kUnreadable =
-        "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.\n\nReason: ";
-    constexpr const char* kEnds = "\n\nThe program ends.";
-    constexpr const char* kChooseAgain = " Start it again to choose another file.";
-    struct Case {
-        const char* name;
-        rom_setup::PickResult pick;
-        fs::path path;
-        std::string message;
-        bool refused_choice;  // the user's file was refused
-    } cases[] = {
-        {"picker error", rom_setup::PickResult::Failed, {}, "picker broke", false},
-        {"no picker",
-         rom_setup::PickResult::Unavailable,
-         {},
-         "Could not initialize the ROM picker. You can also place your USA ROM in " + stored().string() + ".",
-         false},
-        {"missing", rom_setup::PickResult::Chosen, dir / "missing.z64",
-         std::string(kUnreadable) +
-             "the file could not be read (No such file or directory).\n\nFile: " + (dir / "missing.z64").string(),
-         true},
-        {"a folder", rom_setup::PickResult::Chosen, dir / "folder.z64",
-         std::string(kUnreadable) + "the file is not a file.\n\nFile: " + (dir / "folder.z64").string(), true},
-        {"a link loop", rom_setup::PickResult::Chosen, dir / "loop.z64",
-         std::string(kUnreadable) +
-             "the file could not be read (Too many levels of symbolic links).\n\nFile: " + (dir / "loop.z64").string(),
-         true},
-        {"past the largest cartridge", rom_setup::PickResult::Chosen, dir / "huge.z64",
-         std::string(kNotSupported) + "the file is larger than 64 MiB.\n\nFile: " + (dir / "huge.z64").string(), true},
-        {"another game", rom_setup::PickResult::Chosen, dir / "other.z64",
-         std::string(kNotSupported) +
-             "the file is another game (\"OTHER GAME\").\n\nFile: " + (dir / "other.z64").string(),
-         true},
-        {"wrong size", rom_setup::PickResult::Chosen, dir / "short.z64",
-         std::string(kNotSupported) + "the file has 1000 bytes, not 16 MiB.\n\nFile: " + (dir / "short.z64").string(),
-         true},
-        {"unknown byte order", rom_setup::PickResult::Chosen, dir / "unknown.z64",
-         std::string(kNotSupported) +
-             "the file is not a dump in any known byte order.\n\nFile: " + (dir / "unknown.z64").string(),
-         true},
-    };
-    for (const bool at_start : {false, true}) {
-        for (const Case& c : cases) {
-            const std::string name = std::string(c.name) + (at_start ? " at start-up" : " from the overlay");
-            shown.clear();
-            next_pick = c.pick;
-            picked_path = c.path;
-            ::testing::internal::CaptureStderr();
-            EXPECT_EQ(ensure_rom(dir, nullptr, !at_start), Outcome::Failed) << name;
-            const std::string said = ::testing::internal::GetCapturedStderr();
-            const std::string expected =
-                !at_start ? c.message : c.message + kEnds + (c.refused_choice ? kChooseAgain : "");
-            ASSERT_EQ(shown.size(), 1u) << name;
-            EXPECT_EQ(shown[0], expected) << name;
-            EXPECT_NE(said.find("ROM selection failed: " + expected + "\n"), std::string::npos) << name << ": " << said;
-            // Said once, in the box's words.
-            const size_t reason_at = expected.find("Reason: ");
-            if (reason_at != std::string::npos) {
-                // The reason, without the full stop the box puts after it.
-                const std::string reason =
-                    expected.substr(reason_at + 8, expected.find(".\n", reason_at) - reason_at - 8);
-                EXPECT_EQ(said.find(reason), said.rfind(reason)) << name << ": " << said;
+            constexpr const char* kNotSupported =
+                "This file is not the supported USA Tavik's Revar ROM.\n\nChoose an unmodified .z64, .vexon, or .v64 "
+                "dump of "
+                "the USA game. Your file has not been changed.\n\nReason: ";
+            constexpr const char* kUnreadable =
+                "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar "
+                "ROM.\n\nReason: ";
+            constexpr const char* kEnds = "\n\nThe program ends.";
+            constexpr const char* kChooseAgain = " Start it again to choose another file.";
+            struct Case {
+                const char* name;
+                rom_setup::PickResult pick;
+                fs::path path;
+                std::string message;
+                bool refused_choice;  // the user's file was refused
+            } cases[] = {
+                {"picker error", rom_setup::PickResult::Failed, {}, "picker broke", false},
+                {"no picker",
+                 rom_setup::PickResult::Unavailable,
+                 {},
+                 "Could not initialize the ROM picker. You can also place your USA ROM in " + stored().string() + ".",
+                 false},
+                {"missing", rom_setup::PickResult::Chosen, dir / "missing.z64",
+                 std::string(kUnreadable) + "the file could not be read (No such file or directory).\n\nFile: " +
+                     (dir / "missing.z64").string(),
+                 true},
+                {"a folder", rom_setup::PickResult::Chosen, dir / "folder.z64",
+                 std::string(kUnreadable) + "the file is not a file.\n\nFile: " + (dir / "folder.z64").string(), true},
+                {"a link loop", rom_setup::PickResult::Chosen, dir / "loop.z64",
+                 std::string(kUnreadable) +
+                     "the file could not be read (Too many levels of symbolic links).\n\nFile: " +
+                     (dir / "loop.z64").string(),
+                 true},
+                {"past the largest cartridge", rom_setup::PickResult::Chosen, dir / "huge.z64",
+                 std::string(kNotSupported) + "the file is larger than 64 MiB.\n\nFile: " + (dir / "huge.z64").string(),
+                 true},
+                {"another game", rom_setup::PickResult::Chosen, dir / "other.z64",
+                 std::string(kNotSupported) +
+                     "the file is another game (\"OTHER GAME\").\n\nFile: " + (dir / "other.z64").string(),
+                 true},
+                {"wrong size", rom_setup::PickResult::Chosen, dir / "short.z64",
+                 std::string(kNotSupported) +
+                     "the file has 1000 bytes, not 16 MiB.\n\nFile: " + (dir / "short.z64").string(),
+                 true},
+                {"unknown byte order", rom_setup::PickResult::Chosen, dir / "unknown.z64",
+                 std::string(kNotSupported) +
+                     "the file is not a dump in any known byte order.\n\nFile: " + (dir / "unknown.z64").string(),
+                 true},
+            };
+            for (const bool at_start : {false, true}) {
+                for (const Case& c : cases) {
+                    const std::string name = std::string(c.name) + (at_start ? " at start-up" : " from the overlay");
+                    shown.clear();
+                    next_pick = c.pick;
+                    picked_path = c.path;
+                    ::testing::internal::CaptureStderr();
+                    EXPECT_EQ(ensure_rom(dir, nullptr, !at_start), Outcome::Failed) << name;
+                    const std::string said = ::testing::internal::GetCapturedStderr();
+                    const std::string expected =
+                        !at_start ? c.message : c.message + kEnds + (c.refused_choice ? kChooseAgain : "");
+                    EXPECT_EQ(shown.size(), 1u) << name;
+                    if (shown.size() != 1) continue;
+                    EXPECT_EQ(shown[0], expected) << name;
+                    EXPECT_NE(said.find("ROM selection failed: " + expected + "\n"), std::string::npos)
+                        << name << ": " << said;
+                    // Said once, in the box's words.
+                    const size_t reason_at = expected.find("Reason: ");
+                    if (reason_at != std::string::npos) {
+                        // The reason, without the full stop the box puts after it.
+                        const std::string reason =
+                            expected.substr(reason_at + 8, expected.find(".\n", reason_at) - reason_at - 8);
+                        EXPECT_EQ(said.find(reason), said.rfind(reason)) << name << ": " << said;
+                    }
+                    EXPECT_TRUE(read_bytes_file(stored()) == old_copy) << name << ": the stored copy must stay";
+                }
             }
-            EXPECT_TRUE(read_bytes_file(stored()) == old_copy) << name << ": the stored copy must stay";
-        }
-    }
 
-    shown.clear();
-    next_pick = rom_setup::PickResult::Chosen;
-    picked_path = dir / "good.v64";
-    EXPECT_EQ(ensure_rom(dir, nullptr, true), Outcome::Ready);
-    EXPECT_TRUE(shown.empty());
-    EXPECT_TRUE(read_bytes_file(stored()) == good);
-    EXPECT_TRUE(read_bytes_file(dir / "good.v64") == halves_swapped(good)) << "the chosen file is never changed";
+            shown.clear();
+            next_pick = rom_setup::PickResult::Chosen;
+            picked_path = dir / "good.v64";
+            EXPECT_EQ(ensure_rom(dir, nullptr, true), Outcome::Ready);
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(read_bytes_file(stored()) == good);
+            EXPECT_TRUE(read_bytes_file(dir / "good.v64") == halves_swapped(good))
+                << "the chosen file is never changed";
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        },
+        120);
+    EXPECT_TRUE(zadove::test::exited_with(run, 0));
 }
 
 // A chosen file there but not readable (no permission) says why, beside

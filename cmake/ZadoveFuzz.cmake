@@ -49,7 +49,8 @@ endfunction()
 # folders their headers are included from, for a fuzz target that builds
 # them again with coverage instrumentation: a source added to a library is
 # in every fuzz build of it. <out> is the sources' list; <out>_INCLUDES the
-# libraries' public include folders.
+# libraries' public include folders and those of the header-only libraries
+# they build against.
 function(zadove_fuzz_sources out)
     set(sources)
     set(includes)
@@ -64,6 +65,19 @@ function(zadove_fuzz_sources out)
         if(public)
             list(APPEND includes ${public})
         endif()
+        # The header-only libraries it builds against (nothing of theirs to
+        # build again): their folders too, public or private.
+        get_target_property(linked ${library} LINK_LIBRARIES)
+        foreach(dependency IN LISTS linked)
+            if(NOT TARGET ${dependency})
+                continue()
+            endif()
+            get_target_property(kind ${dependency} TYPE)
+            get_target_property(headers ${dependency} INTERFACE_INCLUDE_DIRECTORIES)
+            if(kind STREQUAL "INTERFACE_LIBRARY" AND headers)
+                list(APPEND includes ${headers})
+            endif()
+        endforeach()
     endforeach()
     set(${out} ${sources} PARENT_SCOPE)
     set(${out}_INCLUDES ${includes} PARENT_SCOPE)

@@ -164,14 +164,16 @@ SDL_Window* GameWindow::create() {
     }
     set_window_icon(window);
     SDL_ShowWindow(window);
+    // Said before the window is handed on: a thread it wakes may begin the
+    // end, and the line must not come after what that thread says.
+    didurarizod::error_handling::say_before_the_end(std::string("[ZADOVE] SDL window created (driver=") +
+                                                    SDL_GetCurrentVideoDriver() + ")");
     {
         std::lock_guard lock(created_mutex_);
         window_.store(window);
     }
     created_.notify_all();
     message_box::window_made(window);
-    didurarizod::error_handling::say_before_the_end(std::string("[ZADOVE] SDL window created (driver=") +
-                                                    SDL_GetCurrentVideoDriver() + ")");
     return window;
 }
 

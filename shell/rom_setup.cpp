@@ -169,7 +169,8 @@ struct FirstCopy {
     std::filesystem::path stored;
     std::thread::id copier;
     pid_t copier_id = 0;
-    // The end's bound for it, from the moment the end asked; given up there.
+    // The end's bound for its writers, from the moment the end asked; given
+    // up there, as what the copy reports at the bound is what the end tells.
     std::optional<std::chrono::steady_clock::time_point> bound;
     std::optional<didurarizod::error_handling::WriteReport> given_up;
     // The last copy came back once the end had begun, and is the end's to
@@ -188,7 +189,7 @@ FirstCopy& first_copy() {
 void first_copy_begin() {
     FirstCopy& copy = first_copy();
     std::lock_guard lock(copy.mutex);
-    copy.bound = std::chrono::steady_clock::now() + didurarizod::error_handling::end_write_limit();
+    copy.bound = didurarizod::error_handling::end_writes_due();
 }
 // The copy under way goes, and nothing of it is put in place: its own
 // files alone, every other write going on. `report` words the end's report

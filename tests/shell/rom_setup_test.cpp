@@ -519,6 +519,9 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
         // What the end says stands where it gave the copy up; empty: not
         // stored.
         std::string stands = {};
+        // A writer the end asks before the copy takes a moment to answer:
+        // the copy is asked later than the end's bound began.
+        bool asked_late = false;
     } cases[] = {
         {"the disk answers while the end waits", Disk::AnswersWhileTheEndWaits, true, 0},
         {"the disk answers once the end tells", Disk::AnswersOnceTheEndTells, false, 1},
@@ -529,6 +532,8 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
          "The ROM's copy stands in the data folder, its write unfinished"},
         {"a mount holds the copy's rename", Disk::MountHolds, true, 1, "rename", "/taviks_revar.z64.tmp.",
          "The ROM's copy may stand in the data folder, its write unfinished"},
+        {"a mount holds the folder's flush, the copy asked late", Disk::MountHolds, true, 1, "fsyncdir", "/",
+         "The ROM's copy stands in the data folder, its write unfinished", true},
     };
     for (const auto& c : cases) {
         for (const int signal : {SIGTERM, SIGHUP}) {
@@ -551,9 +556,11 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
             static Disk disk;
             static std::thread::id copier;
             static std::atomic<bool> box_up;
+            static bool asked_late;
             static fs::path held, told;
             raised = signal;
             disk = c.disk;
+            asked_late = c.asked_late;
             held = dir / "control" / "held";
             told = dir / "told";
             fs::remove(told, ec);
@@ -587,6 +594,11 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     };
                     end::set_callbacks(callbacks);
                     end::end_on_signals();
+                    if (asked_late) {
+                        end::add_end_writer(
+                            {.begin = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); },
+                             .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; }});
+                    }
                     // The end comes once the mount holds the copy's call,
                     // to the signal thread: a thread held in a mount's call
                     // takes a signal it does not block and never runs its

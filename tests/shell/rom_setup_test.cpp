@@ -557,22 +557,12 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
             static std::thread::id copier;
             static std::atomic<bool> box_up;
             static bool asked_late;
-            static fs::path held, told;
+            static fs::path held, release;
             raised = signal;
             disk = c.disk;
             asked_late = c.asked_late;
             held = dir / "control" / "held";
-            told = dir / "told";
-            fs::remove(told, ec);
-            // The held call goes on once the end told: the copying thread,
-            // back from it, lets the child end.
-            std::thread releasing;
-            if (mount) {
-                releasing = std::thread([&] {
-                    zadove::test::wait_until([] { return fs::exists(told); }, std::chrono::seconds(60));
-                    mount->release();
-                });
-            }
+            release = dir / "control" / "release";
             const zadove::test::ChildRun run = zadove::test::run_in_child(
                 [&] {
                     namespace end = didurarizod::error_handling;
@@ -584,10 +574,12 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     end::callbacks_t callbacks{};
                     // The end's box, up once it tells: the disk answers then,
                     // and the box waits for the copying thread to come back.
+                    // A mount's held call goes on then (StuckMount::release):
+                    // the copying thread, back from it, lets the child end.
                     callbacks.message_box = [](const char* text) {
                         std::fprintf(stderr, "box: %s\n", text);
                         box_up = true;
-                        zadove::test::write_text_file(told, "");
+                        if (disk == Disk::MountHolds) zadove::test::write_text_file(release, "");
                         if (disk != Disk::AnswersOnceTheEndTells) return;
                         zadove::test::wait_until([] { return end::came_to_the_end(copier); }, std::chrono::seconds(10),
                                                  std::chrono::milliseconds(1));
@@ -635,7 +627,6 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     return 99;
                 },
                 20);
-            if (releasing.joinable()) releasing.join();
             ASSERT_TRUE(zadove::test::exited(run));
             EXPECT_EQ(run.exit_code, c.status) << run.output;
             EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;

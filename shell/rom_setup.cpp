@@ -149,8 +149,17 @@ void judge(zadove::RomRead& read) {
 // lost), a copy that failed, or one given up at the bound, whose files go
 // then, its temporary file and, where it was in place already with only
 // its folder's flush left, the copy under its name: it is not stored, as
-// the end says.
+// the end says. A copy in place whose folder's flush a mount holds cannot
+// be taken away without waiting with it, nor one whose rename it holds
+// (which may yet land): there the end says the copy stands, or may, as the
+// next start checks the stored copy whole before it uses it.
 constexpr const char* kNotStored = "The ROM is not stored: the next start asks for it again.";
+constexpr const char* kStandsUnfinished =
+    "The ROM's copy stands in the data folder, its write unfinished: the next start checks it, and asks for the "
+    "ROM again if it is not whole.";
+constexpr const char* kMayStandUnfinished =
+    "The ROM's copy may stand in the data folder, its write unfinished: the next start checks it, and asks for the "
+    "ROM again if it is not there or not whole.";
 struct FirstCopy {
     std::mutex mutex;
     std::condition_variable done;
@@ -160,7 +169,8 @@ struct FirstCopy {
     std::filesystem::path stored;
     std::thread::id copier;
     pid_t copier_id = 0;
-    // The end's bound for it, from the moment the end asked; given up there.
+    // The end's bound for its writers, from the moment the end asked; given
+    // up there, as what the copy reports at the bound is what the end tells.
     std::optional<std::chrono::steady_clock::time_point> bound;
     std::optional<didurarizod::error_handling::WriteReport> given_up;
     // The last copy came back once the end had begun, and is the end's to
@@ -179,14 +189,25 @@ FirstCopy& first_copy() {
 void first_copy_begin() {
     FirstCopy& copy = first_copy();
     std::lock_guard lock(copy.mutex);
-    copy.bound = std::chrono::steady_clock::now() + didurarizod::error_handling::end_write_limit();
+    copy.bound = didurarizod::error_handling::end_writes_due();
 }
 // The copy under way goes, and nothing of it is put in place: its own
-// files alone, every other write going on. Under the copy's lock.
-didurarizod::error_handling::WriteReport give_up_the_copy(FirstCopy& copy,
-                                                          didurarizod::error_handling::WriteReport report) {
-    safe_file::give_up_writes_of(copy.copier_id, copy.stored);
-    copy.given_up = std::move(report);
+// files alone, every other write going on. `report` words the end's report
+// of it with what the give-up left in the data folder. Under the copy's
+// lock.
+template <typename Report>
+didurarizod::error_handling::WriteReport give_up_the_copy(FirstCopy& copy, Report report) {
+    switch (safe_file::give_up_writes_of(copy.copier_id, copy.stored)) {
+        case safe_file::LeftUnderName::Nothing:
+            copy.given_up = report(kNotStored);
+            break;
+        case safe_file::LeftUnderName::Perhaps:
+            copy.given_up = report(kMayStandUnfinished);
+            break;
+        case safe_file::LeftUnderName::ItsFile:
+            copy.given_up = report(kStandsUnfinished);
+            break;
+    }
     return *copy.given_up;
 }
 didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_clock::time_point deadline) {
@@ -209,19 +230,23 @@ didurarizod::error_handling::WriteReport first_copy_finish(std::chrono::steady_c
         // The end met in the copy, on its thread: the copy under it cannot
         // go on, and what it made goes before the end tells; the end's other
         // writes under way go on, as the end waits for them next.
-        return give_up_the_copy(copy,
-                                {Written::Failed, didurarizod::error_handling::write_failure_text(
-                                                      {.file = copy.file,
-                                                       .reason = "the program was asked to end before it was written",
-                                                       .last = true,
-                                                       .lost = kNotStored})});
+        return give_up_the_copy(copy, [&](const char* left) {
+            return didurarizod::error_handling::WriteReport{
+                Written::Failed, didurarizod::error_handling::write_failure_text(
+                                     {.file = copy.file,
+                                      .reason = "the program was asked to end before it was written",
+                                      .last = true,
+                                      .lost = left})};
+        });
     }
     const auto until = copy.bound ? std::min(deadline, *copy.bound) : deadline;
     if (!copy.done.wait_until(lock, until, [&] { return copy.file.empty(); })) {
-        didurarizod::error_handling::WriteReport unfinished{
-            Written::Unfinished, didurarizod::error_handling::unfinished_write_text(copy.file, kNotStored)};
-        if (!copy.bound || std::chrono::steady_clock::now() < *copy.bound) return unfinished;
-        return give_up_the_copy(copy, std::move(unfinished));
+        const auto unfinished = [&](const char* left) {
+            return didurarizod::error_handling::WriteReport{
+                Written::Unfinished, didurarizod::error_handling::unfinished_write_text(copy.file, left)};
+        };
+        if (!copy.bound || std::chrono::steady_clock::now() < *copy.bound) return unfinished(kNotStored);
+        return give_up_the_copy(copy, unfinished);
     }
     if (!copy.end_tells_it || copy.failed.empty()) return {};
     return {Written::Failed, didurarizod::error_handling::write_failure_text(

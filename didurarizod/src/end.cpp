@@ -364,7 +364,7 @@ void write() noexcept {
     if (!end_state.crashed.load()) {
         found.count = end_writers(found.writers);
         // Before the first is asked: a write under way then is the end's.
-        note_end_asks_writers();
+        note_end_asks_writers(deadline);
         for (size_t i = 0; i < found.count; i++) {
             try {
                 found.writers[i].begin();

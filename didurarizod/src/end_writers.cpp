@@ -28,6 +28,8 @@ constinit Writers writers;
 
 // Set once, by the end, before it asks the writers: read by their threads.
 std::atomic<bool> writers_asked{false};
+std::atomic<std::chrono::steady_clock::rep> writes_due{
+    std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
 
 // Zero: the bound of the header.
 std::atomic<std::chrono::milliseconds::rep> write_limit_for_tests{0};
@@ -70,7 +72,14 @@ size_t end_writers(std::span<end_writer_t, kMaxEndWriters> into) {
     return writers.count;
 }
 
-void note_end_asks_writers() { writers_asked.store(true); }
+void note_end_asks_writers(std::chrono::steady_clock::time_point due) {
+    writes_due.store(due.time_since_epoch().count());
+    writers_asked.store(true);
+}
+
+std::chrono::steady_clock::time_point end_writes_due() {
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(writes_due.load()));
+}
 
 bool end_tells_write_failures() { return writers_asked.load(); }
 

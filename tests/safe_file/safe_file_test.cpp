@@ -654,6 +654,15 @@ TEST(SafeFileTest, TheEndsBoundSetAsAWriterFallsAsleepWakesIt) {
     EXPECT_EQ(read_text_file(dir / "mods.json.bak"), "old");
 }
 
+// How the first start's copy of the ROM is written: under a name of its
+// own, with no backup.
+safe_file::Options rom_copy_options() {
+    safe_file::Options options;
+    options.temp_name = safe_file::Options::TempName::Unique;
+    options.keep_backup = false;
+    return options;
+}
+
 // The writes of one thread given up (the first start's copy of the ROM, at
 // the end's bound) take their own files alone: the temporary file, or,
 // where the write had put its file in place with only its folder's flush
@@ -691,10 +700,7 @@ TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
         int copy_error = 0;
         std::thread copying([&] {
             copier = ::gettid();
-            safe_file::Options options;
-            options.temp_name = safe_file::Options::TempName::Unique;
-            options.keep_backup = false;
-            copied = safe_file::write(copy, std::string_view("the copy"), options);
+            copied = safe_file::write(copy, std::string_view("the copy"), rom_copy_options());
             copy_error = errno;
         });
         std::thread writing([&] { written = safe_file::write(other, std::string_view("the other")); });
@@ -702,7 +708,7 @@ TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
             std::unique_lock lock(mutex);
             ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return held == 2; }));
         }
-        safe_file::give_up_writes_of(copier, copy);
+        EXPECT_EQ(safe_file::give_up_writes_of(copier, copy), safe_file::LeftUnderName::Nothing);
         EXPECT_FALSE(fs::exists(copy));
         {
             std::lock_guard lock(mutex);
@@ -721,6 +727,66 @@ TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
         EXPECT_TRUE(written) << "the other write went on";
         EXPECT_EQ(read_text_file(other), "the other");
         EXPECT_EQ(files_in(dir.path()), 1u) << "temporary files were left";
+    }
+}
+
+// The writes of one thread given up on a mount whose calls of one kind never
+// answer (the first start's copy in a network or cloud folder whose server
+// went away) say what they left under the file's name, where the give-up,
+// which touches no file there, could not take it away: nothing where the
+// held call was before the rename (its data's flush), perhaps the file
+// where the rename into place itself is held (it lands once the mount
+// answers), and the file where it was in place with only its folder's
+// flush left, which stands under its name.
+TEST(SafeFileTest, WritesGivenUpOnAMountThatHoldsACallSayWhatTheyLeftUnderTheName) {
+    const struct {
+        const char* name;
+        const char* call;
+        const char* match;
+        safe_file::LeftUnderName left;
+    } cases[] = {
+        {"the flush of its data", "fsync", "/copy.bin.tmp.", safe_file::LeftUnderName::Nothing},
+        {"its rename into place", "rename", "/copy.bin.tmp.", safe_file::LeftUnderName::Perhaps},
+        {"the flush of its folder, in place", "fsyncdir", "/", safe_file::LeftUnderName::ItsFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::resume_writes_for_tests();
+        TempDir dir;
+        fs::create_directories(dir / "data");
+        StuckMount mount(STUCK_FS_PROGRAM, dir / "data", dir / "view", dir / "control", c.call, c.match);
+        if (!mount.why_not().empty()) GTEST_SKIP() << mount.why_not();
+        const fs::path file = mount.path() / "copy.bin";
+        std::atomic<pid_t> writer{0};
+        bool written = false;
+        std::thread writing([&] {
+            writer = ::gettid();
+            written = safe_file::write(file, std::string_view("the copy"), rom_copy_options());
+        });
+        EXPECT_TRUE(wait_until([&] { return mount.held(); }, std::chrono::seconds(60)));
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
+        std::promise<safe_file::LeftUnderName> given_up;
+        std::thread ending([&] { given_up.set_value(safe_file::give_up_writes_of(writer, file)); });
+        std::future<safe_file::LeftUnderName> left = given_up.get_future();
+        const bool returned = left.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        // Seen beside the mount, whose folder the held call may lock.
+        const bool stood = fs::exists(dir / "data" / "copy.bin");
+        mount.release();
+        ending.join();
+        writing.join();
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+        safe_file::resume_writes_for_tests();
+        ASSERT_TRUE(returned) << "the give-up waited for the mount's held call";
+        EXPECT_EQ(left.get(), c.left);
+        EXPECT_EQ(stood, c.left == safe_file::LeftUnderName::ItsFile);
+        // Once the mount answers, what was said to stand, or perhaps, does.
+        const bool stands = c.left != safe_file::LeftUnderName::Nothing;
+        EXPECT_EQ(written, stands);
+        EXPECT_EQ(fs::exists(dir / "data" / "copy.bin"), stands);
+        if (stands) {
+            EXPECT_EQ(read_text_file(dir / "data" / "copy.bin"), "the copy");
+        }
+        EXPECT_EQ(files_in(dir / "data"), stands ? 1u : 0u) << "a temporary file was left";
     }
 }
 
@@ -1593,7 +1659,7 @@ TEST(SafeFileTest, TheEndLeavesTheFileOfAWriteStuckInItsStepPastItsBound) {
         });
         held.wait_until_reached();
         if (given_up) {
-            safe_file::give_up_writes_of(writer, file);
+            EXPECT_EQ(safe_file::give_up_writes_of(writer, file), safe_file::LeftUnderName::Perhaps);
         } else {
             safe_file::remove_temps_under_way();
         }

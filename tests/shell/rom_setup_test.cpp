@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 #include <cerrno>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/rom_orders.h"
+#include "zadove_test/stuck_mount.h"
 
 namespace fs = std::filesystem;
 
@@ -510,36 +512,73 @@ TEST_F(RomSetupTest, AStoreFailureSaysWhyAndNamesTheFolder) {
 // that answers only once the bound has passed, while the end's box is up, or
 // never, stores nothing and leaves no temporary file (status 1), also where
 // the copy was in place with only its folder's flush left at the bound: the
-// end gives it up at the bound its notice names, and the copy goes. Either way
+// end gives it up at the bound its notice names, and the copy goes. A data
+// folder on a mount that holds that flush (a network or cloud folder whose
+// server went away) keeps the copy under its name, which the end cannot
+// take away without waiting with the mount: it says the copy stands, its
+// write unfinished, in the box as on standard error (status 1); one that
+// holds the copy's rename into place says it may stand, as it does once the
+// mount answers. Either way
 // the start-up goes no further: the copying thread comes to the end, and
 // ensure_rom never returns to start the game.
 TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
     write_bytes_file(dir / "good.z64", make_image());
-    enum class Disk { AnswersWhileTheEndWaits, AnswersOnceTheEndTells, NeverAnswers, FolderNeverAnswers };
+    enum class Disk { AnswersWhileTheEndWaits, AnswersOnceTheEndTells, NeverAnswers, FolderNeverAnswers, MountHolds };
     const struct {
         const char* name;
         Disk disk;
         bool stored;
         int status;
+        // The mount's held call, on a path that holds `match`.
+        const char* call = "";
+        const char* match = "";
+        // What the end says stands where it gave the copy up; empty: not
+        // stored.
+        std::string stands = {};
+        // A writer the end asks before the copy takes a moment to answer:
+        // the copy is asked later than the end's bound began.
+        bool asked_late = false;
     } cases[] = {
         {"the disk answers while the end waits", Disk::AnswersWhileTheEndWaits, true, 0},
         {"the disk answers once the end tells", Disk::AnswersOnceTheEndTells, false, 1},
         {"the disk never answers", Disk::NeverAnswers, false, 1},
         {"the folder's flush never answers", Disk::FolderNeverAnswers, false, 1},
+        // Last: a machine that cannot mount skips them alone.
+        {"a mount holds the folder's flush", Disk::MountHolds, true, 1, "fsyncdir", "/",
+         "The ROM's copy stands in the data folder, its write unfinished"},
+        {"a mount holds the copy's rename", Disk::MountHolds, true, 1, "rename", "/taviks_revar.z64.tmp.",
+         "The ROM's copy may stand in the data folder, its write unfinished"},
+        {"a mount holds the folder's flush, the copy asked late", Disk::MountHolds, true, 1, "fsyncdir", "/",
+         "The ROM's copy stands in the data folder, its write unfinished", true},
     };
     for (const auto& c : cases) {
         for (const int signal : {SIGTERM, SIGHUP}) {
             SCOPED_TRACE(std::string(c.name) + ", " + strsignal(signal));
+            std::optional<zadove::test::StuckMount> mount;
+            fs::path data = dir;
+            if (c.disk == Disk::MountHolds) {
+                fs::create_directories(dir / "held");
+                fs::remove_all(dir / "control");
+                mount.emplace(STUCK_FS_PROGRAM, dir / "held", dir / "view", dir / "control", c.call, c.match);
+                if (!mount->why_not().empty()) GTEST_SKIP() << mount->why_not();
+                data = mount->path();
+            }
+            const fs::path copy = data / "taviks_revar.z64";
             std::error_code ec;
-            fs::remove(stored(), ec);
+            fs::remove(copy, ec);
             next_pick = rom_setup::PickResult::Chosen;
             picked_path = dir / "good.z64";
             static int raised;
             static Disk disk;
             static std::thread::id copier;
             static std::atomic<bool> box_up;
+            static bool asked_late;
+            static fs::path held, release;
             raised = signal;
             disk = c.disk;
+            asked_late = c.asked_late;
+            held = dir / "control" / "held";
+            release = dir / "control" / "release";
             const zadove::test::ChildRun run = zadove::test::run_in_child(
                 [&] {
                     namespace end = didurarizod::error_handling;
@@ -547,25 +586,49 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     if (disk != Disk::AnswersWhileTheEndWaits) {
                         end::set_end_write_limit_for_tests(std::chrono::milliseconds(300));
                     }
+                    safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
                     end::callbacks_t callbacks{};
                     // The end's box, up once it tells: the disk answers then,
                     // and the box waits for the copying thread to come back.
+                    // A mount's held call goes on then (StuckMount::release):
+                    // the copying thread, back from it, lets the child end.
                     callbacks.message_box = [](const char* text) {
                         std::fprintf(stderr, "box: %s\n", text);
                         box_up = true;
+                        if (disk == Disk::MountHolds) zadove::test::write_text_file(release, "");
                         if (disk != Disk::AnswersOnceTheEndTells) return;
                         zadove::test::wait_until([] { return end::came_to_the_end(copier); }, std::chrono::seconds(10),
                                                  std::chrono::milliseconds(1));
                     };
                     end::set_callbacks(callbacks);
                     end::end_on_signals();
+                    if (asked_late) {
+                        end::add_end_writer(
+                            {.begin = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); },
+                             .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; }});
+                    }
+                    // The end comes once the mount holds the copy's call,
+                    // to the signal thread: a thread held in a mount's call
+                    // takes a signal it does not block and never runs its
+                    // handler, and the copying thread and those it makes
+                    // block it.
+                    if (disk == Disk::MountHolds) {
+                        sigset_t signals;
+                        sigemptyset(&signals);
+                        sigaddset(&signals, raised);
+                        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+                        std::thread([] {
+                            zadove::test::wait_until([] { return fs::exists(held); }, std::chrono::seconds(10));
+                            ::kill(::getpid(), raised);
+                        }).detach();
+                    }
                     safe_file::on_write_step_for_tests([](safe_file::WriteStep step, const fs::path&) {
                         if (disk != Disk::FolderNeverAnswers || step != safe_file::WriteStep::InPlace) return;
                         raise(raised);
                         for (;;) pause();
                     });
                     safe_file::on_sync_for_tests([](const fs::path&) {
-                        if (disk == Disk::FolderNeverAnswers) return;
+                        if (disk == Disk::FolderNeverAnswers || disk == Disk::MountHolds) return;
                         raise(raised);
                         if (disk == Disk::NeverAnswers) {
                             for (;;) pause();
@@ -575,7 +638,7 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                         };
                         zadove::test::wait_until(answers, std::chrono::seconds(10), std::chrono::milliseconds(1));
                     });
-                    ensure_rom(dir, nullptr, false);
+                    ensure_rom(data, nullptr, false);
                     std::fprintf(stderr, "the start-up went on\n");
                     return 99;
                 },
@@ -583,15 +646,25 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
             ASSERT_TRUE(zadove::test::exited(run));
             EXPECT_EQ(run.exit_code, c.status) << run.output;
             EXPECT_EQ(run.output.find("the start-up went on"), std::string::npos) << run.output;
-            EXPECT_EQ(fs::exists(stored()), c.stored) << run.output;
+            EXPECT_EQ(fs::exists(copy), c.stored) << run.output;
             if (c.stored) {
-                EXPECT_TRUE(read_bytes_file(stored()) == make_image());
+                EXPECT_TRUE(read_bytes_file(copy) == make_image());
             }
-            for (const auto& entry : fs::directory_iterator(dir)) {
+            for (const auto& entry : fs::directory_iterator(data)) {
                 EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
             }
-            // What it says holds: the ROM not stored only where it is not.
+            // What it says holds: the ROM not stored only where it is not,
+            // and a copy said to stand, in the box and on standard error
+            // alike, only where the end could not take it away.
             EXPECT_EQ(run.output.find("The ROM is not stored") != std::string::npos, !c.stored) << run.output;
+            EXPECT_EQ(run.output.find("in the data folder, its write unfinished") != std::string::npos,
+                      !c.stands.empty())
+                << run.output;
+            if (!c.stands.empty()) {
+                const size_t box = run.output.find("box: ");
+                EXPECT_LT(run.output.find(c.stands), box) << run.output;
+                EXPECT_NE(run.output.find(c.stands, box), std::string::npos) << run.output;
+            }
         }
     }
 }

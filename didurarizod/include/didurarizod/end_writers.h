@@ -91,6 +91,10 @@ std::chrono::milliseconds end_write_notice();
 // names, from the moment it asks them (begin): kEndWriteLimit, or what a
 // test set.
 std::chrono::milliseconds end_write_limit();
+// When that wait ends, once the end asked its writers (the clock's max
+// before): a writer that gives its write up at the bound takes this one,
+// as what it reports at that moment is what the end tells.
+std::chrono::steady_clock::time_point end_writes_due();
 
 // The slow disk's notice, one for every write that can be slow: the end's
 // writers (the end waits for the notice's delay as it waits for them, and

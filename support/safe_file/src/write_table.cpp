@@ -36,10 +36,11 @@ void remove_if_just_made(const char* name);
 // files of each are removed by `remove` under its lock, where no call of a
 // write that a file system may hold is under way on its file system. A slot
 // whose lock or file system is still held at the bound is left as it
-// stands: its writer, once back, finds the mark at its next step and
-// removes its own.
-template <typename Which, typename Remove>
-void give_up_slots(Which which, Remove remove) noexcept {
+// stands, and `leave` is told of it (null: its lock was held, and nothing
+// of it may be looked at): its writer, once back, finds the mark at its
+// next step and removes its own.
+template <typename Which, typename Remove, typename Leave>
+void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
     const int error = errno;
     const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
@@ -48,7 +49,15 @@ void give_up_slots(Which which, Remove remove) noexcept {
     for (TempSlot& slot : temp_slots) {
         if (!slot.used || !which(slot)) continue;
         const SlotLock lock(slot, until);
-        if (!lock.owns() || !slot.used || !which(slot) || !no_call_holds_device_of(slot, until)) continue;
+        if (!lock.owns()) {
+            leave(nullptr);
+            continue;
+        }
+        if (!slot.used || !which(slot)) continue;
+        if (!no_call_holds_device_of(slot, until)) {
+            leave(&slot);
+            continue;
+        }
         remove(slot);
         slot.ended = true;
     }
@@ -65,18 +74,26 @@ void remove_temps_under_way() noexcept {
     // No write makes a file after this one; one making its file now is
     // waited for below, as is one moving it.
     temps_removed = true;
-    give_up_slots([](const TempSlot&) { return true; }, remove_file_of);
+    give_up_slots([](const TempSlot&) { return true; }, remove_file_of, [](const TempSlot*) {});
 }
 
-void give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
+LeftUnderName give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
     // Renamed into place, its folder's flush left: under its name.
+    const auto placed = [](const TempSlot& slot) { return !slot.keep && !slot.taken_over && is_in_place(slot); };
+    LeftUnderName left = LeftUnderName::Nothing;
     give_up_slots([writer](const TempSlot& slot) { return slot.writer == writer; },
                   [&](TempSlot& slot) {
-                      if (!slot.keep && !slot.taken_over && is_in_place(slot) && has_its_file(slot, path.c_str())) {
-                          ::unlink(path.c_str());
-                      }
+                      if (placed(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
                       remove_file_of(slot);
+                  },
+                  [&](const TempSlot* slot) {
+                      if (slot == nullptr) {
+                          if (left == LeftUnderName::Nothing) left = LeftUnderName::Perhaps;
+                      } else if (placed(*slot)) {
+                          left = LeftUnderName::ItsFile;
+                      }
                   });
+    return left;
 }
 
 // After the rename a write's file is under its name, and only the flush of

@@ -189,14 +189,27 @@ void remove_temps_under_way() noexcept;
 // the one bound the first of them set, or sets now. Safe in a signal's
 // handler.
 std::chrono::steady_clock::time_point end_waits_until() noexcept;
+// What the writes given up below left under the name of the file they wrote.
+enum class LeftUnderName {
+    // Nothing of theirs: none had put its file there, or it was taken away.
+    Nothing,
+    // Perhaps a write's file: a step of it (a rename into place among them)
+    // held its slot past the bound, and may have put its file there, or
+    // yet put it there once its file system answers.
+    Perhaps,
+    // A write's file, put there with only its folder's flush left: a call
+    // held on its file system at the bound kept it from being taken away.
+    ItsFile,
+};
 // The same for the writes under way on the thread `writer` (its id, as
 // gettid gives it) alone, every other write going on: their
 // temporary files go and none of them puts its file in place from now on;
 // one that put its file under `path` already, with only its folder's flush
 // left, takes it away from there too, where it is still the file it wrote.
-// Safe in a signal's handler, and on the writer's own thread come over its
-// write.
-void give_up_writes_of(pid_t writer, const std::filesystem::path& path) noexcept;
+// What it could not take away from under `path` it says, for words that
+// tell what stands there. Safe in a signal's handler, and on the writer's
+// own thread come over its write.
+LeftUnderName give_up_writes_of(pid_t writer, const std::filesystem::path& path) noexcept;
 
 // How many writes of this process have put their file in place and not yet
 // returned (the flush of its folder is on its way): done, for the end, which

@@ -23,6 +23,7 @@
 #include "end_internal.h"
 #include "end_state.h"
 #include "end_words_internal.h"
+#include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
 namespace {
@@ -211,6 +212,9 @@ void end_on_signals() {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
+    // A writer held in a mount's call takes none of them: it would keep one
+    // the kernel handed it until the server answered.
+    safe_file::leave_signals_to_other_threads(kEndSignals);
     action.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &action, nullptr);
     // Made now, so that one that cannot be made stops the program at its

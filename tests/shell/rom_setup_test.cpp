@@ -608,15 +608,11 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                              .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; }});
                     }
                     // The end comes once the mount holds the copy's call,
-                    // to the signal thread: a thread held in a mount's call
-                    // takes a signal it does not block and never runs its
-                    // handler, and the copying thread and those it makes
-                    // block it.
+                    // to the process: the kernel hands a process's signal
+                    // to its first thread where that thread takes it, and
+                    // the copying thread, held in the mount's call, would
+                    // run no handler until the mount answered.
                     if (disk == Disk::MountHolds) {
-                        sigset_t signals;
-                        sigemptyset(&signals);
-                        sigaddset(&signals, raised);
-                        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
                         std::thread([] {
                             zadove::test::wait_until([] { return fs::exists(held); }, std::chrono::seconds(10));
                             ::kill(::getpid(), raised);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
@@ -67,6 +68,23 @@ void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
 }  // namespace
 
 TempSlot temp_slots[kMaxWritesAtOnce];
+
+namespace {
+sigset_t end_signals;
+std::atomic<bool> end_signals_set{false};
+}  // namespace
+
+void leave_signals_to_other_threads(std::span<const int> signals) noexcept {
+    static std::atomic<bool> claimed{false};
+    if (claimed.exchange(true)) return;
+    sigemptyset(&end_signals);
+    for (const int signal : signals) sigaddset(&end_signals, signal);
+    end_signals_set.store(true, std::memory_order_release);
+}
+
+const sigset_t* signals_left_to_other_threads() {
+    return end_signals_set.load(std::memory_order_acquire) ? &end_signals : nullptr;
+}
 
 std::atomic<bool> temps_removed{false};
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <limits.h>
+#include <signal.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -151,17 +152,26 @@ constexpr uint64_t kAnyDevice = ~uint64_t{0};
 // goes on. Looked at once for each file system, on the writer's thread.
 bool answers_from_afar(TempSlot& slot);
 
+// The end's signals, which a thread inside a call a server may hold leaves
+// to the others (leave_signals_to_other_threads); null until they are set.
+const sigset_t* signals_left_to_other_threads();
+
 // Marks the slot's writer inside a call that a file system may hold without
-// bound while it lives (see TempSlot::in_call). A write that looks at
-// `ended` after the mark and the end, which marks every slot it gives up
-// before it looks at the calls, never miss each other: a call the end's
-// give-up came before is not made.
+// bound while it lives (see TempSlot::in_call), with the end's signals
+// blocked on its thread meanwhile. A write that looks at `ended` after the
+// mark and the end, which marks every slot it gives up before it looks at
+// the calls, never miss each other: a call the end's give-up came before is
+// not made.
 class InCall {
 public:
     // The slot's file is this thread's to know: its writer's.
     explicit InCall(TempSlot& slot) : slot_(slot), marked_(answers_from_afar(slot)) {
         slot_.call_device.store(slot_.id.known ? slot_.id.device : kAnyDevice);
-        if (marked_) slot_.in_call.store(1);
+        if (!marked_) return;
+        if (const sigset_t* signals = signals_left_to_other_threads()) {
+            blocked_ = pthread_sigmask(SIG_BLOCK, signals, &before_) == 0;
+        }
+        slot_.in_call.store(1);
     }
     InCall(const InCall&) = delete;
     InCall& operator=(const InCall&) = delete;
@@ -169,6 +179,7 @@ public:
         if (!marked_) return;
         slot_.in_call.store(0);
         wake(slot_.in_call, INT_MAX);
+        if (blocked_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
     }
     // The end gave the write up: true, errno ECANCELED.
     bool ended() const {
@@ -180,6 +191,8 @@ public:
 private:
     TempSlot& slot_;
     const bool marked_;
+    bool blocked_ = false;
+    sigset_t before_;
 };
 
 // Whether the slot's file still stands under `name`, whole or being

@@ -153,6 +153,14 @@ std::filesystem::path with_suffix(const std::filesystem::path& path, std::string
 // The end's calls: what the end of the process, and the crash handler, ask of
 // the writes under way, whose files the table of writes keeps for them.
 
+// The signals that ask the process to end (`signals`): a write's thread
+// blocks them while it is inside a call that a file system answering from
+// a server may hold without bound, so that the kernel hands them to a
+// thread that can take them (one held there would run its handler only
+// once the server answers). Set once, before the first write; later calls
+// change nothing.
+void leave_signals_to_other_threads(std::span<const int> signals) noexcept;
+
 // From now on, no wait for another writer goes on past `until` (the end's
 // bound): it fails then as one past kOtherWriterWait does. The clock's
 // epoch: no bound but kOtherWriterWait.

@@ -877,6 +877,40 @@ TEST(SafeFileTest, AWriteTheEndsRemovalPassedByPutsNothingInPlace) {
     }
 }
 
+// "save.bin", holding "old", in a folder seen through a mount that holds
+// `call` on a path that holds `match`. It is written beside the mount, so
+// that only the write the end gives up meets the held call.
+class SaveOnStuckMount {
+public:
+    SaveOnStuckMount(const char* call, const std::string& match)
+        : mount(STUCK_FS_PROGRAM, with_old_save(dir / "data"), dir / "view", dir / "control", call, match) {}
+
+    TempDir dir;
+    StuckMount mount;
+
+    // The file through the mount, and what the folder holds under its name.
+    fs::path file() const { return mount.path() / "save.bin"; }
+    std::string holds() const { return read_text_file(dir / "data" / "save.bin"); }
+    // The names of the temporary files in the folder, fixed or of their own.
+    std::vector<std::string> temps_left() const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir / "data")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".temp") != std::string::npos || name.find(".tmp.") != std::string::npos) {
+                left.push_back(name);
+            }
+        }
+        return left;
+    }
+
+private:
+    static fs::path with_old_save(const fs::path& folder) {
+        fs::create_directories(folder);
+        write_text_file(folder / "save.bin", "old");
+        return folder;
+    }
+};
+
 // A folder on a mount whose calls of one kind never answer (a network or
 // cloud folder whose server went away): the end's removal of the writes
 // under way, with one of them inside that call, returns within its bound,
@@ -894,7 +928,17 @@ TEST(SafeFileTest, TheEndsRemovalReturnsWhileAMountHoldsAWritesCall) {
         // step, under way at the end, lands; an earlier one is given up.
         const char* holds;
     } cases[] = {
+        {"the write of its data", "write", "/save.bin.temp", safe_file::Options::TempName::Fixed, "old"},
+        {"the write of its data, under a name of its own", "write", "/save.bin.tmp.",
+         safe_file::Options::TempName::Unique, "old"},
+        {"the mode it hands on from the old file", "chmod", "/save.bin.temp", safe_file::Options::TempName::Fixed,
+         "old"},
         {"the flush of its data", "fsync", "/save.bin.temp", safe_file::Options::TempName::Fixed, "old"},
+        // The write's own file stands in the folder whose lock the backup's
+        // create holds.
+        {"the create of its backup's file", "create", "/save.bin.bak.temp", safe_file::Options::TempName::Fixed, "old"},
+        {"the write of its backup's copy", "write", "/save.bin.bak.temp", safe_file::Options::TempName::Fixed, "old"},
+        {"the mode its backup hands on", "chmod", "/save.bin.bak.temp", safe_file::Options::TempName::Fixed, "old"},
         {"the backup's rename", "rename", "/save.bin.bak", safe_file::Options::TempName::Fixed, "old"},
         {"its move to a name of its own", "rename", "/save.bin.tmp.", safe_file::Options::TempName::Fixed, "old"},
         {"its rename into place", "rename", "/save.bin.tmp.", safe_file::Options::TempName::Unique, "new"},
@@ -903,18 +947,13 @@ TEST(SafeFileTest, TheEndsRemovalReturnsWhileAMountHoldsAWritesCall) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         safe_file::resume_writes_for_tests();
-        TempDir dir;
-        fs::create_directories(dir / "data");
-        // Written beside the mount, so that only the write the end gives up
-        // meets the held call.
-        write_text_file(dir / "data" / "save.bin", "old");
-        StuckMount mount(STUCK_FS_PROGRAM, dir / "data", dir / "view", dir / "control", c.call, c.match);
+        const SaveOnStuckMount save(c.call, c.match);
+        const StuckMount& mount = save.mount;
         if (!mount.why_not().empty()) GTEST_SKIP() << mount.why_not();
-        const fs::path file = mount.path() / "save.bin";
         bool written = true;
         safe_file::Options options;
         options.temp_name = c.temp_name;
-        std::thread writing([&] { written = safe_file::write(file, std::string_view("new"), options); });
+        std::thread writing([&] { written = safe_file::write(save.file(), std::string_view("new"), options); });
         EXPECT_TRUE(wait_until([&] { return mount.held(); }, std::chrono::seconds(60)));
         safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
         std::promise<size_t> ended;
@@ -931,15 +970,63 @@ TEST(SafeFileTest, TheEndsRemovalReturnsWhileAMountHoldsAWritesCall) {
         safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
         safe_file::resume_writes_for_tests();
         EXPECT_TRUE(returned) << "the end's removal waited for the mount's held call: " << held;
-        EXPECT_EQ(read_text_file(dir / "data" / "save.bin"), c.holds);
+        EXPECT_EQ(save.holds(), c.holds);
         EXPECT_EQ(written, std::string(c.holds) == "new");
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(dir / "data")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find(".temp") != std::string::npos || name.find(".tmp.") != std::string::npos) {
-                left.push_back(name);
-            }
-        }
+        const std::vector<std::string> left = save.temps_left();
+        EXPECT_TRUE(left.empty()) << "a temporary file was left: " << left.front();
+    }
+}
+
+// A write the end gave up between two of its steps makes none of the calls
+// after them that a mount which stopped answering may hold on its file or in
+// its folder (the create of its backup's file, a write of its bytes): it
+// would not end while the mount holds it, and another call of the end's
+// there would wait with it.
+TEST(SafeFileTest, AWriteTheEndGaveUpMakesNoLaterCallAMountMayHold) {
+    const struct {
+        const char* name;
+        safe_file::WriteStep held_at;
+        const char* file;  // the temporary file the write is held at, the mount's call on it next
+        const char* call;
+    } cases[] = {
+        {"the write of its data", safe_file::WriteStep::Made, "save.bin.temp", "write"},
+        {"the create of its backup's file", safe_file::WriteStep::Opening, "save.bin.bak.temp", "create"},
+        {"the write of its backup's copy", safe_file::WriteStep::Made, "save.bin.bak.temp", "write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::resume_writes_for_tests();
+        const SaveOnStuckMount save(c.call, std::string("/") + c.file);
+        const StuckMount& mount = save.mount;
+        if (!mount.why_not().empty()) GTEST_SKIP() << mount.why_not();
+        HeldWrite held;
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path& name) {
+            if (step == c.held_at && name.filename() == c.file) held.hold();
+        });
+        bool written = true;
+        int error = 0;
+        std::atomic<bool> done{false};
+        std::thread writing([&] {
+            written = safe_file::write(save.file(), std::string_view("new"));
+            error = errno;
+            done = true;
+        });
+        held.wait_until_reached();
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
+        safe_file::remove_temps_under_way();
+        held.release();
+        EXPECT_TRUE(wait_until([&] { return done || mount.held(); }, std::chrono::seconds(60)));
+        const std::string held_calls = mount.held_calls();
+        mount.release();
+        writing.join();
+        safe_file::on_write_step_for_tests({});
+        safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
+        safe_file::resume_writes_for_tests();
+        EXPECT_EQ(held_calls, "") << "the write went on after the end gave it up";
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, ECANCELED);
+        EXPECT_EQ(save.holds(), "old");
+        const std::vector<std::string> left = save.temps_left();
         EXPECT_TRUE(left.empty()) << "a temporary file was left: " << left.front();
     }
 }

@@ -139,7 +139,10 @@ TEST(WholeFiles, AWriterWhoseFileWasTakenHandsTheOthersBackWhole) {
 // write made is gone once the removal returns (the process ends there), the
 // write puts nothing in place (ECANCELED), goes on to remove what it still
 // makes, the file and its backup are as they were, and no write after the
-// removal makes a file. A backup already in place stays.
+// removal makes a file. A backup already in place stays. A file just made
+// that the removal finds locked, as where another program took it in that
+// moment, it leaves, as it may be the other's: the write, which made it
+// (O_EXCL) and holds it, removes it.
 TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
     using safe_file::WriteStep;
     const struct {
@@ -149,6 +152,7 @@ TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
         bool sync;
         bool fixed_only;         // only a file under the fixed name is moved to a name of its own
         bool backed_up = false;  // the backup is in place by then
+        bool locked = false;     // the removal finds its file locked
     } steps[] = {
         {"its temporary file just made", WriteStep::Made, 1, false, false},
         {"in the data's flush", WriteStep::Made, 0, true, false},
@@ -156,6 +160,8 @@ TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
         {"the backup copied", WriteStep::BackupCopied, 1, false, false},
         {"its temporary file about to be opened", WriteStep::Opening, 1, false, false},
         {"its temporary file just opened", WriteStep::Opened, 1, false, false},
+        {"its temporary file just opened, and locked as the end looks", WriteStep::Opened, 1, false, false, false,
+         true},
         {"the backup's temporary file about to be opened", WriteStep::Opening, 2, false, false},
         {"the backup's temporary file just opened", WriteStep::Opened, 2, false, false},
         {"the backup's file moved to a name of its own", WriteStep::MovedToOwnName, 1, false, true},
@@ -176,6 +182,7 @@ TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
             ASSERT_TRUE(safe_file::write(file, std::string_view("current"), options));
             size_t left = 99;
             const auto end = [&] {
+                if (step.locked) safe_file::set_lock_for_tests(EWOULDBLOCK);
                 safe_file::remove_temps_under_way();
                 left = files_in(dir.path());
             };
@@ -190,7 +197,7 @@ TEST(WholeFiles, TheEndOverAWriteOnItsOwnThreadLeavesNothing) {
             errno = 0;
             EXPECT_FALSE(safe_file::write(file, std::string_view("new"), options));
             EXPECT_EQ(errno, ECANCELED);
-            EXPECT_EQ(left, 2u) << "a temporary file was left";
+            EXPECT_EQ(left, step.locked ? 3u : 2u) << "a temporary file was left, or one locked removed";
             EXPECT_EQ(files_in(dir.path()), 2u) << "the write left a file it made after the removal";
             EXPECT_EQ(read_text_file(file), "current");
             EXPECT_EQ(read_text_file(dir / "settings.ini.bak"), step.backed_up ? "current" : "old");

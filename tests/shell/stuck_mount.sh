@@ -9,11 +9,13 @@
 # How ($5): "term", the save's flush held, SIGTERM (the end's box no one
 # answers: the program ends within the writes' bound and its box's, 45 s);
 # "backup", as "term" with a save already there, whose backup's rename is
-# held; "settings", as "term" with the flush of settings.ini held, which F10
-# changed, in place of the save; "close", the save's flush held, the window
-# closed, and the end's box closed once it is up: the program ends at once;
-# "crash", the save's flush held, the main thread crashes, and the crash's
-# box is closed: the program ends within the removal's bound (5 s).
+# held; "write", as "term" with the write of the save's bytes held (a mount
+# without a writeback cache sends each write to its server); "settings", as
+# "term" with the flush of settings.ini held, which F10 changed, in place of
+# the save; "close", the save's flush held, the window closed, and the end's
+# box closed once it is up: the program ends at once; "crash", the save's
+# flush held, the main thread crashes, and the crash's box is closed: the
+# program ends within the removal's bound (5 s).
 # $1: the start-up probe, $2: x_windows, $3: a folder for this run, $4: the
 # stuck file system (empty: not built), $5: how.
 probe=$1 windows=$2 dir=$3 stuck_fs=$4 how=$5
@@ -30,6 +32,9 @@ kept="$dir/source/saves/zadove_test_cartridge.bin"
 call=fsync match=/saves/zadove_test_cartridge.bin.tmp. file=save saving=1
 if [ "$how" = settings ]; then
     kept="$dir/source/settings.ini" match=/settings.ini.temp file=settings saving=""
+fi
+if [ "$how" = write ]; then
+    call=write
 fi
 if [ "$how" = backup ]; then
     # A save of the test cartridge's size (4 kbit EEPROM), which becomes the
@@ -66,7 +71,7 @@ wait_for "the mount never held the $file's $call" held
 echo "the mount holds the $file's $call"
 asked=$(date +%s)
 case $how in
-    term | backup | settings) kill -TERM "$pid" ;;
+    term | write | backup | settings) kill -TERM "$pid" ;;
     close) "$windows" close "$window" ;;
     crash)
         find_thread ""
@@ -105,7 +110,7 @@ cat "$log"
 # From the signal, the writes' bound and the box's; from a box's close, the
 # removal's bound at most (a crash's end waits that long for the call).
 case $how in
-    term | backup | settings) bound=45 ;;
+    term | write | backup | settings) bound=45 ;;
     *) bound=5 ;;
 esac
 # A second of slack for the test's own looks.

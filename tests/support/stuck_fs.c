@@ -4,13 +4,15 @@
 // server that went away leaves them.
 //   stuck_fs <folder> <mount point> <control folder> <call> <match>
 // <call>: fsync (a file's flush), fsyncdir (a folder's), rename (either
-// name) or unlink; <match>: a piece of the path under the mount ("/saves/",
-// ".tmp."). A call held makes <control folder>/held, which names it, and
-// waits until <control folder>/release is made, or until this program is
-// asked to end (SIGTERM, SIGINT, SIGHUP), which lets every held call go
-// before it unmounts: no test leaves a process stuck in the kernel. It runs
-// in the foreground, its calls on threads of their own, so that every other
-// call answers while one is held.
+// name), unlink, write (a file's write of its bytes), chmod (a change of its
+// mode) or create (a new file's); <match>: a piece of the path under the
+// mount ("/saves/", ".tmp."). A call held makes <control folder>/held, which
+// names it, and waits until <control folder>/release is made, or until this
+// program is asked to end (SIGTERM, SIGINT, SIGHUP), which lets every held
+// call go before it unmounts: no test leaves a process stuck in the kernel.
+// It runs in the foreground, its calls on threads of their own, so that
+// every other call answers while one is held. It takes no writeback cache:
+// each write goes to it, as to a server, with the file's lock held.
 #define FUSE_USE_VERSION 31
 #define _GNU_SOURCE
 
@@ -95,6 +97,7 @@ static int do_link(const char* from, const char* to) {
 }
 
 static int do_chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
+    hold_if_asked("chmod", path, NULL);
     if (fi != NULL) return answer(fchmod((int)fi->fh, mode));
     return answer(fchmodat(source_fd, under(path), mode, 0));
 }
@@ -123,6 +126,7 @@ static int do_utimens(const char* path, const struct timespec times[2], struct f
 static int open_flags(int flags) { return (flags & ~O_DIRECT) | O_CLOEXEC; }
 
 static int do_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
+    hold_if_asked("create", path, NULL);
     const int fd = openat(source_fd, under(path), open_flags(fi->flags) | O_CREAT, mode);
     if (fd < 0) return -errno;
     fi->fh = (uint64_t)fd;
@@ -142,7 +146,7 @@ static int do_read(const char* path, char* buf, size_t size, off_t offset, struc
 }
 
 static int do_write(const char* path, const char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
-    (void)path;
+    hold_if_asked("write", path, NULL);
     return answer((int)pwrite((int)fi->fh, buf, size, offset));
 }
 

@@ -5,7 +5,6 @@
 #include "safe_file/safe_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -25,8 +24,7 @@ namespace {
 
 // The steps of a write, in the order write() takes them, each defined below
 // in that order.
-bool write_all(int fd, std::span<const uint8_t> data);
-bool keep_mode(int fd, const fs::path& path);
+bool keep_mode(TempFile& temp, const fs::path& path);
 bool flush_data(TempFile& temp, const fs::path& path);
 bool fail_on_own_file(const TempFile& temp);
 bool replace_with(const fs::path& path, TempFile& temp, const Options& options);
@@ -58,8 +56,8 @@ bool write(const fs::path& path, std::span<const uint8_t> data, const Options& o
     temp.will_hold(data);
     // A full disk shows up at write or fsync; either failing means the new
     // file is not whole and must not replace the old one.
-    bool ok = write_all(temp.file.fd(), data);
-    ok = ok && keep_mode(temp.file.fd(), path);
+    bool ok = temp.write_all(data);
+    ok = ok && keep_mode(temp, path);
     ok = flush_data(temp, path) && ok;
     if (!ok) fail_on_own_file(temp);
     Failure failed = ok ? Failure::None : Failure::Write;
@@ -80,23 +78,13 @@ bool write(const fs::path& path, std::string_view text, const Options& options, 
 
 namespace {
 
-bool write_all(int fd, std::span<const uint8_t> data) {
-    for (size_t done = 0; done < data.size();) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A rename hands the file the temporary file's mode: the one it replaces
 // keeps its own (a user's 0644 ROM must not turn into 0600). A link under
 // the name hands on nothing of the file it leads to.
-bool keep_mode(int fd, const fs::path& path) {
+bool keep_mode(TempFile& temp, const fs::path& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-    return ::fchmod(fd, st.st_mode & 07777) == 0;
+    return temp.change_mode(st.st_mode & 07777);
 }
 
 std::function<void(const fs::path&)>& sync_hook() {
@@ -165,9 +153,8 @@ bool back_up(const fs::path& path, const Options& options) {
     std::vector<uint8_t> bytes;
     TempFile temp;
     if (!open_temp(backup, options, temp)) return false;
-    const int fd = temp.file.fd();
     if (!copy_into(temp, path, bytes)) return false;
-    if (!keep_mode(fd, path)) return fail_on_own_file(temp);
+    if (!keep_mode(temp, path)) return fail_on_own_file(temp);
     reached(WriteStep::BackupCopied, temp.name);
     if (!temp.flush()) return fail_on_own_file(temp);
     return put_in_place(temp, backup);
@@ -209,7 +196,7 @@ bool copy_into(TempFile& out, const fs::path& source, std::vector<uint8_t>& byte
         }
         if (check != bytes) continue;
         out.will_hold(bytes);
-        return write_all(out.file.fd(), bytes) || fail_on_own_file(out);
+        return out.write_all(bytes) || fail_on_own_file(out);
     }
     if (missing == 0) {
         fail_with(EAGAIN, source.string() + " was rewritten each time it was read to be kept as its backup");

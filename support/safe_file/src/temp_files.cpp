@@ -175,6 +175,26 @@ bool TempFile::cancel_if_ended() {
     return safe_file::cancel_if_ended(*slot);
 }
 
+// Without a writeback cache a mount's write, as its setattr, goes to the
+// server and holds the file's lock until it answers.
+bool TempFile::write_all(std::span<const uint8_t> data) {
+    const InCall call(*slot);
+    for (size_t done = 0; done < data.size();) {
+        if (call.ended()) return false;
+        const ssize_t n = ::write(file.fd(), data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool TempFile::change_mode(mode_t mode) {
+    const InCall call(*slot);
+    if (call.ended()) return false;
+    return ::fchmod(file.fd(), mode) == 0;
+}
+
 bool TempFile::flush() {
     const InCall call(*slot);
     if (call.ended()) return false;
@@ -282,8 +302,16 @@ bool create_locked(const fs::path& name, TempFile& temp) {
         return false;
     };
     reached(WriteStep::Opening, name);
-    // The mode any new file gets (the umask applies), not mkstemp's 0600.
-    HeldFile file(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    // A mount holds the folder's lock over its create: the end leaves the
+    // files of every write alone meanwhile, as the file system is not known
+    // yet.
+    HeldFile file;
+    {
+        const InCall call(slot);
+        if (call.ended()) return under_no_name(ECANCELED);
+        // The mode any new file gets (the umask applies), not mkstemp's 0600.
+        file = HeldFile(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    }
     if (!file) return under_no_name(errno);
     reached(WriteStep::Opened, name);
     if (slot.ended) {

@@ -5,6 +5,9 @@
 // left behind.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -60,6 +63,12 @@ struct TempFile {
     bool taken_over() const;
     // Cancels the write where the end took its file: true, errno ECANCELED.
     bool cancel_if_ended();
+    // Writes all of `data` into the file: false with errno (ECANCELED: the
+    // end gave the write up, and no more is written).
+    bool write_all(std::span<const uint8_t> data);
+    // fchmod(2) of the file: false with errno (ECANCELED: the end gave the
+    // write up, and the mode is not changed).
+    bool change_mode(mode_t mode);
     // fsync(2) of the file: false with errno (ECANCELED: the end gave the
     // write up, and no flush is made).
     bool flush();

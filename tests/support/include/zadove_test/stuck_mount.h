@@ -1,10 +1,11 @@
 // A folder seen through a mount that stops answering (tests/support/
 // stuck_fs.c): one kind of call on a matching path ("fsync", "fsyncdir",
-// "rename", "unlink") never answers until the test lets it go, as a network
-// or cloud folder whose server went away leaves it, with the kernel's lock
-// of the file or folder held meanwhile. The file system is no dependency of
-// the program: where it was not built (no libfuse3 headers), or /dev/fuse or
-// the right to mount is missing, `why_not` says so, for the test to skip.
+// "rename", "unlink", "write", "chmod", "create") never answers until the
+// test lets it go, as a network or cloud folder whose server went away
+// leaves it, with the kernel's lock of the file or folder held meanwhile.
+// The file system is no dependency of the program: where it was not built
+// (no libfuse3 headers), or /dev/fuse or the right to mount is missing,
+// `why_not` says so, for the test to skip.
 // However the test ends, every held call is let go before the mount goes,
 // so no process is left stuck in the kernel.
 #pragma once

@@ -279,8 +279,7 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
 
             constexpr const char* kNotSupported =
                 "This file is not the supported USA Tavik's Revar ROM.\n\nChoose an unmodified .z64, .vexon, or .v64 "
-                "dump of "
-                "the USA game. Your file has not been changed.\n\nReason: ";
+                "dump of the USA game. Your file has not been changed.\n\nReason: ";
             constexpr const char* kUnreadable =
                 "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar "
                 "ROM.\n\nReason: ";

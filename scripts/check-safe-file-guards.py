@@ -20,6 +20,7 @@ import pathlib
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -162,15 +163,35 @@ def copy_tree(into):
         shutil.copytree(root / folder, into / folder)
 
 
+def end_group(process):
+    """Ends the test program's whole process group: the tests' FUSE server
+    with it, which lets every call it holds go as it ends, so that a test
+    program held in one of them in the kernel can end too."""
+    for signal_number in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, signal_number)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(timeout=10)
+            return
+        except subprocess.TimeoutExpired:
+            continue
+
+
 def run_tests(binary, names, bound):
     """Runs the named tests: their outcome by name (a copy that hangs or
     dies mid-test: every one failed), and what the run said."""
     environment = dict(os.environ, GTEST_COLOR="no")
+    process = subprocess.Popen([str(binary), f"--gtest_filter={':'.join(names)}"], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, env=environment, start_new_session=True)
     try:
-        ran = subprocess.run([str(binary), f"--gtest_filter={':'.join(names)}"], capture_output=True, text=True,
-                             timeout=bound, env=environment)
+        out, err = process.communicate(timeout=bound)
     except subprocess.TimeoutExpired:
+        end_group(process)
+        process.communicate()
         return {name: False for name in names}, f"hung past {bound} s"
+    ran = subprocess.CompletedProcess(process.args, process.returncode, out, err)
     said = ran.stdout + ran.stderr
     passed = set(re.findall(r"^\[       OK \] (\S+)", said, re.M))
     failed = set(re.findall(r"^\[  FAILED  \] (\S+) \(", said, re.M))

@@ -266,15 +266,22 @@ bool came_up_in_time(int up_fd) {
     }
 }
 
-// The box's process's status once it ended, -1 when the wait learns
-// nothing. Through the system call: the program's waitpid runs the hook of
-// the box whose call this thread may have crashed in, which would take the
-// crash's box for that one's (and end it with it).
-int wait_for_box_process(pid_t child) {
+// Reaps the box's process the handler ended. Through the system call: the
+// program's waitpid runs the hook of the box whose call this thread may
+// have crashed in, which would take the crash's box for that one's (and end
+// it with it). Within a bound: a process held in the kernel as it starts
+// (its exec closes the program's files, each a call a mount that stopped
+// answering may hold) dies only once the mount answers, and the program
+// ends without it.
+void wait_for_box_process(pid_t child) {
+    constexpr int kLooks = 200;
+    const timespec look{0, 10'000'000};
     int status = -1;
-    while (syscall(SYS_wait4, child, &status, 0, nullptr) < 0 && errno == EINTR) {
+    for (int i = 0; i < kLooks; i++) {
+        const long got = syscall(SYS_wait4, child, &status, WNOHANG, nullptr);
+        if (got != 0 && !(got < 0 && errno == EINTR)) return;
+        nanosleep(&look, nullptr);
     }
-    return status;
 }
 
 // What the box's process says on standard error (a box it could not show,
@@ -385,7 +392,9 @@ void show_crash_box(int sig, const siginfo_t* info) {
     const pid_t parent = getpid();
     const pid_t child = _Fork();
     if (child == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The box's end signal, which ends it by its default until its own
+        // answer is in place after the exec (start_box_process).
+        prctl(PR_SET_PDEATHSIG, message_box::box_end_signal());
         // The program may have ended before the line above.
         if (getppid() != parent) _exit(1);
         // The crashed thread's blocked signals are not the box's.
@@ -453,7 +462,7 @@ int on_crash_box_display_lost(Display*) {
 // next kind of box (zenity) would only fail for it too, and say so.
 pid_t crash_box_process = 0;
 void end_with_the_crash_box() {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    message_box::start_box_process();
     if (getppid() != crash_box_process) _exit(1);
     if (crash_box_lost_the_display != nullptr && crash_box_lost_the_display->load()) _exit(1);
     // SDL loaded Xlib before it forks for its box.
@@ -547,6 +556,10 @@ bool x_display_gone() {
 // to the handler, which says what comes (box_words).
 __attribute__((constructor)) void show_crash_box_when_asked(int argc, char** argv, char**) {
     if (argc != 4 || std::strcmp(argv[1], crash_box_argument) != 0) return;
+    // This process never comes to main (which blocks the end's signals): it
+    // takes them as their defaults say here, whatever mask it was started
+    // with, and ends with the program.
+    message_box::start_box_process();
     crash_box_process = getpid();
     void* page = mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page != MAP_FAILED) crash_box_lost_the_display = new (page) std::atomic<bool>(false);
@@ -686,6 +699,10 @@ void crash_handler(int sig, siginfo_t* info, void*) {
     if (g_rdram != nullptr) report_maps();
     end::note_crash_told(end::CrashTold::Reported);
     step(CrashStep::Reported);
+    // The signal thread is the one that takes the end's signals for the
+    // whole process (every other blocks them): once its crash is told, it
+    // takes them again, or none would end the program under its box.
+    if (end::this_thread_takes_the_end_signals()) sigprocmask(SIG_UNBLOCK, &ends, nullptr);
     // A fault while the display's server goes, met by a thread before
     // Xlib's handler ran on any (the Vulkan driver reads a reply the lost
     // connection never gave), or on the display already lost: reported, and

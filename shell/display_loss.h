@@ -55,6 +55,6 @@ bool gone_now();
 void lost_in_a_process();
 
 // What standard error says.
-inline constexpr const char* kMessage = "[ZADOVE] The connection to the display was lost: the program ends";
+inline constexpr const char* kMessage = "[ZADOVE] The connection to the display was lost: the program ends.";
 
 }  // namespace display_loss

@@ -1,5 +1,6 @@
 #include "folder_opener.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "didurarizod/end_signals.h"
 #include "didurarizod/program_threads.h"
 #include "overlay.h"
 
@@ -29,8 +31,22 @@ std::string show_folder(const std::string& folder, std::chrono::milliseconds ver
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The end's signals as their defaults say, whatever this thread blocks
+    // (every thread of the program but the signal thread blocks them): a
+    // mask outlives the exec, and a file manager started in its place would
+    // take no SIGTERM.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, ends;
+    sigemptyset(&none);
+    sigemptyset(&ends);
+    for (const int sig : didurarizod::error_handling::kEndSignals) sigaddset(&ends, sig);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &ends);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, kFolderOpener, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawnp(&pid, kFolderOpener, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         return not_shown + "the program that opens folders, " + kFolderOpener + ", could not be started (" +

@@ -20,7 +20,7 @@
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
-#include "didurarizod/end.h"
+#include "didurarizod/refusals.h"
 #include "didurarizod/write_behind.h"
 
 namespace {
@@ -247,8 +247,9 @@ using SettingsEnd = didurarizod::error_handling::FileBehindEnd<kSettingsFile>;
 
 didurarizod::error_handling::WriteBehind& settings_writes() {
     // Never destroyed: the end may read it while the process ends.
-    static auto* writes = new didurarizod::error_handling::WriteBehind("Settings Save", "settings",
-                                                                       SettingsEnd::trouble, SettingsEnd::words);
+    static auto* writes = new didurarizod::error_handling::WriteBehind(
+        "Settings Save", "settings", didurarizod::error_handling::Refused::SettingsWrite, SettingsEnd::trouble,
+        SettingsEnd::words);
     return *writes;
 }
 
@@ -272,8 +273,11 @@ void Settings::apply_overrides() {
 bool Settings::save() {
     std::lock_guard<std::mutex> lock(write_mutex);
     // After a crash nothing begins a write: what the run holds is not handed
-    // to the writer, whichever path asked (the keys and menu say so).
-    if (didurarizod::error_handling::crash_marked()) return false;
+    // to the writer, whichever path asked. Asked before the text is made,
+    // with nothing allocated.
+    if (didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::SettingsWrite)) {
+        return false;
+    }
     if (!may_rewrite_) {
         // No failed write: the file stays as it was, as the start said.
         std::fprintf(stderr, "[settings] %s %s\n", path.c_str(), safe_file::kept_at_start_words().c_str());

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "didurarizod/end_signals.h"
 #include "game/sections.h"
 #include "game_hooks.h"
 #include "rom_setup.h"
@@ -61,6 +62,8 @@ std::optional<int> prepare_game(GameRun& run, const zadove::gen::AssembledSectio
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread: the end's signals go to the thread made for them.
+    didurarizod::error_handling::leave_end_signals_to_their_thread();
     return start_up::run(argc, argv,
                          {.section_numbers = game::kNumSectionNumbers,
                           .before_sdl = rom_setup::prefetch_stored,

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "box_window.h"
+#include "didurarizod/connections.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
 #include "didurarizod/end_words.h"
@@ -291,12 +292,31 @@ constexpr auto kBoxDefaults = [] {
 }();
 
 // Whether a box's process ended by `signal` was asked to end (by the user,
-// or by what ends the program: a stop of all its processes), rather than
-// failing on its own: by one of those signals but a CPU limit, which is the
-// box's process's own. A SIGKILL that ends a box for the program (its end,
-// an exec) leaves no call to say anything.
+// or by what ends the program: a stop of all its processes, its end, an
+// exec), rather than failing on its own: by one of those signals but a CPU
+// limit, which is the box's process's own, or by box_end_signal.
 bool asked_to_end(int signal) {
-    return signal != SIGXCPU && std::find(kBoxDefaults.begin(), kBoxDefaults.end(), signal) != kBoxDefaults.end();
+    return signal == box_end_signal() ||
+           (signal != SIGXCPU && std::find(kBoxDefaults.begin(), kBoxDefaults.end(), signal) != kBoxDefaults.end());
+}
+
+// A box's process asked to end: the connections it made itself (its
+// window's) are shut down first, so that the server takes its windows away
+// even where its exit is then held closing a file it inherited, of a mount
+// that stopped answering; then it ends as the signal's default says, which
+// its status tells whoever waits for it.
+void end_box_process(int signal) {
+    didurarizod::shut_down_own_connections();
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigaction(signal, &by_default, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    _exit(1);
 }
 
 // In the child of every fork() while a box is open: the box's process. It
@@ -316,31 +336,44 @@ void box_process_start() {
     // this is) was asked to end, which SDL takes for a box that failed.
     const replaced_functions::Noted* call = replaced_functions::noted_on_this_thread();
     if (call != nullptr && asked_to_end(call->ended_by)) _exit(0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    start_box_process();
     // The program may have ended before the line above.
     if (getppid() != program_pid) _exit(1);
     setpgid(0, 0);
     // A group the terminal does not wait on is stopped by a write to it
     // (with tostop set): the display's loss said, the box still ends.
     signal(SIGTTOU, SIG_IGN);
-    sigset_t quit;
-    sigemptyset(&quit);
-    for (const int sig : kBoxDefaults) {
-        signal(sig, SIG_DFL);
-        if (asked_to_end(sig)) sigaddset(&quit, sig);
-    }
-    pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 
-// Before the first box: the fork hook, and the program's answer to a lost
-// display, which a box's process has too (Xlib's own, exit(), would run the
-// program's destructors in a copy of one of its threads: a thread joined
-// from itself).
-void prepare_box_processes() {
-    static std::once_flag once;
-    std::call_once(once, [] { pthread_atfork(nullptr, nullptr, box_process_start); });
-    display_loss::watch();
+// In the child of every fork(), before the child's own code runs: the end's
+// signals as their defaults say, whatever the forking thread blocked (every
+// thread of the program blocks them but the signal thread, and a library's
+// thread blocks every signal: GLib's, which starts dbus-launch for GTK's
+// file dialog) and whatever handler the program has for them. A mask
+// outlives the exec that follows, and the program's handler would answer
+// for the program in the copy, through the pipes it shares with it. The
+// box's process then takes its own (box_process_start).
+void child_process_start() {
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (const int sig : didurarizod::error_handling::kEndSignals) {
+        sigaction(sig, &by_default, nullptr);
+        sigaddset(&ends, sig);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
+    box_process_start();
 }
+// In place from the program's start: a library may fork before any box.
+[[maybe_unused]] const int child_hook = pthread_atfork(nullptr, nullptr, child_process_start);
+
+// Before the first box: the program's answer to a lost display, which a
+// box's process has too (Xlib's own, exit(), would run the program's
+// destructors in a copy of one of its threads: a thread joined from
+// itself).
+void prepare_box_processes() { display_loss::watch(); }
 
 unsigned long long ticks_since_boot() {
     timespec now{};
@@ -350,10 +383,9 @@ unsigned long long ticks_since_boot() {
            static_cast<unsigned long long>(now.tv_nsec) / (1000000000ULL / static_cast<unsigned long long>(hz));
 }
 
-// Ends every child of this process started at or after `since` (in clock
-// ticks since boot); how many there were. SIGKILL: a box forked without
-// exec still has this file's handler for SIGTERM.
-int end_children(unsigned long long since) {
+// Sends `signal` to every child of this process started at or after
+// `since` (in clock ticks since boot); how many there were.
+int end_children(unsigned long long since, int signal) {
     DIR* proc = opendir("/proc");  // file-open: /proc, to find this process's children
     if (proc == nullptr) return 0;
     const pid_t self = getpid();
@@ -383,7 +415,7 @@ int end_children(unsigned long long since) {
         unsigned long long started = 0;
         if (!(fields >> started)) continue;
         if (parent != self || started < since || state == 'Z') continue;
-        if (kill(static_cast<pid_t>(pid), SIGKILL) == 0) ended++;
+        if (kill(static_cast<pid_t>(pid), signal) == 0) ended++;
     }
     closedir(proc);
     return ended;
@@ -408,6 +440,28 @@ void close_watch() {
 }
 
 }  // namespace
+
+int box_end_signal() { return SIGRTMIN; }
+
+void start_box_process() {
+    didurarizod::note_inherited_connections();
+    sigset_t taken;
+    sigemptyset(&taken);
+    for (const int sig : kBoxDefaults) sigaddset(&taken, sig);
+    sigaddset(&taken, box_end_signal());
+    // Set whole, whatever the program's handler had: no flag of its, and
+    // none of these signals within the answer to another.
+    struct sigaction ending {};
+    ending.sa_handler = end_box_process;
+    ending.sa_mask = taken;
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    for (const int sig : kBoxDefaults) sigaction(sig, asked_to_end(sig) ? &ending : &by_default, nullptr);
+    sigaction(box_end_signal(), &ending, nullptr);
+    prctl(PR_SET_PDEATHSIG, box_end_signal());
+    pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+}
 
 struct Closable::State {
     std::mutex mutex;
@@ -592,11 +646,19 @@ void close_all_before_exec(int limit_ms) {
         if (w.open == 0) return;
         since = w.since;
     }
-    end_children(since);
+    // The box's end signal, which a box's process answers taking its window
+    // with it; one forked a moment ago, its answer not in place yet, ends by
+    // its default (the program has no handler of it to answer in the copy).
+    end_children(since, box_end_signal());
     // SDL's call reaps the box's process and closes the pipe it reads the
     // answer from once the process has ended.
-    std::unique_lock<std::mutex> lock(w.mutex);
-    w.all_closed.wait_for(lock, std::chrono::milliseconds(limit_ms), [&] { return w.open == 0; });
+    {
+        std::unique_lock<std::mutex> lock(w.mutex);
+        w.all_closed.wait_for(lock, std::chrono::milliseconds(limit_ms), [&] { return w.open == 0; });
+    }
+    // A child that takes that signal otherwise (a program a box started,
+    // which ignores it) ends all the same.
+    end_children(since, SIGKILL);
 }
 
 std::string no_display_text(const char* x11, const char* wayland) {
@@ -674,13 +736,18 @@ int show(uint32_t flags, const char* text, SDL_Window* window) {
     int result = 0, ended_by = 0;
     {
         // The quit signals are held on this thread during the call: a box's
-        // process forked here takes one sent to it (a close) only once it
-        // answers it as its default says (box_process_start), never with
-        // the program's own handler, which a fresh fork still has.
+        // process forked here takes one sent to it (a close) only once its
+        // own answer is in place (start_box_process). Not the end's: the
+        // program's handler, which a fresh fork still has, leaves a copy's
+        // to their default, and this thread takes them where it is the
+        // one left to (no signal thread could be made).
         sigset_t quit, before;
         sigemptyset(&quit);
         for (const int sig : kBoxDefaults) {
-            if (asked_to_end(sig)) sigaddset(&quit, sig);
+            const auto& ends = didurarizod::error_handling::kEndSignals;
+            if (asked_to_end(sig) && std::find(std::begin(ends), std::end(ends), sig) == std::end(ends)) {
+                sigaddset(&quit, sig);
+            }
         }
         pthread_sigmask(SIG_BLOCK, &quit, &before);
         const BoxParent parent(window, kTitle);

@@ -42,13 +42,16 @@ uint32_t x_atom(xcb_connection_t* connection, const char* name);
 // thread that makes it; once the end is under way for 5 s at most, and not
 // at all once the window's maker came to the end: the window may never
 // come), and every box from then on has the game window as its parent, so
-// that the window is never put over it. Every process forked while a box is
-// open (the box's, on X11) ends with the program, takes the end's signals
-// and SIGQUIT sent to it as their default says, and ends at once when it
-// loses the display, which then ends the program (display_loss). It is a
-// process group of its own: the terminal's Ctrl+C reaches the program alone,
-// and the box stays up while the program ends. A box whose process was asked
-// to end (one of those signals, a CPU limit aside) was shown: nothing is
+// that the window is never put over it. Every process forked from the
+// program, a box's or not (GLib's for GTK's file dialog), takes the end's
+// signals as their defaults say, whatever the thread that forked blocked.
+// Every process forked while a box is open (the box's, on X11) ends with the
+// program, takes the end's signals and SIGQUIT sent to it as their default
+// says (start_box_process), and ends at once when it loses the display,
+// which then ends the program (display_loss). It is a process group of its
+// own: the terminal's Ctrl+C reaches the program alone, and the box stays up
+// while the program ends. A box whose process was asked to end (one of
+// those signals, a CPU limit aside, or box_end_signal) was shown: nothing is
 // said of it as a box that could not be. On a video driver with no screen
 // no box is tried: SDL would start a helper program (zenity) that has
 // nowhere to show it either. Before SDL's video has started (a stop at the
@@ -122,6 +125,23 @@ void expect_window();
 // The game window is up (null: none comes, the boxes held for it are shown
 // without it).
 void window_made(SDL_Window* window);
+
+// The signal that ends a box's process for the program: at the program's
+// end (its parent's death, PR_SET_PDEATHSIG) and before its exec
+// (close_all_before_exec). A real-time signal, which nothing of the program
+// takes: a process forked a moment before, which has not set its own answer
+// yet, ends by its default.
+int box_end_signal();
+// In a box's process from its start, before its window is made (the process
+// SDL forks for a box; the crash's box's process, and SDL's fork of that
+// one): it ends with its parent (box_end_signal), takes the end's signals
+// and SIGQUIT as their defaults say whatever mask it was started with, and
+// where one of them (a CPU limit aside) or box_end_signal ends it, it shuts
+// down first the connections it made itself, never those it shares with the
+// program: its windows go with it even where its exit is then held closing
+// a file it inherited, of a mount that stopped answering. A box closed by
+// the user ends as SDL ends it. Safe in a fork's child.
+void start_box_process();
 
 // Before the end replaces the program (Restart's exec; its before_replacing,
 // once the end concludes): the open boxes' processes are ended and their

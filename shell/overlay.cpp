@@ -10,12 +10,14 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "audio.h"
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/refusals.h"
 #include "didurarizod/threads.h"
 #include "event_wait.h"
 #include "folder_opener.h"
@@ -114,23 +116,24 @@ namespace {
 // This thread is building an overlay frame.
 thread_local bool in_frame = false;
 
-// What an action of the menu begins that a crash refuses, by its name in
-// the menu; null for one it does not (Quit, which only ends).
-const char* begun_after_a_crash(Action action) {
+// What an action of the menu begins that a crash refuses; none for one it
+// does not (Quit, which only ends).
+std::optional<didurarizod::error_handling::Refused> begun_after_a_crash(Action action) {
+    using didurarizod::error_handling::Refused;
     switch (action) {
         case Action::Restart:
-            return "Game > Restart game";
+            return Refused::RestartGame;
         case Action::SelectRom:
-            return "Game > Select ROM...";
+            return Refused::SelectRom;
         case Action::OpenDataFolder:
-            return "Tools > Open data folder";
+            return Refused::OpenDataFolder;
         case Action::OpenSaveFolder:
-            return "Tools > Open save folder";
+            return Refused::OpenSaveFolder;
         case Action::None:
         case Action::Quit:
             break;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 constexpr const char* kRomUsedNextStart =
@@ -150,7 +153,7 @@ void Overlay::reset_shortcut() {
 void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     if (window == nullptr) return;
     // The mode is a setting, which is kept where it is applied.
-    if (didurarizod::error_handling::refused_after_a_crash("The change of the window mode")) return;
+    if (didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::WindowMode)) return;
     // Taken again at a later tick, unless a newer request came meanwhile.
     const auto later = [&] {
         int none = -1;
@@ -521,8 +524,8 @@ void Overlay::process_actions(SDL_Window* window) {
     const std::filesystem::path data_folder = settings_.path.parent_path();
     // After a crash nothing is restarted, chosen or made (the folder
     // opener makes the folder it opens); Quit only ends.
-    if (const char* refused = begun_after_a_crash(action);
-        refused != nullptr && didurarizod::error_handling::refused_after_a_crash(refused)) {
+    if (const auto refused = begun_after_a_crash(action);
+        refused && didurarizod::error_handling::refused_after_a_crash(*refused)) {
         return;
     }
     switch (action) {
@@ -530,9 +533,10 @@ void Overlay::process_actions(SDL_Window* window) {
             break;
         case Action::Restart:
         case Action::Quit: {
-            {
-                // Behind an open dialog the settings stay as last saved,
-                // as a closed window leaves them.
+            // Behind an open dialog the settings stay as last saved, as a
+            // closed window leaves them; after a crash Quit writes nothing
+            // and asks nothing that would (the crash's end writes nothing).
+            if (!didurarizod::error_handling::crash_marked()) {
                 const std::unique_lock<std::timed_mutex> lock = lock_unless_in_dialog(attach_mutex_);
                 if (lock.owns_lock()) settings_.save();
             }

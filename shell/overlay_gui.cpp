@@ -8,6 +8,7 @@
 
 #include "audio.h"
 #include "didurarizod/end.h"
+#include "didurarizod/refusals.h"
 #include "didurarizod/threads.h"
 #include "imgui_compat.h"
 #include "launcher.h"
@@ -39,6 +40,15 @@ bool combo(const char* id, int* current, const char* const* items, int count) {
 
 constexpr double kFixedMultipliers[] = {2, 3, 4, 5, 6, 8, 10};
 
+// Whether a click of this frame fell on a control of the current window, or
+// of one inside it, that takes no input: Dear ImGui marks the item under
+// the pointer as a disabled one hovered.
+bool clicked_a_disabled_control() {
+    const ImGuiContext& gui = *GImGui;
+    return ImGui::IsMouseClicked(ImGuiMouseButton_Left) && gui.HoveredIdDisabled && gui.HoveredId != 0 &&
+           ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+}
+
 void bullets(std::initializer_list<const char*> lines) {
     for (const char* line : lines) ImGui::BulletText("%s", line);
 }
@@ -58,7 +68,7 @@ void Overlay::set_muted(bool muted) {
 }
 
 void Overlay::toggle_mute_and_save() {
-    if (didurarizod::error_handling::refused_after_a_crash("Audio > Mute")) return;
+    if (didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::MuteItem)) return;
     set_muted(!audio_.muted());
     settings_.save();
 }
@@ -377,8 +387,10 @@ void Overlay::draw_settings_window() {
                 focus_content_ = false;
             }
             ImGui::PushID(page_);
-            // After a crash the pages show what is set and change nothing.
-            ImGui::BeginDisabled(didurarizod::error_handling::crash_marked());
+            // After a crash the pages show what is set and change nothing:
+            // a click on one of their controls is refused, and said.
+            const bool crashed = didurarizod::error_handling::crash_marked();
+            ImGui::BeginDisabled(crashed);
             switch (page_) {
                 case kVideo:
                     draw_video_page();
@@ -394,6 +406,10 @@ void Overlay::draw_settings_window() {
                     break;
             }
             ImGui::EndDisabled();
+            if (crashed && clicked_a_disabled_control()) {
+                didurarizod::error_handling::refused_after_a_crash(
+                    didurarizod::error_handling::Refused::SettingsChange);
+            }
             ImGui::PopID();
         }
         ImGui::EndChild();

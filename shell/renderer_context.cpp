@@ -1,5 +1,8 @@
 #include "renderer_context.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,6 +175,8 @@ bool OrvaGuiHost::newFrame() {
         return false;
     }
     installed->beginBackendFrame();
+    input.feed(ImGui::GetIO());
+    inputLeft.store(input.waiting());
     return true;
 }
 
@@ -189,6 +194,7 @@ bool OrvaGuiHost::handleSdlEvent(const SDL_Event& event) {
     if (installed == nullptr || app->presentQueue == nullptr) return false;
     std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
     if (!ours()) return false;
+    if (input.hold(event)) return gui_input::gui_takes(installed->guiContext()->IO, event);
     return installed->handleSdlEvent(&event);
 }
 
@@ -390,6 +396,12 @@ void OrvaRendererContext::update_screen() {
             app->presentScreen();
             gui_presents_ = app->lastPresentId();
         }
+    }
+    // A held game draws screens after an event, until the GUI's frames
+    // have taken what came with it.
+    if (guiHost != nullptr && guiHost->inputWaiting()) {
+        requests_.repaint.store(true);
+        didurarizod::want_vi_ticks_while_paused(RendererRequests::kHeldScreens);
     }
     if (paused) resume_repeats_ = 2;
 }

@@ -15,6 +15,7 @@
 #include "didurarizod/renderer.h"
 #include "display_settings.h"
 #include "gui_host.h"
+#include "gui_input.h"
 
 namespace Orva {
 struct Application;
@@ -92,6 +93,9 @@ public:
     int windowWidth() override;
     bool ownWindowShown() override { return developerWindow != nullptr && developerWindow->load(); }
     bool developerMode() override;
+    // Whether input waits for frames still to come, as the last frame left
+    // it: a held game draws the screens that take it.
+    bool inputWaiting() const { return inputLeft.load(); }
 
 private:
     Orva::Application* app;
@@ -104,6 +108,10 @@ private:
     Orva::Inspector* installed = nullptr;
     uint64_t installedSerial = 0;
     std::unique_lock<std::mutex> frameLock;
+    // The GUI's input between two frames, which the frames take one change
+    // at a time; under the slot's lock.
+    gui_input::InputQueue input;
+    std::atomic<bool> inputLeft{false};
 };
 
 class OrvaRendererContext final : public didurarizod::renderer::RendererContext {

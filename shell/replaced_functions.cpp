@@ -18,6 +18,7 @@
 #include "replaced_functions.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -27,6 +28,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <ctime>
+#include <string_view>
 
 #include "crash_handler.h"
 #include "x_library.h"
@@ -117,16 +121,84 @@ extern "C" int pipe(int fds[2]) {
     return result;
 }
 
+namespace {
+
+// The status a process whose exit has begun ends with (its `exit_code` in
+// /proc, set as its exit begins), where it is exiting: a box's process
+// whose exit is held closing a file of a mount that stopped answering,
+// which it inherited from the program, never becomes a child to reap, and
+// the box's answer it gave before (on its pipe) is all the same given.
+// No allocation: safe in a signal handler.
+bool exiting_with(pid_t pid, int& status) {
+    char path[64];
+    char* at = path;
+    for (const char c : std::string_view("/proc/")) *at++ = c;
+    char digits[16];
+    int n = 0;
+    for (unsigned value = static_cast<unsigned>(pid); n == 0 || value != 0; value /= 10) digits[n++] = '0' + value % 10;
+    while (n > 0) *at++ = digits[--n];
+    for (const char c : std::string_view("/stat")) *at++ = c;
+    *at = '\0';
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);  // file-open: the kernel's record of a child process
+    if (fd < 0) return false;
+    char stat[1024];
+    const ssize_t got = ::read(fd, stat, sizeof stat - 1);
+    ::close(fd);
+    if (got <= 0) return false;
+    stat[got] = '\0';
+    // The fields after the command's name, which may hold any byte but ')'
+    // after its last one: the state is the first, the flags the seventh,
+    // the exit code the fiftieth.
+    const char* field = std::strrchr(stat, ')');
+    if (field == nullptr) return false;
+    unsigned long long values[50] = {};
+    int count = 0;
+    for (field++; *field != '\0' && count < 50;) {
+        while (*field == ' ') field++;
+        if (*field == '\0') break;
+        unsigned long long value = 0;
+        while (*field >= '0' && *field <= '9') value = value * 10 + static_cast<unsigned long long>(*field++ - '0');
+        while (*field != ' ' && *field != '\0') field++;
+        values[count++] = value;
+    }
+    constexpr unsigned long long kExiting = 0x4;  // PF_EXITING
+    if (count < 50 || (values[6] & kExiting) == 0) return false;
+    status = static_cast<int>(values[49]);
+    return true;
+}
+
+}  // namespace
+
 // SDL keeps to itself how a box's process ended: whether it was asked to
 // end (a quit signal sent to it) or failed, which the box's call tells apart
 // (message_box.cpp), and which process it waits for, which a box's maker
 // may end meanwhile (a notice whose writes are done). The wait is the C
-// library's own.
+// library's own, but for a box's process whose exit has begun and is held
+// (exiting_with): its status then is the one its exit was begun with.
 extern "C" pid_t waitpid(pid_t pid, int* status, int options) {
     int ended = 0;
     replaced_functions::Noted* waits = replaced_functions::noted;
     if (waits != nullptr && waits->on_wait != nullptr) waits->on_wait(pid, true);
-    const pid_t result = static_cast<pid_t>(syscall(SYS_wait4, pid, &ended, options, nullptr));
+    pid_t result = 0;
+    if (waits == nullptr || pid <= 0 || (options & WNOHANG) != 0) {
+        result = static_cast<pid_t>(syscall(SYS_wait4, pid, &ended, options, nullptr));
+    } else {
+        // A box's call: looked at again until its process is gone or its
+        // exit has been under way a moment (a whole exit takes less).
+        constexpr int kLookMs = 50, kHeldLooks = 10;
+        for (int exiting = 0;;) {
+            result = static_cast<pid_t>(syscall(SYS_wait4, pid, &ended, options | WNOHANG, nullptr));
+            if (result != 0) break;
+            if (exiting_with(pid, ended)) {
+                if (++exiting >= kHeldLooks) {
+                    result = pid;
+                    break;
+                }
+            }
+            const timespec look{0, kLookMs * 1'000'000L};
+            nanosleep(&look, nullptr);
+        }
+    }
     if (waits != nullptr && waits->on_wait != nullptr) waits->on_wait(pid, false);
     if (result > 0) {
         if (waits != nullptr) waits->ended_by = WIFSIGNALED(ended) ? WTERMSIG(ended) : 0;

@@ -17,6 +17,7 @@
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/program_threads.h"
+#include "didurarizod/refusals.h"
 #include "display_loss.h"
 #include "file_dialog.h"
 #include "message_box.h"
@@ -186,7 +187,11 @@ FirstCopy& first_copy() {
     static auto* copy = new FirstCopy;
     return *copy;
 }
+// For tests: run as the end asks for the first copy, before it takes the
+// end's bound.
+void (*copy_asked)() = nullptr;
 void first_copy_begin() {
+    if (copy_asked != nullptr) copy_asked();
     FirstCopy& copy = first_copy();
     std::lock_guard lock(copy.mutex);
     copy.bound = didurarizod::error_handling::end_writes_due();
@@ -277,7 +282,9 @@ void (*before_copy)() = nullptr;
 // a choice that an end comes before is not lost unsaid. After a crash
 // nothing is stored: false, said.
 bool hand_over_choice(const std::string& chosen, const std::filesystem::path& stored) {
-    if (didurarizod::error_handling::refused_after_a_crash("Storing the ROM chosen, " + chosen + ",")) return false;
+    if (didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::RomChoice, chosen)) {
+        return false;
+    }
     add_first_copy_to_the_end();
     FirstCopy& copy = first_copy();
     {
@@ -308,11 +315,11 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     namespace end = didurarizod::error_handling;
     // The display's loss among them, from the moment it is marked.
     const auto end_begun = [] { return end::end_asked_elsewhere(); };
-    const std::string file = copy_name(stored);
-    if (end::refused_after_a_crash("Writing " + file)) {
+    if (end::refused_after_a_crash(end::Refused::RomCopy, stored.native())) {
         if (why != nullptr) *why = "the program stopped after a crash";
         return false;
     }
+    const std::string file = copy_name(stored);
     FirstCopy& copy = first_copy();
     if (first) add_first_copy_to_the_end();
     {
@@ -420,6 +427,7 @@ void set_no_display_check(NoDisplayFn missing) {
     display_missing = missing != nullptr ? missing : message_box::no_display;
 }
 void set_before_copy_for_tests(void (*called)()) { before_copy = called; }
+void set_copy_asked_for_tests(void (*called)()) { copy_asked = called; }
 
 }  // namespace rom_setup
 

@@ -71,5 +71,8 @@ void set_no_display_check(NoDisplayFn missing);
 // Called between a choice and its copy, once the choice is the end's to
 // tell (null: nothing).
 void set_before_copy_for_tests(void (*called)());
+// Called as the end asks for the first copy, before the copy takes the
+// end's bound (null: nothing).
+void set_copy_asked_for_tests(void (*called)());
 
 }  // namespace rom_setup

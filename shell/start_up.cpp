@@ -79,6 +79,8 @@ bool step_may_begin(const char* step) {
 }
 
 int run(int argc, char** argv, const Game& game) {
+    // A main that did not: before any thread the start-up makes.
+    didurarizod::error_handling::leave_end_signals_to_their_thread();
     // Standard output in lines, as standard error is unbuffered: a file or
     // pipe that takes both gets the runtime's lines in the order they were
     // said, none held back to come out after the end's last words.

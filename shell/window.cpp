@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "audio.h"
+#include "didurarizod/connections.h"
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/refusals.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
@@ -72,16 +75,29 @@ float next_crt(float crt) {
 
 // The keys that change a setting, by what they change: after a crash none
 // is changed, in the window or in settings.ini.
-const char* setting_changed_by(Hotkey hotkey) {
+std::optional<didurarizod::error_handling::Refused> setting_changed_by(Hotkey hotkey) {
+    using didurarizod::error_handling::Refused;
     switch (hotkey) {
         case Hotkey::Mute:
-            return "Ctrl+M's mute";
+            return Refused::MuteKey;
         case Hotkey::CrtFilter:
-            return "F10's change of the CRT filter";
+            return Refused::CrtFilterKey;
         case Hotkey::Fullscreen:
-            return "The change of the window mode";
+            return Refused::WindowMode;
         default:
-            return nullptr;
+            return std::nullopt;
+    }
+}
+
+// Its display's connection is shut down at the process's last step: a
+// thread of the program held in a mount's call keeps the process's files
+// open past its end, and the window would stay on the screen with them.
+void note_window_connection(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    if (const x_library::Calls* x = x_library::calls()) {
+        didurarizod::note_connection(x->connection_number(info.info.x11.display));
     }
 }
 
@@ -163,6 +179,7 @@ SDL_Window* GameWindow::create() {
         return nullptr;
     }
     set_window_icon(window);
+    note_window_connection(window);
     SDL_ShowWindow(window);
     // Said before the window is handed on: a thread it wakes may begin the
     // end, and the line must not come after what that thread says.
@@ -210,8 +227,8 @@ bool is_window_hotkey(const SDL_KeyboardEvent& key) { return hotkey_of(key.keysy
 void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
     if (key.repeat != 0) return;
     const Hotkey hotkey = hotkey_of(key.keysym);
-    if (const char* change = setting_changed_by(hotkey);
-        change != nullptr && didurarizod::error_handling::refused_after_a_crash(change)) {
+    if (const auto change = setting_changed_by(hotkey);
+        change && didurarizod::error_handling::refused_after_a_crash(*change)) {
         return;
     }
     switch (hotkey) {
@@ -251,6 +268,9 @@ void GameWindow::update_pause() {
         return;
     }
     const bool v = overlay_.is_visible();
+    // After a crash no game goes on: one held stays held, and its sound
+    // with it, whatever closes.
+    if (!v && didurarizod::error_handling::crash_marked()) return;
     if (v != game_pause::is_paused()) {
         game_pause::set_paused(v);
         audio_.set_paused(v);

@@ -6,6 +6,8 @@
 // boxes are: docs/ending.md, Where it is.
 #include "end_internal.h"
 
+#include <poll.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,12 +23,14 @@
 #include <vector>
 
 #include "boxes.h"
+#include "didurarizod/connections.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
 #include "didurarizod/error_handling.h"
 #include "end_signals_internal.h"
 #include "end_state.h"
+#include "end_watch.h"
 #include "end_words_internal.h"
 #include "end_writers_internal.h"
 #include "monotonic_clock/monotonic_clock.h"
@@ -45,6 +49,9 @@ void tell(int status) noexcept;
 [[noreturn]] void replace_or_exit(void (*replace)());
 [[noreturn]] void flush_and_exit(int status);
 void settle_not_waited_for(size_t i) noexcept;
+void publish_the_words_so_far() noexcept;
+size_t words_of_the_writes(std::string_view (&lost)[kMaxEndWriters + 1], FixedWords& own, bool on_its_way) noexcept;
+void flush_if_it_drains(FILE* file) noexcept;
 
 // What the end found, for its telling, in storage of its own: the thread it
 // runs on may have no memory left (a writer's, that found none). Its
@@ -82,6 +89,9 @@ struct Found {
     FixedWords memory_lacked;
     // The end's box: also for the shell's, which may outlive the end's wait.
     FixedWords box;
+    // The words the watch says at its bound, as they stand, and the end's
+    // own parts of them.
+    FixedWords watch_words, watch_parts;
     // The writes' bound: an end a signal asked for ends its box's wait
     // kEndBoxAfterASignal after it at the latest, however long the give-up
     // took.
@@ -101,6 +111,8 @@ void run_the_end(int status, std::string_view stopped, void (*replace)()) noexce
     found.stopped = stopped;
     found.status = status;
     found.replace = replace;
+    end_state.asked_status.store(status);
+    publish_the_words_so_far();
     write();
     tell(status);
     replace_or_exit(replace);
@@ -146,6 +158,14 @@ namespace {
 bool claim() {
     pid_t nobody = 0;
     if (!end_state.owner.compare_exchange_strong(nobody, this_thread_id())) return false;
+    // The one deadline, before anything here can be held: the words are due
+    // a moment after the writes' bound (kEndToldAfterTheWrites), and the
+    // process ends by the box's bound after it (docs/ending.md, The end's
+    // bound).
+    const Clock::time_point now = Clock::now();
+    const Clock::duration box = end_box_after_a_signal();
+    arm_end_watch(now + end_write_limit() + std::min<Clock::duration>(kEndToldAfterTheWrites, box),
+                  now + end_write_limit() + box);
     note_came_to_the_end();
     if (!end_state.crashed.load()) note_lack_of_memory_words();
     return true;
@@ -198,6 +218,8 @@ constexpr auto kTick = std::chrono::milliseconds(100);
 // What the writer `i` names as its files, added to `into`; a name it had no
 // memory for is the end's own words of it.
 std::string_view name_of(size_t i, FixedWords& into) noexcept {
+    // A writer that names nothing (a test's own) is named by none.
+    if (found.writers[i].writing == nullptr) return {};
     try {
         const std::string name = found.writers[i].writing();
         const size_t at = into.view().size();
@@ -315,6 +337,18 @@ void say_finishing(Clock::duration left) noexcept {
     say(found.finishing.view());
 }
 
+// The end's words as the watch would say them now, for its bound: what
+// stopped, what the writes lost so far, and every write still on its way
+// as not finished in time.
+void publish_the_words_so_far() noexcept {
+    std::string_view lost[kMaxEndWriters + 1];
+    found.watch_parts.clear();
+    const size_t parts = words_of_the_writes(lost, found.watch_parts, true);
+    found.watch_words.clear();
+    end_words(found.watch_words, found.stopped, std::span(lost, parts));
+    publish_end_watch_words(found.watch_words.view(), parts > 0);
+}
+
 // The writes still on their way at the bound (`given_up`, whose reports say
 // so) are given up, and one whose file was in place already is waited for
 // within the one bound of the removal's waits, which its look at the writes
@@ -322,7 +356,11 @@ void say_finishing(Clock::duration left) noexcept {
 // does, 2).
 void give_up(bool (&given_up)[kMaxEndWriters]) noexcept {
     safe_file::remove_temps_under_way();
-    const Clock::time_point until = safe_file::end_waits_until();
+    // Within the removal's bound, and well before the watch would say the
+    // end's words in this thread's place.
+    const Clock::time_point until =
+        std::min(safe_file::end_waits_until(),
+                 found.writes_due + std::min<Clock::duration>(kEndToldAfterTheWrites, end_box_after_a_signal()) / 2);
     const auto any = [&] { return std::find(given_up, given_up + found.count, true) != given_up + found.count; };
     // Asked once more after the removal, which may have waited for a write's
     // last step (its rename, its folder's flush) to come back done.
@@ -372,6 +410,9 @@ void write() noexcept {
                 settle_thrown(i, std::current_exception());
             }
         }
+        // Each writer named now, while it is asked: the watch's words name
+        // what a writer held at its bound may never name again.
+        publish_the_words_so_far();
     }
     const Clock::time_point notice_due = started + end_write_notice();
     // Its box says the program ends once the files are written: it goes
@@ -394,7 +435,7 @@ void write() noexcept {
         // others only asked.
         Clock::time_point until = std::min(Clock::now() + kTick, finishing ? deadline : notice_due);
         until = std::min(until, deadline);
-        bool on_their_way = false;
+        bool on_their_way = false, settled_now = false;
         for (size_t i = 0; i < found.count; i++) {
             if (found.reports[i]) continue;
             bool settled = finish(i, until, deadline);
@@ -404,8 +445,10 @@ void write() noexcept {
                 settled = true;
             }
             if (!settled) on_their_way = true;
+            settled_now = settled_now || settled;
             given_up[i] = settled && found.reports[i]->written == Written::Unfinished;
         }
+        if (settled_now) publish_the_words_so_far();
         if (!on_their_way) break;
         // An answer once the notice is up says nothing more: the notice
         // says already that the program ends once its files are written.
@@ -416,6 +459,7 @@ void write() noexcept {
         }
     }
     give_up(given_up);
+    publish_the_words_so_far();
     if (SlowWriteNotice* const notice = std::exchange(found.notice, nullptr); !end_state.crashed.load()) {
         if (notice != nullptr) notice->~SlowWriteNotice();
     }
@@ -446,16 +490,29 @@ namespace {
 
 void show_and_wait(const char* text);
 
-// The end's box: the first stop's words, then what each write lost, in the
-// writer's words, or the end's own where it had none (its call threw, or
-// it had no memory for them), and where memory lacked on the way, that the
-// words may be fewer than what there was to tell.
-void put_together_the_box() noexcept {
-    std::string_view lost[kMaxEndWriters + 1];
+// What the writes lost, each a part of `lost`, in the writer's words, or
+// the end's own (in `own`) where it had none (its call threw, or it had no
+// memory for them); a write still on its way, where `on_its_way` says so,
+// as one not finished in time, as the watch tells it at its bound. How
+// many parts.
+size_t words_of_the_writes(std::string_view (&lost)[kMaxEndWriters + 1], FixedWords& own, bool on_its_way) noexcept {
     size_t parts = 0;
+    const auto own_part = [&](auto&& words) {
+        const size_t at = own.view().size();
+        words();
+        lost[parts++] = own.view().substr(at);
+        // A separate part: the views stay where they are.
+        own += '\0';
+    };
     for (size_t i = 0; i < found.count; i++) {
         const std::optional<WriteReport>& report = found.reports[i];
-        if (!report || report->written == Written::Done) continue;
+        if (!report) {
+            if (!on_its_way) continue;
+            const std::string_view name = found.name_asked[i].empty() ? name_of(i) : found.name_asked[i];
+            if (!name.empty()) own_part([&] { unfinished_write_words(own, name); });
+            continue;
+        }
+        if (report->written == Written::Done) continue;
         if (!found.own[i].empty()) {
             lost[parts++] = found.own[i];
             continue;
@@ -466,15 +523,23 @@ void put_together_the_box() noexcept {
         }
         // A writer that had no memory for its words.
         found.short_of_memory = true;
-        const size_t at = found.own_words.view().size();
-        if (report->written == Written::Unfinished) {
-            unfinished_write_words(found.own_words, name_of(i));
-        } else {
-            unlearned_write_words(found.own_words, name_of(i));
-        }
-        lost[parts++] = found.own_words.view().substr(at);
-        found.own_words += '\0';
+        own_part([&] {
+            if (report->written == Written::Unfinished) {
+                unfinished_write_words(own, name_of(i));
+            } else {
+                unlearned_write_words(own, name_of(i));
+            }
+        });
     }
+    return parts;
+}
+
+// The end's box: the first stop's words, then what each write lost, and
+// where memory lacked on the way, that the words may be fewer than what
+// there was to tell.
+void put_together_the_box() noexcept {
+    std::string_view lost[kMaxEndWriters + 1];
+    size_t parts = words_of_the_writes(lost, found.own_words, false);
     if (found.short_of_memory) {
         found.memory_lacked.clear();
         lack_of_memory_met_words(found.memory_lacked);
@@ -491,13 +556,16 @@ void put_together_the_box() noexcept {
 void tell(int status) noexcept {
     // What a crash says on standard error comes before the end's words.
     wait_for_the_crash_words();
+    // The watch told in this thread's place, held past its bound: it ends
+    // the process.
+    if (!claim_the_telling()) wait_for_the_end();
     end_state.last_words.store(true);
     wait_for_the_lines_under_way();
     put_together_the_box();
     if (!found.box.empty()) {
         // What standard output holds was said before: it goes out first. Not
         // after a crash, whose thread may hold its lock for good.
-        if (!end_state.crashed.load()) std::fflush(stdout);
+        if (!end_state.crashed.load()) flush_if_it_drains(stdout);
         say(found.box.view());
     }
     end_state.asked_status.store(status);
@@ -515,10 +583,16 @@ void tell(int status) noexcept {
 void show_and_wait(const char* text) {
     const callbacks_t& callbacks = shell_callbacks();
     if (callbacks.show_box == nullptr && callbacks.message_box == nullptr) return;
+    // An end a signal asked for (a kill, a logout, a shutdown, a service's
+    // stop) may have no one to answer its box, nor a display that draws it:
+    // the box stays a short while, and the end goes on without its answer.
+    // Any other box waits for the user, as long as they read it.
+    const bool by_a_signal = end_state.asked_by_a_signal.load();
     try {
         if (callbacks.show_box == nullptr) {
             // A runtime without a shell's boxes (tools, tests): shown here,
             // waited for here.
+            if (!by_a_signal) hold_end_watch_for_the_box();
             callbacks.message_box(text);
             return;
         }
@@ -527,10 +601,7 @@ void show_and_wait(const char* text) {
         say_box_not_shown(error);
         return;
     }
-    // An end a signal asked for (a kill, a logout, a shutdown, a service's
-    // stop) may have no one to answer its box, nor a display that draws it:
-    // the box stays a short while, and the end goes on without its answer.
-    const bool by_a_signal = end_state.asked_by_a_signal.load();
+    if (!by_a_signal) hold_end_watch_for_the_box();
     const Clock::time_point given_up = std::min(Clock::now(), found.writes_due) + end_box_after_a_signal();
     while (!end_state.answered.load()) {
         int wait_ms = -1;
@@ -557,8 +628,8 @@ void replace_or_exit(void (*replace)()) {
     if (replace == nullptr) replace = end_state.handed_replace.load();
     if (replace != nullptr && !end_state.writes_lost.load() && !end_state.crashed.load()) {
         if (shell_callbacks().before_replacing != nullptr) shell_callbacks().before_replacing();
-        std::fflush(stdout);
-        std::fflush(stderr);
+        flush_if_it_drains(stdout);
+        flush_if_it_drains(stderr);
         replace();
         // The replacement could not start.
         flush_and_exit(1);
@@ -572,23 +643,45 @@ void replace_or_exit(void (*replace)()) {
 // stdio's lock for good.
 void flush_and_exit(int status) {
     wait_for_the_crash_to_be_told();
+    end_watch_within(kLastStepBound, exit_status(status));
     if (!end_state.crashed.load() && found.box.empty()) {
-        std::fflush(stdout);
-        std::fflush(stderr);
+        flush_if_it_drains(stdout);
+        flush_if_it_drains(stderr);
     }
     remove_temps_and_exit(exit_status(status));
+}
+
+// What `file` holds goes out where it can without a wait: not where another
+// thread holds its lock (a line held in a write to a pipe nobody reads, a
+// terminal stopped with ^S), nor where its descriptor takes nothing now.
+// The end's watch bounds a write that takes longer still.
+void flush_if_it_drains(FILE* file) noexcept {
+    if (ftrylockfile(file) != 0) return;
+    pollfd out{fileno(file), POLLOUT, 0};
+    if (__fpending(file) > 0 && ::poll(&out, 1, 0) == 1 && (out.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) {
+        fflush_unlocked(file);
+    }
+    funlockfile(file);
 }
 
 }  // namespace
 
 void remove_temps_and_exit(int status) noexcept {
+    // Whatever the removal meets, the process ends within its bound.
+    end_watch_within(kLastStepBound, status);
     // In the executable's static TLS, read without a call.
     static thread_local bool removing = false;
     if (!removing) {
         removing = true;
         safe_file::remove_temps_under_way();
     }
+    shut_down_noted_connections();
     _exit(status);
+}
+
+void tell_for_a_held_end() {
+    show_and_wait(end_watch_words());
+    remove_temps_and_exit(end_watch_status());
 }
 
 void wait_for_the_end() {

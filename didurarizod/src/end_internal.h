@@ -10,5 +10,9 @@ namespace didurarizod::error_handling {
 // say (a close, Quit, a signal, the display's loss, Restart's `replace`):
 // the end's answer: see docs/ending.md, What it does, 1.
 void answer(void (*replace)());
+// On the signal thread, asked by the end's watch at its bound where the
+// end's own thread is held: shows the end's box with the words the watch
+// said, and ends the process once it is answered.
+[[noreturn]] void tell_for_a_held_end();
 
 }  // namespace didurarizod::error_handling

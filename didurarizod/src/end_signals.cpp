@@ -22,6 +22,7 @@
 #include "didurarizod/threads.h"
 #include "end_internal.h"
 #include "end_state.h"
+#include "end_watch.h"
 #include "end_words_internal.h"
 #include "safe_file/safe_file.h"
 
@@ -39,7 +40,9 @@ WakePipe signal_pipe, wake_pipe;
 // What the signal thread is woken for: a signal of kEndSignals before the
 // end (end(0)), an end(1) a handler asked for (the display's loss met by a
 // fault), and the end's beginning, from which on it looks for answers.
-constexpr char kSignal = 's', kFailedEnd = 'f', kLook = 'l', kWake = 'w';
+// and the end's box of a close whose own thread is held (the watch's, at its
+// bound).
+constexpr char kSignal = 's', kFailedEnd = 'f', kLook = 'l', kTell = 't', kWake = 'w';
 // How often the signal thread looks for an answer during the end.
 constexpr int kLookEveryMs = 50;
 
@@ -140,13 +143,35 @@ void ask_or_answer_from_a_handler(char what, int signal = 0) {
     }
 }
 
+// kEndSignals as a set.
+const sigset_t& end_signal_set() {
+    static const sigset_t set = [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int signal : kEndSignals) sigaddset(&signals, signal);
+        return signals;
+    }();
+    return set;
+}
+
 // The signal thread runs: without it (a runtime that never called
 // end_on_signals) nothing would run an end a handler asks for.
 std::atomic<bool> taking_signals{false};
 
 volatile sig_atomic_t last_signal = 0;
+// The process that installed the handler: a process forked from it (a
+// box's, before its own start set the signals to their defaults) shares the
+// pipes and would answer for the program.
+std::atomic<pid_t> program_pid{0};
+
 void on_end_signal(int signal) {
     const int saved = errno;
+    if (::getpid() != program_pid.load()) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        errno = saved;
+        return;
+    }
     last_signal = signal;
     ask_or_answer_from_a_handler(kSignal, signal);
     errno = saved;
@@ -159,6 +184,9 @@ void on_end_signal(int signal) {
 // end up. The lost display is asked no more.
 void take_signals() {
     didurarizod::set_native_thread_name("Signal");
+    end_state.signal_thread.store(this_thread_id());
+    // The one thread that takes them: every other inherited their block.
+    pthread_sigmask(SIG_UNBLOCK, &end_signal_set(), nullptr);
     for (;;) {
         const bool look = (end_state.phase.load() != EndPhase::Running || end_state.crashed.load()) &&
                           shell_callbacks().answered != nullptr && !end_state.display_lost.load();
@@ -170,12 +198,15 @@ void take_signals() {
                 // One that comes once the end began is its answer, as the
                 // handler's own is then.
                 if (end_state.owner.load() == 0) {
-                    say(signal_text(last_signal));
+                    // Marked first: its line waits no longer than any of
+                    // the end's for a standard error nobody drains.
                     end_state.asked_by_a_signal.store(true);
+                    say(signal_text(last_signal));
                 }
                 end(0);
             }
             if (byte == kFailedEnd) end(1);
+            if (byte == kTell) tell_for_a_held_end();
         }
         if (look && shell_callbacks().answered()) {
             // After a crash, before any end: the close or the loss ends the
@@ -199,9 +230,19 @@ void look_for_answers() {
 
 void look_after_a_crash() { post(signal_pipe, kLook); }
 
+bool ask_the_signal_thread_to_tell() {
+    if (!taking_signals.load() || end_state.signal_thread.load() == 0) return false;
+    post(signal_pipe, kTell);
+    return true;
+}
+
+void leave_end_signals_to_their_thread() { pthread_sigmask(SIG_BLOCK, &end_signal_set(), nullptr); }
+
 void end_on_signals() {
     static std::atomic<bool> once{false};
     if (once.exchange(true)) return;
+    leave_end_signals_to_their_thread();
+    program_pid.store(::getpid());
     make_pipes();
     // Before the thread: where it cannot be made, its stop's end is under
     // way at once, and a signal is that end's answer, as any is then (one
@@ -212,15 +253,18 @@ void end_on_signals() {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
-    // A writer held in a mount's call takes none of them: it would keep one
-    // the kernel handed it until the server answered.
-    safe_file::leave_signals_to_other_threads(kEndSignals);
     action.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &action, nullptr);
     // Made now, so that one that cannot be made stops the program at its
-    // start rather than leaving a signal unanswered later.
+    // start rather than leaving a signal unanswered later; then the end's
+    // watch, which the end's bound needs whatever thread runs the end.
+    // Where it cannot be made, the stop's end runs on this thread, which then
+    // takes the signals that answer it.
+    pthread_sigmask(SIG_UNBLOCK, &end_signal_set(), nullptr);
     program_threads::start_thread("signal", take_signals).detach();
+    pthread_sigmask(SIG_BLOCK, &end_signal_set(), nullptr);
     taking_signals.store(true);
+    start_end_watch();
 }
 
 void ask_a_failed_end_from_a_handler() {

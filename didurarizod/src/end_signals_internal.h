@@ -20,5 +20,9 @@ void look_for_answers();
 // close that the crashed thread may have been the one to take among them.
 // Safe in a signal handler.
 void look_after_a_crash();
+// For the end's watch at its bound, where the end's own thread is held: the
+// signal thread shows the end's box of a close (tell_for_a_held_end) and
+// ends the process once it is answered. False without a signal thread.
+bool ask_the_signal_thread_to_tell();
 
 }  // namespace didurarizod::error_handling

@@ -48,6 +48,8 @@ bool end_is_concluding() { return end_state.phase.load() == EndPhase::Concluding
 
 bool this_thread_owns_the_end() { return end_state.owner.load() == this_thread_id(); }
 
+bool this_thread_takes_the_end_signals() { return end_state.signal_thread.load() == this_thread_id(); }
+
 bool came_to_the_end(std::thread::id thread) {
     std::lock_guard lock(came.mutex);
     return std::find(came.threads, came.threads + came.count, thread) != came.threads + came.count;
@@ -75,16 +77,6 @@ bool mark_crashed() {
 }
 
 bool crash_marked() { return end_state.crashed.load(); }
-
-bool refused_after_a_crash(std::string_view what) noexcept {
-    if (!crash_marked()) return false;
-    FixedWords line;
-    line += "[ZADOVE] ";
-    line += what;
-    line += " is not done: the program stopped after a crash, and ends once its box is answered.\n";
-    (void)!::write(STDERR_FILENO, line.c_str(), line.view().size());
-    return true;
-}
 
 namespace {
 

@@ -94,6 +94,9 @@ struct EndState {
     std::atomic<bool> asked_after_a_crash{false};
     // What replaces the program, handed over by an end that answered it.
     std::atomic<void (*)()> handed_replace{nullptr};
+    // The signal thread (the kernel's id of it), the one thread that takes
+    // the end's signals; 0 until it runs.
+    std::atomic<pid_t> signal_thread{0};
 
     static_assert(std::atomic<EndPhase>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
                   std::atomic<bool>::is_always_lock_free && std::atomic<CrashTold>::is_always_lock_free &&

@@ -3,6 +3,7 @@
 // writers), each wording once, for every writer.
 #include "end_words_internal.h"
 
+#include <poll.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "boxes.h"
+#include "end_state.h"
+#include "monotonic_clock/monotonic_clock.h"
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
@@ -33,19 +36,53 @@
 
 namespace didurarizod::error_handling {
 
+namespace {
+
+// Once an end was asked for or a crash came, a line waits this long at most
+// for standard error to take it: a pipe nobody reads or a terminal stopped
+// with ^S would hold the end's words, and the end, for good.
+constexpr long long kLineBoundMs = 1000;
+// At most this much in one write once a wait said standard error takes
+// some: a pipe that has room has a page of it.
+constexpr size_t kAtOnce = 4096;
+
+// Whether standard error takes bytes now, or does before `until_ms`.
+bool takes_bytes(long long until_ms) {
+    pollfd out{STDERR_FILENO, POLLOUT, 0};
+    for (;;) {
+        const long long left = until_ms - monotonic_clock::now_ms();
+        if (left <= 0) return false;
+        const int got = ::poll(&out, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (got > 0) return true;
+        if (got < 0 && errno != EINTR) return true;
+    }
+}
+
+}  // namespace
+
 // Not through stdio: a thread that crashed inside an fprintf holds its lock
 // on standard error for good, and a signal's handler says lines here too.
 // The line and its end in one call, so that another's line does not come
-// between them.
+// between them. Once the end is asked for, never waiting past its bound.
 void say(std::string_view text) noexcept {
+    const int error = errno;
+    const bool bounded = end_asked() || crash_marked() || end_state.asked_by_a_signal.load();
+    const long long until = bounded ? monotonic_clock::now_ms() + kLineBoundMs : 0;
     char end_of_line = '\n';
     iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&end_of_line, 1}};
     iovec* part = parts;
     int left = 2;
     while (left > 0) {
-        const ssize_t written = writev(2, part, left);
+        if (bounded && !takes_bytes(until)) break;
+        // Where it waited, no more than the room it was told of.
+        iovec capped[2] = {part[0], left > 1 ? part[1] : iovec{}};
+        if (bounded && capped[0].iov_len >= kAtOnce) {
+            capped[0].iov_len = kAtOnce;
+            capped[1].iov_len = 0;
+        }
+        const ssize_t written = writev(STDERR_FILENO, capped, left);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
+        if (written <= 0) break;
         // What a short write left.
         size_t done = static_cast<size_t>(written);
         while (left > 0 && done >= part->iov_len) {
@@ -58,6 +95,7 @@ void say(std::string_view text) noexcept {
             part->iov_len -= done;
         }
     }
+    errno = error;
 }
 
 FixedWords& FixedWords::operator+=(std::string_view part) noexcept {
@@ -297,6 +335,24 @@ bool trouble_box_due(TroubleBox& box, const std::string& notice) {
     return true;
 }
 
+// What a notice says of the box it is shown in (write_failure_text's
+// words), which a line alone leaves out: it has no box.
+constexpr std::string_view kOnceItsBoxIsClosed = " once this box is closed";
+
+// `notice` in a line alone, each mention of its box left out; put
+// together in storage of its own, as the notice's words were made where
+// memory could be had.
+void say_without_its_box(std::string_view notice) {
+    FixedWords line;
+    for (size_t at = notice.find(kOnceItsBoxIsClosed); at != std::string_view::npos;
+         at = notice.find(kOnceItsBoxIsClosed)) {
+        line += notice.substr(0, at);
+        notice.remove_prefix(at + kOnceItsBoxIsClosed.size());
+    }
+    line += notice;
+    say_before_the_end(line.view());
+}
+
 }  // namespace
 
 void tell_write_trouble(const std::string& notice) {
@@ -307,7 +363,7 @@ void tell_write_trouble(const std::string& notice) {
     if (box == nullptr) return notify(notice.c_str());
     if (!trouble_box_due(*box, notice)) {
         // Its box is up, or told this already: standard error alone.
-        say_before_the_end(notice);
+        say_without_its_box(notice);
         return;
     }
     notify(notice.c_str(), trouble_box_closed[static_cast<size_t>(box - trouble_boxes)]);
@@ -440,7 +496,8 @@ void say_box_not_shown(const std::exception& error) { say_box_not_shown(error.wh
 std::string write_failure_text(const WriteFailure& failure) {
     std::string text = safe_file::failed_write_words(failure.file, failure.reason);
     if (failure.last) return failure.lost.empty() ? text : text + " " + std::string(failure.lost);
-    text += " The game goes on once this box is closed";
+    text += " The game goes on";
+    text += kOnceItsBoxIsClosed;
     return failure.kept.empty() ? text + "." : text + ", but " + std::string(failure.kept) + ".";
 }
 

@@ -37,8 +37,8 @@ WriteBehinds& write_behinds() {
 
 }  // namespace
 
-WriteBehind::WriteBehind(const char* thread, const char* what, Trouble trouble, Words words)
-    : thread_name_(thread), what_(what), trouble_(trouble), words_(words) {
+WriteBehind::WriteBehind(const char* thread, const char* what, Refused refused, Trouble trouble, Words words)
+    : thread_name_(thread), what_(what), refused_(refused), trouble_(trouble), words_(words) {
     std::lock_guard lock(write_behinds().mutex);
     write_behinds().all.push_back(this);
 }
@@ -80,6 +80,9 @@ void WriteBehind::on_trouble(Trouble told, Words words) {
 }
 
 void WriteBehind::hand_over(const std::filesystem::path& path, Write write) {
+    // What the crashed run holds is never written: asked first, as nothing
+    // is allocated after a crash. `write` goes with the caller's frame.
+    if (refused_after_a_crash(refused_)) return;
     // Made here, where memory can be had, for a write that finds none.
     NoMemoryWords no_memory = NoMemoryWords::made();
     Words words = nullptr;
@@ -136,6 +139,14 @@ void WriteBehind::run() {
 }
 
 void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
+    // A hand-over from before a crash is not begun after it, unless the end
+    // asked for it: it stays where it is, freed by no one, as the heap may
+    // be held by the crashed thread.
+    if (refused_after_a_crash(refused_)) {
+        pending_ = false;
+        changed_.notify_all();
+        return;
+    }
     const uint64_t hand_over = handed_over_;
     writing_path_ = std::move(pending_path_);
     writing_write_ = std::move(pending_write_);

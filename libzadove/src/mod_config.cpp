@@ -10,6 +10,7 @@
 
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/refusals.h"
 #include "mod_context_queue.h"
 #include "thread_start/thread_start.h"
 #include "zadove/mods.h"
@@ -438,6 +439,11 @@ bool ModContext::several_on_their_way() {
 }
 
 bool ModContext::write_batch(const std::chrono::steady_clock::time_point* until) {
+    // After a crash what the batch gathered stays unwritten, the files as
+    // they were; the end's own write, asked before the crash, goes on.
+    if (didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::ModsWrite)) {
+        return true;
+    }
     // Nothing here may end the process: a string that is not valid UTF-8, a
     // full disk or a failed allocation is a failed write, the old files stay
     // as they were, and the file stays unwritten for the next write. A

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "didurarizod/end_writers.h"
+#include "didurarizod/refusals.h"
 
 #include "zadove/version.h"
 #include "zadoveiler/context.h"
@@ -31,6 +32,12 @@ template <class F>
 auto locked(F&& f) {
     std::lock_guard<std::mutex> lock(facade().mutex);
     return f(facade().ctx);
+}
+
+// A change that asks the mods' writer for a write of mods.json or of a
+// mod's options: after a crash it is not made, in memory or on disk.
+bool change_refused() {
+    return didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::ModsChange);
 }
 
 }  // namespace
@@ -131,6 +138,7 @@ DependencyStatus is_dependency_met(size_t mod_index, const std::string& dependen
     return locked([&](ModContext& c) { return c.is_dependency_met(mod_index, dependency_id); });
 }
 void enable_mod(const std::string& mod_id, bool enabled) {
+    if (change_refused()) return;
     locked([&](ModContext& c) { c.enable_mod(mod_id, enabled, true); });
 }
 bool is_mod_enabled(const std::string& mod_id) {
@@ -160,9 +168,11 @@ const std::vector<char>& get_mod_thumbnail(const std::string& mod_id) {
     return facade().ctx.get_mod_thumbnail(mod_id);
 }
 void set_mod_config_value(size_t mod_index, const std::string& option_id, const ConfigValueVariant& value) {
+    if (change_refused()) return;
     locked([&](ModContext& c) { c.set_mod_config_value(mod_index, option_id, value); });
 }
 void set_mod_config_value(const std::string& mod_id, const std::string& option_id, const ConfigValueVariant& value) {
+    if (change_refused()) return;
     locked([&](ModContext& c) { c.set_mod_config_value(mod_id, option_id, value); });
 }
 ConfigValueVariant get_mod_config_value(size_t mod_index, const std::string& option_id) {
@@ -175,6 +185,7 @@ std::string get_latest_game_mode_id() {
     return locked([](ModContext& c) { return c.get_latest_game_mode_id(); });
 }
 void set_latest_game_mode_id(const std::string& mod_game_mode_id) {
+    if (change_refused()) return;
     locked([&](ModContext& c) { c.set_latest_game_mode_id(mod_game_mode_id); });
 }
 std::string get_mod_id_from_filename(const std::filesystem::path& filename) {
@@ -205,6 +216,7 @@ std::string get_mod_id(size_t mod_index) {
     return locked([&](ModContext& c) { return c.get_mod_id(mod_index); });
 }
 void set_mod_index(const std::string& mod_game_id, const std::string& mod_id, size_t index) {
+    if (change_refused()) return;
     locked([&](ModContext& c) { c.set_mod_index(mod_game_id, mod_id, index); });
 }
 

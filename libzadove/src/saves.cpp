@@ -32,6 +32,7 @@
 #include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/program_threads.h"
+#include "didurarizod/refusals.h"
 #include "didurarizod/write_behind.h"
 #include "thread_start/thread_start.h"
 #include "zadove/stored_file.h"
@@ -213,6 +214,12 @@ bool write_save_file(bool last) {
     // The save that could not be read is still the user's: this run's
     // game never replaces it (the reading said so, and told the user).
     if (ctx.keep_file.load()) return false;
+    // Nor does the image of a game that went on after a crash, which may be
+    // what was damaged: the save from before it stays, and so does its
+    // backup. The end's last write asked before the crash may finish.
+    if (didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::SaveWrite)) {
+        return false;
+    }
     try {
         const fs::path path = current_save_path();
         try {

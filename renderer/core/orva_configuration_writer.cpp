@@ -2,12 +2,16 @@
 
 #include <cerrno>
 
-#include "didurarizod/end.h"
+#include "didurarizod/refusals.h"
 #include "safe_file/safe_file.h"
 
 namespace Orva {
 
-ConfigurationWriter::ConfigurationWriter() : behind("Orva Config", "renderer's configuration") {}
+namespace {
+constexpr auto kRefused = didurarizod::error_handling::Refused::RendererConfigurationWrite;
+}  // namespace
+
+ConfigurationWriter::ConfigurationWriter() : behind("Orva Config", "renderer's configuration", kRefused) {}
 
 ConfigurationWriter& ConfigurationWriter::shared() {
     static auto* writer = new ConfigurationWriter;
@@ -16,8 +20,8 @@ ConfigurationWriter& ConfigurationWriter::shared() {
 
 void ConfigurationWriter::write(const std::filesystem::path& path, const UserConfiguration& config) {
     // After a crash nothing begins a write, the developer tools' changes'
-    // neither.
-    if (didurarizod::error_handling::refused_after_a_crash("The write of the renderer's configuration")) return;
+    // neither: asked before `config` is copied, with nothing allocated.
+    if (didurarizod::error_handling::refused_after_a_crash(kRefused)) return;
     behind.hand_over(path, [config](const std::filesystem::path& to) -> std::string {
         errno = 0;
         if (ConfigurationJSON::save(to, config)) return {};

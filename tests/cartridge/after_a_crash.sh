@@ -26,6 +26,10 @@ pid=$!
 wait_bound=120
 reported() { grep -qsxF -- "$1" "$report"; }
 wait_for "the game never showed its picture" reported "waiting for the crash"
+# The start-up's own write on disk first (the mods list, written once its
+# queue has been quiet for a second): the folder is then what none of the
+# steps may change.
+wait_for "the start-up never wrote the mods list" test -f "$dir/data/mods.json"
 find_thread "Game Thread 1"
 # What the data folder holds, file by file.
 folder() { (cd "$dir/data" && find . -type f -exec cksum {} + | sort); }

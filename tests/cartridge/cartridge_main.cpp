@@ -37,10 +37,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "didurarizod/end_signals.h"
 #include "cartridge.h"
 #include "cartridge_run.h"
 #include "crash_handler.h"
 #include "didurarizod/end.h"
+#include "didurarizod/program_threads.h"
 #include "message_box.h"
 #include "orva_application.h"
 #include "orva_file_dialog.h"
@@ -159,9 +161,10 @@ private:
     // itself: "plain" (the game as it starts), "editor" (F1: the editor and
     // its preset windows), "settings" (Escape), "menu" (the Game menu open),
     // "still-editor" (F1 twice over a picture that stands still: the editor
-    // shows and goes), "save" (A pressed: the box moves to place 1 and the
-    // game writes its save), "quit" (Game, Quit and its confirmation),
-    // "restart" (Game, Restart game: the run after it says "started again"),
+    // shows and goes), "save" (A pressed: the box moves to its next place,
+    // 1 at first, and the game writes its save), "quit" (Game, Quit and its
+    // confirmation), "restart" (Game, Restart game: the run after it says
+    // "started again"),
     // "uncovered" (the window painted over and asked to draw itself again:
     // "drawn again" once it shows the game's picture),
     // "select-rom" (Game, Select ROM...: "chooser shown" once its window is
@@ -194,7 +197,7 @@ private:
 
     bool step(const std::string& word) {
         if (word == "plain") return true;
-        if (word == "save") return move_box(1);
+        if (word == "save") return move_box(next_place());
         if (word == "editor") return show_tools();
         if (word == "settings") {
             const std::vector<Rgb> plain = grab_grid();
@@ -349,8 +352,10 @@ private:
         }
         if (!moved) return fail("the box never reached place " + std::to_string(place) + " (" + describe() + ")");
         say("box at place " + std::to_string(place));
+        place_ = place;
         return true;
     }
+    int next_place() const { return (place_ + 1) % cartridge::kPlaces; }
 
     bool fail(const std::string& why) {
         say(why);
@@ -423,9 +428,10 @@ private:
     // "refused-after-crash-" and what is asked of the window after a crash:
     // "crt" (F10), "mute" (Ctrl+M), "fullscreen" (F11), "folder" (Tools,
     // Open data folder), "restart" (Game, Restart game), "rom"
-    // (Game, Select ROM..., the chooser answering with a ROM it would take).
-    // Each is done once the program says it is not, in its own words on
-    // standard error.
+    // (Game, Select ROM..., the chooser answering with a ROM it would take),
+    // "save" (A, where the game goes on after the crash: the box moves, and
+    // the save it asks for is not written). Each is done once the program
+    // says it is not, in its own words on standard error.
     bool refused_after_the_crash(const std::string& what) {
         std::string refused;
         if (what == "crt") {
@@ -447,6 +453,9 @@ private:
             }
             click();
             refused = "Tools > Open data folder";
+        } else if (what == "save") {
+            if (!move_box(next_place())) return false;
+            refused = "The write of the game's save";
         } else if (what == "restart" || what == "rom") {
             if (what == "rom") answer_the_chooser_with(true);
             if (!point_at_game_menu_item(what == "restart" ? 1 : 2)) return false;
@@ -1009,6 +1018,8 @@ private:
     std::vector<Window> dialog_;
     // Where the pointer is in the window swept.
     float offset_x_ = 0.0f, offset_y_ = 0.0f;
+    // Where the box is, as the last press the driver saw take left it.
+    int place_ = 0;
 };
 
 // CARTRIDGE_CRASH_END_AT ("begun", "reported" or "box"): the step of the
@@ -1070,6 +1081,8 @@ void set_up_crash_tests() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread: the end's signals go to the thread made for them.
+    didurarizod::error_handling::leave_end_signals_to_their_thread();
     set_up_crash_tests();
     // CARTRIDGE_END_BOX_MS stands in for the time the end leaves its box,
     // or the crash's, up unanswered (15 s), for a test that ends at it.
@@ -1097,8 +1110,10 @@ int main(int argc, char** argv) {
         }
         const bool restarted = before.find("restart clicked\n") != std::string::npos;
         // The report is the driver's own: the program may end, and main
-        // return, while the driver still writes to it.
-        std::thread([report_path, script, restarted] {
+        // return, while the driver still writes to it. Started as the
+        // program's threads are: one that cannot be made (a limit of
+        // threads) is a stop that names it.
+        didurarizod::program_threads::start_thread("test driver", [report_path, script, restarted] {
             std::ofstream report(report_path, script.empty() ? std::ios::trunc : std::ios::app);
             Driver(report, script, restarted).run();
         }).detach();

@@ -27,11 +27,12 @@ using zadove::test::TranslatedTest;
 using zadove::test::write_bytes_file;
 
 constexpr const char* kWriteFailedText = "Failed to write to the save file ";
-constexpr const char* kGoesOnText =
-    "). The game goes on once this box is closed, but what it saves is not kept until a save reaches the file: each "
-    "save tries again. Check "
-    "your file permissions and whether the save folder has been moved to Dropbox or similar, as this can cause "
-    "issues.";
+const std::string kNotKeptText =
+    "what it saves is not kept until a save reaches the file: each save tries again. Check your file permissions and "
+    "whether the save folder has been moved to Dropbox or similar, as this can cause issues.";
+// In its box, and said with it; in a line alone, with no box to close.
+const std::string kGoesOnText = "). The game goes on once this box is closed, but " + kNotKeptText;
+const std::string kGoesOnAloneText = "). The game goes on, but " + kNotKeptText;
 constexpr size_t kEeprom16kSize = 2048;
 constexpr uint32_t kBuf = 0x80100000;
 
@@ -225,14 +226,15 @@ TEST_F(SavesTest, EveryFailingWriteIsToldAndItsFactInOneBox) {
         });
         ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 0) << run.output;
-        const std::string told = kWriteFailedText + save_path().string() + " (" + kind.reason + kGoesOnText;
+        const std::string failed = kWriteFailedText + save_path().string() + " (" + kind.reason;
+        const std::string told = failed + kGoesOnText, alone = failed + kGoesOnAloneText;
         const size_t mended = run.output.find("mended\n");
         ASSERT_NE(mended, std::string::npos) << run.output;
         const std::string before = run.output.substr(0, mended), after = run.output.substr(mended);
-        // Each pass's line, and the first one's box.
-        EXPECT_EQ(count_of(before, told + "\n"), 3u) << told << "\n" << run.output;
-        EXPECT_EQ(count_of(before, "shown: " + told + "\n"), 1u) << told << "\n" << run.output;
-        EXPECT_EQ(count_of(after, told + "\n"), 1u) << told << "\n" << run.output;
+        // Each pass's line: the first one's with its box, the next alone;
+        // the same fact again, once mended, alone.
+        EXPECT_EQ(before, told + "\nshown: " + told + "\n" + alone + "\n") << run.output;
+        EXPECT_EQ(after, "mended\n" + alone + "\n") << run.output;
     }
 }
 
@@ -261,10 +263,11 @@ TEST_F(SavesTest, ALaterFailureIsSaidAndANewCauseHasABoxOfItsOwn) {
     });
     ASSERT_TRUE(zadove::test::exited(run));
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    const std::string not_a_folder = kWriteFailedText + save_path().string() + " (Not a directory" + kGoesOnText;
+    const std::string not_a_folder = kWriteFailedText + save_path().string() + " (Not a directory";
     const std::string a_folder = kWriteFailedText + save_path().string() + " (Is a directory" + kGoesOnText;
-    EXPECT_EQ(run.output, not_a_folder + "\nshown: " + not_a_folder + "\npass 2\n" + not_a_folder + "\npass 3\n" +
-                              a_folder + "\nshown: " + a_folder + "\npass 4\n");
+    EXPECT_EQ(run.output, not_a_folder + kGoesOnText + "\nshown: " + not_a_folder + kGoesOnText + "\npass 2\n" +
+                              not_a_folder + kGoesOnAloneText + "\npass 3\n" + a_folder + "\nshown: " + a_folder +
+                              "\npass 4\n");
 }
 
 TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {

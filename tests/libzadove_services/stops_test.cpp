@@ -1089,7 +1089,7 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
                                              }
                                              lock.unlock();
                                              std::thread([] { end::end(0); }).detach();
-                                             for (const int signal : end::kEndSignals) raise(signal);
+                                             for (const int signal : end::kEndSignals) ::kill(::getpid(), signal);
                                              step = 1;
                                              return end::WriteReport{end::Written::Unfinished, "not yet"};
                                          }

@@ -125,6 +125,38 @@ TEST(FileRules, EachOutcomeIsWordedOnce) {
     for (const auto& c : cases) EXPECT_EQ(safe_file::words_for(c.outcome), c.words) << c.name;
 }
 
+// A reader's words may quote the file's bytes (a parser's "last read:
+// '...'"): what is printable text stays as it is, UTF-8 included, and every
+// other byte is written in hex, so that a file can write no control
+// sequence to the terminal the words go to.
+TEST(FileRules, AReadersWordsQuoteTheFilesBytesAsPrintableText) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* words;
+    } cases[] = {
+        {"plain text", "last read: '{\"a\": tru'", "last read: '{\"a\": tru'"},
+        {"UTF-8 text", "last read: '\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae'",
+         "last read: '\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae'"},
+        {"a byte out of place", "last read: '\xa9'", "last read: '\\xa9'"},
+        {"a terminal's escape", "'\x1b]0;title\x07\x1b[2J'", "'\\x1b]0;title\\x07\\x1b[2J'"},
+        {"C1's control sequence introducer",
+         "'\xc2\x9b"
+         "2J'",
+         "'\\xc2\\x9b2J'"},
+        {"line ends, a tab and DEL", "'a\r\n\tb\x7f'", "'a\\x0d\\x0a\\x09b\\x7f'"},
+        {"a sequence cut short", "'\xe2\x82'", "'\\xe2\\x82'"},
+        {"an overlong slash", "'\xc0\xaf'", "'\\xc0\\xaf'"},
+        {"a surrogate", "'\xed\xa0\x80'", "'\\xed\\xa0\\x80'"},
+        {"past the last code point", "'\xf4\x90\x80\x80'", "'\\xf4\\x90\\x80\\x80'"},
+    };
+    for (const auto& c : cases) {
+        safe_file::ReadOutcome broken;
+        broken.mark_broken("cannot be parsed (" + c.bytes + ")");
+        EXPECT_EQ(safe_file::words_for(broken), "cannot be parsed (" + std::string(c.words) + ")") << c.name;
+    }
+}
+
 // The row carried out: a set-aside moves the file that was read and says
 // where; one that cannot be made keeps the file and says why; a kept file
 // is left and not to be rewritten.

@@ -882,8 +882,8 @@ TEST(SafeFileTest, AWriteTheEndsRemovalPassedByPutsNothingInPlace) {
 // that only the write the end gives up meets the held call.
 class SaveOnStuckMount {
 public:
-    SaveOnStuckMount(const char* call, const std::string& match)
-        : mount(STUCK_FS_PROGRAM, with_old_save(dir / "data"), dir / "view", dir / "control", call, match) {}
+    SaveOnStuckMount(const char* call, const std::string& match, const std::string& after = "")
+        : mount(STUCK_FS_PROGRAM, with_old_save(dir / "data"), dir / "view", dir / "control", call, match, after) {}
 
     TempDir dir;
     StuckMount mount;
@@ -927,6 +927,9 @@ TEST(SafeFileTest, TheEndsRemovalReturnsWhileAMountHoldsAWritesCall) {
         // What the file holds once the held call went on: the write's last
         // step, under way at the end, lands; an earlier one is given up.
         const char* holds;
+        // The kind of call whose first on a matching path arms the holding
+        // (empty: from the start).
+        const char* after = "";
     } cases[] = {
         {"the write of its data", "write", "/save.bin.temp", safe_file::Options::TempName::Fixed, "old"},
         {"the write of its data, under a name of its own", "write", "/save.bin.tmp.",
@@ -943,11 +946,18 @@ TEST(SafeFileTest, TheEndsRemovalReturnsWhileAMountHoldsAWritesCall) {
         {"its move to a name of its own", "rename", "/save.bin.tmp.", safe_file::Options::TempName::Fixed, "old"},
         {"its rename into place", "rename", "/save.bin.tmp.", safe_file::Options::TempName::Unique, "new"},
         {"the flush of its folder, in place", "fsyncdir", "/", safe_file::Options::TempName::Fixed, "new"},
+        // Not only the calls that change a file: a server that stopped
+        // answering holds a look as long, and the end's own look at the
+        // write's file there would wait with it.
+        {"a look at its file once its data is written", "getattr", "/save.bin.temp",
+         safe_file::Options::TempName::Fixed, "old", "write"},
+        {"every call once its data is written", "all", "/save.bin.temp", safe_file::Options::TempName::Fixed, "old",
+         "write"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         safe_file::resume_writes_for_tests();
-        const SaveOnStuckMount save(c.call, c.match);
+        const SaveOnStuckMount save(c.call, c.match, c.after);
         const StuckMount& mount = save.mount;
         if (!mount.why_not().empty()) GTEST_SKIP() << mount.why_not();
         bool written = true;

@@ -178,7 +178,7 @@ TEST(CrashHandlerTest, ACrashBoxNotShownSaysWhy) {
         });
         ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;
-        const std::string loss = "[ZADOVE] The connection to the display was lost: the program ends\n";
+        const std::string loss = "[ZADOVE] The connection to the display was lost: the program ends.\n";
         const size_t said = run.output.find(loss);
         EXPECT_EQ(said != std::string::npos, c.lost) << run.output;
         if (c.lost) {
@@ -484,8 +484,9 @@ TEST(CrashHandlerTest, ASignalAfterACrashSaysWhenTheProgramEnds) {
                 for (;;) pause();
             }).detach();
             zadove::test::wait_until([&] { return told.load(); });
-            raise(SIGTERM);
-            return 99;
+            // To the process, as a user sends it: the signal thread takes it.
+            ::kill(::getpid(), SIGTERM);
+            for (;;) pause();
         });
         ASSERT_TRUE(zadove::test::exited(run));
         EXPECT_EQ(run.exit_code, 1) << run.output;

@@ -177,11 +177,25 @@ public:
     void click(int x, int y) {
         point(x, y);
         std::this_thread::sleep_for(100ms);
+        click();
+    }
+    // The left button clicked where the pointer is.
+    void click() {
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XFlush(display_);
         std::this_thread::sleep_for(100ms);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XFlush(display_);
+    }
+
+    // The keyboard given to the window; whether the X server has it there,
+    // where the keys then go.
+    bool focused() {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == window_;
     }
 
     // Pressed, or let go, alone.
@@ -259,13 +273,15 @@ TabBar find_tabs(const GameWindow::Picture& shown, size_t count) {
     return {};
 }
 
-// The pixels of a band of rows, from x0 to x1.
-std::vector<unsigned long> band(const GameWindow::Picture& shown, int y0, int y1, int x0, int x1) {
-    std::vector<unsigned long> cells;
-    for (int y = std::max(y0, 0); y < std::min(y1, shown.height); y++) {
-        for (int x = std::max(x0, 0); x < std::min(x1, shown.width); x++) cells.push_back(shown.at(x, y));
+// Whether two colours are one as the GUI draws it: its windows let a little
+// of the game's picture through (6%, 16 levels at most), and the game draws
+// on beneath them.
+bool near(unsigned long a, unsigned long b) {
+    constexpr int kThrough = 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > kThrough) return false;
     }
-    return cells;
+    return true;
 }
 
 int differs(const std::vector<unsigned long>& a, const std::vector<unsigned long>& b) {
@@ -307,31 +323,25 @@ TEST(DeveloperKeys, F1F1AndEscapeDrawTheEditorAndTheSettingsOverAGameThatStopped
 
     GameWindow window(display.name());
     ASSERT_TRUE(wait_until([&] { return window.find(); }, 60s)) << program->log();
-    // The held game's screens settle: the menu bar over black.
-    std::vector<unsigned long> plain;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            if (!window.top_shows_something()) return false;
-            std::vector<unsigned long> now = window.grid();
-            std::this_thread::sleep_for(300ms);
-            plain = window.grid();
-            return differs(now, plain) == 0;
-        },
-        60s))
-        << "the menu bar never showed\n"
-        << program->log();
+    // The editor as its bar of tabs below the menu bar: what the stopped
+    // game shows beneath it (its first picture may come after its stop)
+    // tells nothing.
+    const auto editor_shown = [&] { return !find_tabs(window.picture(), 4).middles.empty(); };
+    ASSERT_TRUE(wait_until([&] { return window.top_shows_something(); }, 60s)) << "the menu bar never showed\n"
+                                                                               << program->log();
+    EXPECT_FALSE(editor_shown()) << "the editor showed before F1";
 
     window.press(XK_F1);
     std::vector<unsigned long> editor;
-    EXPECT_TRUE(wait_until([&] { return differs(plain, editor = window.grid()) >= 8; }, 60s))
+    EXPECT_TRUE(wait_until([&] { return editor_shown() && !(editor = window.grid()).empty(); }, 60s))
         << "the editor never showed\n"
         << program->log();
     window.press(XK_F1);
-    EXPECT_TRUE(wait_until([&] { return differs(plain, window.grid()) == 0; }, 60s)) << "the editor never went\n"
-                                                                                     << program->log();
+    EXPECT_TRUE(wait_until([&] { return !editor_shown(); }, 60s)) << "the editor never went\n" << program->log();
+    const std::vector<unsigned long> plain = window.grid();
     window.press(XK_Escape);
     std::vector<unsigned long> settings;
-    EXPECT_TRUE(wait_until([&] { return differs(plain, settings = window.grid()) >= 8; }, 60s))
+    EXPECT_TRUE(wait_until([&] { return differs(plain, settings = window.grid()) >= 8 && !editor_shown(); }, 60s))
         << "the settings never showed\n"
         << program->log();
     EXPECT_NE(differs(editor, settings), 0) << "the settings look like the editor";
@@ -372,44 +382,66 @@ protected:
 };
 
 // In the editor's Debugger tab F4 pauses, as the tab's button says ("Pause
-// (F4)", then "Resume (F4)"): the button's row changes with the press, and
-// stays so while the key is held. (That the next press resumes is the
-// debugger's own test.)
+// (F4)", then "Resume (F4)"): the button grows with the press, and stays so
+// while the key is held over the frames that follow. (That the next press
+// resumes is the debugger's own test.) Each step waits for what the window
+// shows: the pointer over the tab before its click, the tab chosen, the
+// keyboard the window's before the key; a key that changed nothing is told
+// apart from frames that never came.
 TEST_F(DeveloperKeysInTheEditor, F4PausesInTheDebuggerTabAsItsButtonSays) {
     GameWindow& window = *this->window;
     Program& program = *this->program;
-    // The button's row, below the tabs: it settles once the tab is drawn.
-    const auto button_row = [&] { return band(window.picture(), tabs.y + 24, tabs.y + 44, 12, 300); };
-    const auto settled = [&](std::vector<unsigned long>& row) {
-        std::vector<unsigned long> now = button_row();
-        std::this_thread::sleep_for(300ms);
-        row = button_row();
-        return differs(now, row) == 0;
+    // A tab's colour, from its top row.
+    const auto colour = [&](size_t tab) { return window.picture().at(tabs.middles[tab], tabs.y + 4); };
+    // As the editor opens: the first tab chosen, the others not, the
+    // pointer over none.
+    const unsigned long chosen = colour(0), other = colour(2);
+    ASSERT_FALSE(near(chosen, other)) << "the first tab does not show as chosen";
+    // The pointer over a tab, once a frame has shown it there.
+    const auto shows_the_pointer_over = [&](size_t tab) {
+        window.point(tabs.middles[tab], tabs.y + 4);
+        return wait_until([&] { return !near(colour(tab), other); }, 60s);
     };
-    // The third of the editor's tabs: the debugger's, clicked until it shows,
-    // since a loaded machine's frames may come further apart than a click.
-    std::vector<unsigned long> first_tab;
-    ASSERT_TRUE(wait_until([&] { return settled(first_tab); }, 60s)) << program.log();
-    std::vector<unsigned long> running;
-    ASSERT_TRUE(wait_until(
-        [&] {
-            window.click(tabs.middles[2], tabs.y + 4);
-            return settled(running) && differs(first_tab, running) > 0;
-        },
-        60s))
-        << "the debugger's tab never showed\n"
+    ASSERT_TRUE(shows_the_pointer_over(2)) << "the window never showed the pointer over the debugger's tab\n"
+                                           << program.log();
+    window.click();
+    // Off the tabs, the debugger's shows as chosen and the first as not.
+    window.point(tabs.middles.back() + 60, tabs.y + 4);
+    ASSERT_TRUE(wait_until([&] { return near(colour(2), chosen) && near(colour(0), other); }, 60s))
+        << "the click on the debugger's tab, under the pointer, was not taken\n"
         << program.log();
 
-    // The press is held until the window answers: the GUI reads its keys
-    // once a frame, and a loaded machine's frames may come further apart
-    // than a short tap. Held, the key does not repeat.
+    // The right end of the tab's first button, "Pause (F4)": where its row,
+    // below the tabs, last differs from the window's background.
+    const auto button_end = [&] {
+        const GameWindow::Picture shown = window.picture();
+        const int y = tabs.y + 33;
+        const unsigned long background = shown.at(300, y);
+        int end = -1;
+        for (int x = 12; x < 300; x++) {
+            if (!near(shown.at(x, y), background)) end = x;
+        }
+        return end;
+    };
+    int paused_end = -1;
+    const int running_end = button_end();
+    ASSERT_GT(running_end, 12) << "no button below the debugger's tab";
+    ASSERT_TRUE(wait_until([&] { return window.focused(); }, 60s)) << "the window never had the keyboard";
     window.key(XK_F4, true);
-    std::vector<unsigned long> paused;
-    EXPECT_TRUE(wait_until([&] { return settled(paused) && differs(running, paused) > 0; }, 60s))
-        << "F4 did not pause; the tabs at row " << tabs.y << ", the debugger's at " << tabs.middles[2] << "\n"
-        << program.log();
-    std::vector<unsigned long> still;
-    EXPECT_TRUE(settled(still) && differs(paused, still) == 0) << "held, F4 flipped the pause again";
+    const bool paused = wait_until([&] { return (paused_end = button_end()) > running_end; }, 60s);
+    if (!paused) {
+        // Frames that show the pointer show that the window drew them.
+        ADD_FAILURE() << (shows_the_pointer_over(3)
+                              ? "F4 was lost: the window drew frames and showed the pointer, and its button "
+                                "stayed \"Pause (F4)\""
+                              : "the window drew no frame for a minute, F4's or the pointer's")
+                      << "\n"
+                      << program.log();
+    }
+    // Held over frames the window draws (the pointer shown over each other
+    // tab in turn), F4 does not flip the pause again.
+    for (const size_t tab : {size_t(3), size_t(1)}) EXPECT_TRUE(shows_the_pointer_over(tab)) << program.log();
+    EXPECT_TRUE(!paused || button_end() == paused_end) << "held, F4 flipped the pause again";
     window.key(XK_F4, false);
     EXPECT_TRUE(program.running()) << program.log();
 }

@@ -25,6 +25,7 @@
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
 #include "message_box.h"
+#include "zadove_test/x_clients.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/window_video.h"
@@ -135,30 +136,13 @@ int show_box(const std::function<void(pid_t box)>& while_up) {
     return result;
 }
 
-// The top-level window made by the process `pid` (its connection's client,
-// as the X server knows it), 0 when none. Every box carries the program's
-// title, and the tests beside this one on the display show boxes of their
-// own: the box's own process tells them apart.
-// Another test's window may go between the listing and the look at it.
+// Every box carries the program's title, and the tests beside this one on
+// the display show boxes of their own: the box's own process tells them
+// apart (zadove_test::top_level_window_of). Another test's window may go
+// between the listing and the look at it.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
-Window window_of_process(Display* display, pid_t pid) {
-    Window root = 0, parent = 0, *windows = nullptr, found = 0;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &windows, &count) == 0) return 0;
-    for (unsigned i = 0; i < count && found == 0; i++) {
-        XResClientIdSpec spec{windows[i], XRES_CLIENT_ID_PID_MASK};
-        long got = 0;
-        XResClientIdValue* ids = nullptr;
-        if (XResQueryClientIds(display, 1, &spec, &got, &ids) != Success) continue;
-        for (long j = 0; j < got; j++) {
-            if (XResGetClientPid(&ids[j]) == pid) found = windows[i];
-        }
-        XResClientIdsDestroy(got, ids);
-    }
-    if (windows != nullptr) XFree(windows);
-    return found;
-}
+Window window_of_process(Display* display, pid_t pid) { return zadove::test::top_level_window_of(display, pid); }
 
 // Whether the process `pid` has a handler of its own for `signal` (its
 // status's SigCgt mask).

@@ -458,7 +458,8 @@ TEST(ThreadsOutOfMemory, AWriteBehindWithoutMemoryIsToldInTheWordsMadeBeforehand
             const end::WriteBehind::Trouble trouble = [](const fs::path& path, const std::string& reason) {
                 std::fprintf(stderr, "%s\n", (path.string() + reason).c_str());
             };
-            auto* writes = new end::WriteBehind("Test Writer", "test file", trouble, c.words);
+            auto* writes =
+                new end::WriteBehind("Test Writer", "test file", end::Refused::SettingsWrite, trouble, c.words);
             refuse_every_allocation_on("Test Writer");
             writes->hand_over(file, [](const fs::path&) { return std::string(100, 'x'); });
             if (writes->wait_written()) return 97;
@@ -507,14 +508,18 @@ end::end_writer_t first_writer() {
             first_done.store(true);
             return {end::Written::Failed, std::string("Failed to write to the first test file (its disk is full).")};
         },
+        // Written once the end asked for what it is writing: its name (asked
+        // as the end asks its writers), or its count of files (asked for
+        // the slow disk's notice).
         .writing =
             [] {
-                first_asked.store(true);
+                if (no_memory_from != NoMemoryFrom::ItsAskOfTheCount) first_asked.store(true);
                 if (no_memory_from == NoMemoryFrom::ItsAskOfWhatIsOnItsWay) refuse_every_allocation_on(refused);
                 return std::string("the first test file, whose name is long");
             },
         .writes_several =
             [] {
+                first_asked.store(true);
                 if (no_memory_from == NoMemoryFrom::ItsAskOfTheCount) refuse_every_allocation_on(refused);
                 return true;
             }};

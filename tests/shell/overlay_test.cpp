@@ -9,14 +9,17 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
+#include "didurarizod/end.h"
 #include "didurarizod/threads.h"
 #include "folder_opener.h"
 #include "imgui_compat.h"
 #include "shell.h"
 #include "window_manager.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/files.h"
 #include "zadove_test/settings_written.h"
 #include "zadove_test/window_video.h"
@@ -688,6 +691,32 @@ TEST_F(OverlayTest, AudioPageSetsVolumeAndMute) {
     activate_on_page("Mute");
     EXPECT_TRUE(shell.audio.muted());
     EXPECT_TRUE(settings.muted);
+}
+
+// After a crash the pages show what is set and change nothing: a click on
+// one of their controls is refused and said, once, where a click beside
+// them says nothing.
+TEST_F(OverlayTest, AClickOnAPageAfterACrashIsRefusedAndSaid) {
+    key(SDL_SCANCODE_ESCAPE);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(gui.page(), kAudio);
+    ImGuiWindow* c = content();
+    const ImRect vol = rect_of(c, id_in(c, {1, "##vol"}));
+    const ImVec2 beside(c->Pos.x + 2.0f, c->Pos.y + c->Size.y - 2.0f);
+    const float volume = shell.audio.volume();
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        // Marked as the crash handler marks it, on the thread that crashed.
+        std::thread([] { didurarizod::error_handling::mark_crashed(); }).join();
+        click(beside.x, beside.y);
+        std::fprintf(stderr, "the control clicked\n");
+        for (int i = 0; i < 2; i++) click(vol.Min.x + 1, vol.GetCenter().y);
+        return shell.audio.volume() == volume && settings.volume == volume ? 0 : 10;
+    });
+    ASSERT_TRUE(zadove::test::exited_with(run, 0));
+    const std::string refused =
+        "the control clicked\n[ZADOVE] A change on the settings pages is not done: the program stopped after a crash, "
+        "and ends once its box is answered.\n";
+    EXPECT_TRUE(run.output.ends_with(refused)) << run.output;
 }
 
 TEST_F(OverlayTest, OtherControllersAreIgnoredAndShouldersSwitchPages) {

@@ -534,8 +534,7 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
         // What the end says stands where it gave the copy up; empty: not
         // stored.
         std::string stands = {};
-        // A writer the end asks before the copy takes a moment to answer:
-        // the copy is asked later than the end's bound began.
+        // The end asks for the copy only once its bound has passed.
         bool asked_late = false;
     } cases[] = {
         {"the disk answers while the end waits", Disk::AnswersWhileTheEndWaits, true, 0},
@@ -601,10 +600,14 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     };
                     end::set_callbacks(callbacks);
                     end::end_on_signals();
+                    // Asked late: once the end's bound has passed, as when
+                    // a writer asked before it held the end that long.
                     if (asked_late) {
-                        end::add_end_writer(
-                            {.begin = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); },
-                             .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; }});
+                        rom_setup::set_copy_asked_for_tests([] {
+                            zadove::test::wait_until(
+                                [] { return std::chrono::steady_clock::now() >= end::end_writes_due(); },
+                                std::chrono::seconds(10), std::chrono::milliseconds(1));
+                        });
                     }
                     // The end comes once the mount holds the copy's call,
                     // to the process: the kernel hands a process's signal
@@ -619,12 +622,12 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     }
                     safe_file::on_write_step_for_tests([](safe_file::WriteStep step, const fs::path&) {
                         if (disk != Disk::FolderNeverAnswers || step != safe_file::WriteStep::InPlace) return;
-                        raise(raised);
+                        ::kill(::getpid(), raised);
                         for (;;) pause();
                     });
                     safe_file::on_sync_for_tests([](const fs::path&) {
                         if (disk == Disk::FolderNeverAnswers || disk == Disk::MountHolds) return;
-                        raise(raised);
+                        ::kill(::getpid(), raised);
                         if (disk == Disk::NeverAnswers) {
                             for (;;) pause();
                         }
@@ -681,7 +684,7 @@ TEST_F(RomSetupTest, ACrashOfTheFirstCopyDuringTheEndIsToldAsACrash) {
         end::set_end_write_notice_for_tests(std::chrono::seconds(10));
         end::end_on_signals();
         safe_file::on_sync_for_tests([](const fs::path&) {
-            raise(SIGTERM);
+            ::kill(::getpid(), SIGTERM);
             while (!end::end_tells_write_failures()) std::this_thread::yield();
             end::mark_crashed();
             for (;;) pause();
@@ -746,7 +749,7 @@ TEST_F(RomSetupTest, AChoiceThatAnEndOrACrashComesBeforeIsSaidNotStored) {
                         end::mark_crashed();
                         return;
                     }
-                    raise(SIGTERM);
+                    ::kill(::getpid(), SIGTERM);
                     zadove::test::wait_until([] { return end::end_has_begun(); }, std::chrono::seconds(10),
                                              std::chrono::milliseconds(1));
                 });

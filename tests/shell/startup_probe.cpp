@@ -21,7 +21,10 @@
 // STARTUP_PROBE_END_BOX_MS stand in for the end's bound on its writers
 // (30 s) and the time its box stays up after a signal (15 s), and
 // STARTUP_PROBE_OTHER_WRITER_WAIT_MS for a write's wait for another
-// program's temporary file (10 s), for a test that ends at them.
+// program's temporary file (10 s), for a test that ends at them. With
+// STARTUP_PROBE_PRINT ("stdout" or "stderr") the game prints line after
+// line on that stream once the renderer is ready, as a game's debug print
+// does, far more than a pipe holds.
 #include <imgui.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -44,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/end_signals.h"
 #include "../cartridge/cartridge.h"
 #include "../cartridge/cartridge_run.h"
 #include "didurarizod/end.h"
@@ -243,6 +247,16 @@ extern "C" void probe_entry(uint8_t* rdram, zadove_context* ctx) {
     const int64_t entry_ns = now_ns();
     if (std::getenv("STARTUP_PROBE_END_AT") != nullptr) std::fprintf(stderr, "[probe] the game's entry\n");
     const char* run_ms = std::getenv("STARTUP_PROBE_RUN_MS");
+    if (const char* stream = std::getenv("STARTUP_PROBE_PRINT"); stream != nullptr) {
+        FILE* out = std::strcmp(stream, "stderr") == 0 ? stderr : stdout;
+        // Once the window is up, as the save: the lines of the start-up that
+        // a stream which no longer drains holds would hold the window too.
+        didurarizod::program_threads::start_thread("start-up probe's print", [out] {
+            zadove::test::wait_until([] { return running_renderer() != nullptr; }, std::chrono::seconds(60),
+                                     std::chrono::milliseconds(1));
+            for (int line = 0; line < 1000000; line++) std::fprintf(out, "[probe] the game's line %d\n", line);
+        }).detach();
+    }
     if (std::getenv("STARTUP_PROBE_SAVE") != nullptr) {
         // Once the window is up, so that whatever the save's writing shows
         // has the window to show it over.
@@ -367,6 +381,8 @@ void go_on_at_an_illegal_instruction(int, siginfo_t*, void* context) {
 }
 
 int main(int argc, char** argv) {
+    // Before any thread: the end's signals go to the thread made for them.
+    didurarizod::error_handling::leave_end_signals_to_their_thread();
     main_ns = now_ns();
     cartridge::set_bound_from("STARTUP_PROBE_END_WRITE_LIMIT_MS",
                               didurarizod::error_handling::set_end_write_limit_for_tests);

@@ -14,6 +14,7 @@
 
 #include "data_folder.h"
 #include "didurarizod/console_clock.h"
+#include "didurarizod/end.h"
 #include "didurarizod/threads.h"
 #include "memory_watch.h"
 #include "safe_file/safe_file.h"
@@ -21,6 +22,7 @@
 #include "shell.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
+#include "zadove_test/child_process.h"
 #include "zadove_test/harness.h"
 #include "zadove_test/files.h"
 #include "zadove_test/settings_written.h"
@@ -197,6 +199,23 @@ TEST_F(HotkeyTest, ManualPauseHoldsUntilReleased) {
     update_pause();
     EXPECT_FALSE(game_pause::is_paused());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[game] Paused\n[game] Resumed\n");
+}
+
+// After a crash no game goes on: one held when it came, or held after it,
+// stays held once what held it lets go, and is never said to go on.
+TEST_F(HotkeyTest, AfterACrashAHeldGameStaysHeld) {
+    const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+        handle_hotkey(key(SDL_SCANCODE_PAUSE));
+        update_pause();
+        // Marked as the crash handler marks it, on the thread that crashed.
+        std::thread([] { didurarizod::error_handling::mark_crashed(); }).join();
+        handle_hotkey(key(SDL_SCANCODE_PAUSE));
+        update_pause();
+        update_pause();
+        return game_pause::is_paused() ? 0 : 10;
+    });
+    ASSERT_TRUE(zadove::test::exited_with(run, 0));
+    EXPECT_EQ(run.output, "[game] Paused\n");
 }
 
 TEST(FolderUrlTest, BytesOutsideTheSafeSetArePercentEncoded) {

@@ -4,6 +4,7 @@
 // at once, never as a slow disk after the end's whole bound. The crash is
 // marked as the crash handler marks it, on the writer's thread in its
 // write's flush, and the thread is held there for good.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -117,6 +118,64 @@ TEST(WriterCrash, AWritersCrashDuringTheEndIsToldAsACrash) {
         EXPECT_NE(run.output.substr(line, crashed - line).find(writer.file.string()), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("in time"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("the disk"), std::string::npos) << run.output;
+    }
+}
+
+// A game that goes on after a crash of a thread it does not wait on: what
+// it then asks of a writer's thread (a change of the save's image, the mods'
+// record of the game mode, each handed on past the refusals of the keys and
+// the menu) is not written; the file is not made, and the writer's thread
+// says so, once.
+TEST(WriterCrash, AWriteAskedAfterACrashIsNotBegun) {
+    zadove::test::TempDir dir;
+    const struct {
+        const char* name;
+        fs::path file;
+        const char* refused;
+        // Makes the writer and asks it for a write once the crash is marked.
+        std::function<void(const fs::path& file, const std::function<void()>& crash)> write;
+    } writers[] = {
+        {"the saves' writer", dir.path() / "saves" / "crash_game.bin", "The write of the game's save",
+         [](const fs::path& file, const std::function<void()>& crash) {
+             zadove::register_config_path(file.parent_path().parent_path());
+             zadove::set_save_type(zadove::SaveType::Eeprom16k);
+             zadove::set_current_game_id(u8"crash_game");
+             didurarizod::init_saving(nullptr);
+             crash();
+             const uint8_t byte = 1;
+             zadove::save_write_ptr(&byte, 0, 1);
+         }},
+        {"the mods' writer", dir.path() / "mod_data" / "mods.json", "The write of the mod list and the mods' options",
+         [](const fs::path& file, const std::function<void()>& crash) {
+             zadove::register_config_path(file.parent_path());
+             zadove::mods::initialize_mods();
+             zadove::mods::context().register_game("test_game");
+             zadove::mods::scan_mods();
+             crash();
+             zadove::mods::context().set_latest_game_mode_id("first");
+         }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const fs::path said = dir / (std::string(writer.name) + ".said");
+        const std::string refused =
+            std::string("[ZADOVE] ") + writer.refused +
+            " is not done: the program stopped after a crash, and ends once its box is answered.\n";
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            // What the child says, where it can read it back.
+            const int to = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (to < 0 || ::dup2(to, STDERR_FILENO) < 0) return 96;
+            // Marked as the crash handler marks it, on the thread that crashed.
+            writer.write(writer.file, [] { std::thread([] { end::mark_crashed(); }).join(); });
+            const auto refusal_said = [&] {
+                return zadove::test::read_text_file(said).find(refused) != std::string::npos;
+            };
+            return zadove::test::wait_until(refusal_said) ? 0 : 97;
+        });
+        ASSERT_TRUE(zadove::test::exited_with(run, 0)) << zadove::test::read_text_file(said);
+        EXPECT_FALSE(fs::exists(writer.file));
+        const std::string told = zadove::test::read_text_file(said);
+        EXPECT_EQ(told.find(refused), told.rfind(refused)) << told;
     }
 }
 

@@ -3,17 +3,45 @@
 // kind on a matching path never answer until the test lets them go, as a
 // server that went away leaves them.
 //   stuck_fs <folder> <mount point> <control folder> <call> <match>
-// <call>: fsync (a file's flush), fsyncdir (a folder's), rename (either
-// name), unlink, write (a file's write of its bytes), chmod (a change of its
-// mode) or create (a new file's); <match>: a piece of the path under the
-// mount ("/saves/", ".tmp."). A call held makes <control folder>/held, which
-// names it, and waits until <control folder>/release is made, or until this
-// program is asked to end (SIGTERM, SIGINT, SIGHUP), which lets every held
-// call go before it unmounts: no test leaves a process stuck in the kernel.
-// It runs in the foreground, its calls on threads of their own, so that
-// every other call answers while one is held. It takes no writeback cache:
-// each write goes to it, as to a server, with the file's lock held.
+//            [<after> [<its match>]]
+// <call>, the kind held, by the name of its operation: fsync (a file's
+// flush), fsyncdir (a folder's), rename (either name), unlink, write (a
+// file's write of its bytes), chmod (a change of its mode), create (a new
+// file's), read (a file's reads), open (an existing file's open), getattr (a
+// look: through this API a lookup of a path is a getattr too, and so is a
+// look at an open file, by its descriptor), opendir, readdir, flock, lock
+// (record locks) or statfs; or all: the server goes at the first call on a
+// matching path, and that call and every one after it, on any path, flush
+// and release included, are held (a look at the mount before it, as a
+// test's wait for the mount, answers). The lock calls come here only where
+// they are held (flock, lock, all): elsewhere the kernel keeps the locks
+// itself, as on a mount that takes none.
+// <match>: a piece of the path under the mount ("/saves/", ".tmp."); one
+// that ends in "$" ends the path ("/saves/x.bin$": the save, not its
+// temporary files).
+// <after>: a kind of call whose first call on a path that <its match>
+// (else <match>) names arms the holding, itself answered: until then every
+// call answers. A kind the program also makes at its start (the looks at
+// its save, the open of a file it reads) is so held only later, as
+// "getattr /saves/x.bin write" holds the first look at the save's files
+// once its bytes were written; with all, the server goes right after that
+// call, whatever the path of the next.
+// A call held makes <control folder>/held, which names it (one a line), and
+// waits until <control folder>/release is made, or until this program is
+// asked to end (SIGTERM, SIGINT, SIGHUP), which lets every held call go
+// before it unmounts: no test leaves a process stuck in the kernel. Once
+// released, no call is held again.
+// It runs in the foreground, its calls on threads of their own, as many as
+// are held, so that every other call answers while some are held. It takes
+// no writeback cache: each write goes to it, as to a server, with the
+// file's lock held.
+// Where libfuse takes a bound on its threads (3.12 on), the loop is given
+// one above any number of calls a test holds.
+#if __has_include(<libfuse_config.h>)
+#define FUSE_USE_VERSION 312
+#else
 #define FUSE_USE_VERSION 31
+#endif
 #define _GNU_SOURCE
 
 #include <dirent.h>
@@ -23,9 +51,12 @@
 #include <fuse_lowlevel.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdatomic.h>
+#include <stdbool.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
@@ -35,6 +66,12 @@ static int source_fd = -1;
 static const char* control = NULL;
 static const char* held_call = NULL;
 static const char* held_match = NULL;
+static const char* arming_call = NULL;
+static const char* arming_match = NULL;
+static bool holds_all = false;
+static atomic_bool armed = true;
+// Once a call of "all" is held: the server is gone for every path.
+static atomic_bool gone = false;
 static volatile sig_atomic_t releasing = 0;
 static struct fuse* fs = NULL;
 
@@ -45,45 +82,90 @@ static int answer(int result) { return result < 0 ? -errno : result; }
 
 static void in_control(const char* name, char* into, size_t size) { snprintf(into, size, "%s/%s", control, name); }
 
-// Holds the calling thread while the call is the one to hold on a matching
-// path, until the test releases it or this program ends.
-static void hold_if_asked(const char* call, const char* path, const char* other) {
-    if (strcmp(call, held_call) != 0) return;
-    if (strstr(path, held_match) == NULL && (other == NULL || strstr(other, held_match) == NULL)) return;
-    char held[PATH_MAX], release[PATH_MAX];
-    in_control("held", held, sizeof held);
+static bool released(void) {
+    if (releasing) return true;
+    char release[PATH_MAX];
     in_control("release", release, sizeof release);
+    return access(release, F_OK) == 0;
+}
+
+// Whether the path holds the piece; one that ends in "$" ends the path.
+static bool holds_piece(const char* path, const char* piece) {
+    const size_t length = strlen(piece);
+    if (length == 0 || piece[length - 1] != '$') return strstr(path, piece) != NULL;
+    const size_t path_length = strlen(path);
+    return path_length >= length - 1 && memcmp(path + path_length - (length - 1), piece, length - 1) == 0;
+}
+
+static bool matching(const char* piece, const char* path, const char* other) {
+    return holds_piece(path, piece) || (other != NULL && holds_piece(other, piece));
+}
+
+// Whether the call is one to hold now. The arming call itself answers.
+static bool to_hold(const char* call, const char* path, const char* other) {
+    if (!atomic_load(&armed)) {
+        if (strcmp(call, arming_call) == 0 && matching(arming_match, path, other)) {
+            if (holds_all) atomic_store(&gone, true);
+            atomic_store(&armed, true);
+        }
+        return false;
+    }
+    if (holds_all) {
+        if (!atomic_load(&gone)) {
+            if (!matching(held_match, path, other)) return false;
+            atomic_store(&gone, true);
+        }
+        return !released();
+    }
+    return strcmp(call, held_call) == 0 && matching(held_match, path, other) && !released();
+}
+
+// Holds the calling thread while the call is one to hold, until the test
+// releases it or this program ends.
+static void hold_if_asked(const char* call, const char* path, const char* other) {
+    if (!to_hold(call, path, other)) return;
+    char held[PATH_MAX];
+    in_control("held", held, sizeof held);
     FILE* said = fopen(held, "a");
     if (said != NULL) {
         fprintf(said, "%s %s%s%s\n", call, path, other != NULL ? " " : "", other != NULL ? other : "");
         fclose(said);
     }
     const struct timespec tick = {0, 10 * 1000 * 1000};
-    while (!releasing && access(release, F_OK) != 0) nanosleep(&tick, NULL);
+    while (!released()) nanosleep(&tick, NULL);
 }
 
 static int do_getattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
+    hold_if_asked("getattr", path, NULL);
     if (fi != NULL) return answer(fstat((int)fi->fh, st));
     return answer(fstatat(source_fd, under(path), st, AT_SYMLINK_NOFOLLOW));
 }
 
 static int do_readlink(const char* path, char* buf, size_t size) {
+    hold_if_asked("readlink", path, NULL);
     const ssize_t n = readlinkat(source_fd, under(path), buf, size - 1);
     if (n < 0) return -errno;
     buf[n] = '\0';
     return 0;
 }
 
-static int do_mkdir(const char* path, mode_t mode) { return answer(mkdirat(source_fd, under(path), mode)); }
+static int do_mkdir(const char* path, mode_t mode) {
+    hold_if_asked("mkdir", path, NULL);
+    return answer(mkdirat(source_fd, under(path), mode));
+}
 
 static int do_unlink(const char* path) {
     hold_if_asked("unlink", path, NULL);
     return answer(unlinkat(source_fd, under(path), 0));
 }
 
-static int do_rmdir(const char* path) { return answer(unlinkat(source_fd, under(path), AT_REMOVEDIR)); }
+static int do_rmdir(const char* path) {
+    hold_if_asked("rmdir", path, NULL);
+    return answer(unlinkat(source_fd, under(path), AT_REMOVEDIR));
+}
 
 static int do_symlink(const char* target, const char* path) {
+    hold_if_asked("symlink", path, NULL);
     return answer(symlinkat(target, source_fd, under(path)));
 }
 
@@ -93,6 +175,7 @@ static int do_rename(const char* from, const char* to, unsigned int flags) {
 }
 
 static int do_link(const char* from, const char* to) {
+    hold_if_asked("link", from, to);
     return answer(linkat(source_fd, under(from), source_fd, under(to), 0));
 }
 
@@ -103,11 +186,13 @@ static int do_chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
 }
 
 static int do_chown(const char* path, uid_t uid, gid_t gid, struct fuse_file_info* fi) {
+    hold_if_asked("chown", path, NULL);
     if (fi != NULL) return answer(fchown((int)fi->fh, uid, gid));
     return answer(fchownat(source_fd, under(path), uid, gid, AT_SYMLINK_NOFOLLOW));
 }
 
 static int do_truncate(const char* path, off_t size, struct fuse_file_info* fi) {
+    hold_if_asked("truncate", path, NULL);
     if (fi != NULL) return answer(ftruncate((int)fi->fh, size));
     const int fd = openat(source_fd, under(path), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return -errno;
@@ -117,6 +202,7 @@ static int do_truncate(const char* path, off_t size, struct fuse_file_info* fi) 
 }
 
 static int do_utimens(const char* path, const struct timespec times[2], struct fuse_file_info* fi) {
+    hold_if_asked("utimens", path, NULL);
     if (fi != NULL) return answer(futimens((int)fi->fh, times));
     return answer(utimensat(source_fd, under(path), times, AT_SYMLINK_NOFOLLOW));
 }
@@ -134,6 +220,7 @@ static int do_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
 }
 
 static int do_open(const char* path, struct fuse_file_info* fi) {
+    hold_if_asked("open", path, NULL);
     const int fd = openat(source_fd, under(path), open_flags(fi->flags));
     if (fd < 0) return -errno;
     fi->fh = (uint64_t)fd;
@@ -141,7 +228,7 @@ static int do_open(const char* path, struct fuse_file_info* fi) {
 }
 
 static int do_read(const char* path, char* buf, size_t size, off_t offset, struct fuse_file_info* fi) {
-    (void)path;
+    hold_if_asked("read", path, NULL);
     return answer((int)pread((int)fi->fh, buf, size, offset));
 }
 
@@ -151,12 +238,19 @@ static int do_write(const char* path, const char* buf, size_t size, off_t offset
 }
 
 static int do_statfs(const char* path, struct statvfs* st) {
-    (void)path;
+    hold_if_asked("statfs", path, NULL);
     return answer(fstatvfs(source_fd, st));
 }
 
+// A close of a descriptor of the file: nothing of the folder's to flush.
+static int do_flush(const char* path, struct fuse_file_info* fi) {
+    (void)fi;
+    hold_if_asked("flush", path, NULL);
+    return 0;
+}
+
 static int do_release(const char* path, struct fuse_file_info* fi) {
-    (void)path;
+    hold_if_asked("release", path, NULL);
     close((int)fi->fh);
     return 0;
 }
@@ -166,7 +260,17 @@ static int do_fsync(const char* path, int datasync, struct fuse_file_info* fi) {
     return answer(datasync ? fdatasync((int)fi->fh) : fsync((int)fi->fh));
 }
 
+// No attributes beyond the mode: the kernel, told so once, asks no more.
+static int do_getxattr(const char* path, const char* name, char* value, size_t size) {
+    (void)name;
+    (void)value;
+    (void)size;
+    hold_if_asked("getxattr", path, NULL);
+    return -ENOSYS;
+}
+
 static int do_opendir(const char* path, struct fuse_file_info* fi) {
+    hold_if_asked("opendir", path, NULL);
     const int fd = openat(source_fd, under(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -errno;
     DIR* dir = fdopendir(fd);
@@ -181,9 +285,9 @@ static int do_opendir(const char* path, struct fuse_file_info* fi) {
 
 static int do_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset, struct fuse_file_info* fi,
                       enum fuse_readdir_flags flags) {
-    (void)path;
     (void)offset;
     (void)flags;
+    hold_if_asked("readdir", path, NULL);
     DIR* dir = (DIR*)(uintptr_t)fi->fh;
     rewinddir(dir);
     for (struct dirent* entry = readdir(dir); entry != NULL; entry = readdir(dir)) {
@@ -197,7 +301,7 @@ static int do_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t o
 }
 
 static int do_releasedir(const char* path, struct fuse_file_info* fi) {
-    (void)path;
+    hold_if_asked("releasedir", path, NULL);
     closedir((DIR*)(uintptr_t)fi->fh);
     return 0;
 }
@@ -208,6 +312,22 @@ static int do_fsyncdir(const char* path, int datasync, struct fuse_file_info* fi
     return answer(datasync ? fdatasync(fd) : fsync(fd));
 }
 
+// A whole-file lock of the caller's open file: the folder's own file of it
+// takes it, so two opens meet as on a local disk.
+static int do_flock(const char* path, struct fuse_file_info* fi, int op) {
+    hold_if_asked("flock", path, NULL);
+    return answer(flock((int)fi->fh, op));
+}
+
+// A record lock of the caller's open file, as the open file's own lock of
+// the folder's file (each open here is a file of its own).
+static int do_lock(const char* path, struct fuse_file_info* fi, int cmd, struct flock* lock) {
+    hold_if_asked("lock", path, NULL);
+    const int own = cmd == F_GETLK ? F_OFD_GETLK : cmd == F_SETLKW ? F_OFD_SETLKW : F_OFD_SETLK;
+    lock->l_pid = 0;
+    return answer(fcntl((int)fi->fh, own, lock));
+}
+
 static void* do_init(struct fuse_conn_info* conn, struct fuse_config* config) {
     (void)conn;
     // Every call comes with the file's path, as held calls are matched by it.
@@ -216,7 +336,7 @@ static void* do_init(struct fuse_conn_info* conn, struct fuse_config* config) {
     return NULL;
 }
 
-static const struct fuse_operations operations = {
+static struct fuse_operations operations = {
     .getattr = do_getattr,
     .readlink = do_readlink,
     .mkdir = do_mkdir,
@@ -232,8 +352,10 @@ static const struct fuse_operations operations = {
     .read = do_read,
     .write = do_write,
     .statfs = do_statfs,
+    .flush = do_flush,
     .release = do_release,
     .fsync = do_fsync,
+    .getxattr = do_getxattr,
     .opendir = do_opendir,
     .readdir = do_readdir,
     .releasedir = do_releasedir,
@@ -251,9 +373,23 @@ static void on_end(int signal) {
     if (fs != NULL) fuse_session_exit(fuse_get_session(fs));
 }
 
+static int loop(void) {
+#if FUSE_USE_VERSION >= 312
+    struct fuse_loop_config* config = fuse_loop_cfg_create();
+    if (config == NULL) return 1;
+    fuse_loop_cfg_set_max_threads(config, 1000);
+    const int looped = fuse_loop_mt(fs, config);
+    fuse_loop_cfg_destroy(config);
+    return looped;
+#else
+    return fuse_loop_mt(fs, 0);
+#endif
+}
+
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        fprintf(stderr, "usage: %s <folder> <mount point> <control folder> <call> <match>\n", argv[0]);
+    if (argc < 6 || argc > 8) {
+        fprintf(stderr, "usage: %s <folder> <mount point> <control folder> <call> <match> [<after> [<its match>]]\n",
+                argv[0]);
         return 2;
     }
     source_fd = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -264,6 +400,14 @@ int main(int argc, char** argv) {
     control = argv[3];
     held_call = argv[4];
     held_match = argv[5];
+    holds_all = strcmp(held_call, "all") == 0;
+    if (argc >= 7) {
+        arming_call = argv[6];
+        arming_match = argc == 8 ? argv[7] : held_match;
+        atomic_store(&armed, false);
+    }
+    if (holds_all || strcmp(held_call, "flock") == 0) operations.flock = do_flock;
+    if (holds_all || strcmp(held_call, "lock") == 0) operations.lock = do_lock;
     char* fuse_argv[] = {argv[0], "-o", "default_permissions,allow_other", NULL};
     struct fuse_args args = FUSE_ARGS_INIT(3, fuse_argv);
     // allow_other needs root or user_allow_other; without it only the test's
@@ -282,7 +426,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, NULL);
     sigaction(SIGINT, &action, NULL);
     sigaction(SIGHUP, &action, NULL);
-    const int looped = fuse_loop_mt(fs, 0);
+    const int looped = loop();
     fuse_unmount(fs);
     fuse_destroy(fs);
     return looped == 0 ? 0 : 1;

@@ -24,14 +24,10 @@ int exit_status(int status);
 // The mark, and What is written after a crash.
 bool mark_crashed();
 // Whether a crash was marked (mark_crashed): from then on nothing begins
-// that would write, choose or restart; the program tells the crash and
-// ends. Safe in a signal handler.
+// that would write, choose or restart (refused_after_a_crash, in
+// didurarizod/refusals.h); the program tells the crash and ends. Safe in a
+// signal handler.
 bool crash_marked();
-// After a crash (crash_marked), what the user asked for, `what` ("Restart
-// game"), is not begun: true then, and standard error says so, with why,
-// in one line. Written through write(2) from fixed storage: the crashed
-// thread may hold the stdio or heap lock.
-bool refused_after_a_crash(std::string_view what) noexcept;
 // What the crash handler has told of a crash so far: its report begun (before
 // mark_crashed, within a bound) and out; the first crash's box on its way (up
 // by `bound`, or given up), up, or none (no display, it could not be shown);
@@ -94,6 +90,9 @@ bool end_asked_elsewhere();
 bool end_is_concluding();
 // Whether the calling thread owns the end: it came to end() first.
 bool this_thread_owns_the_end();
+// Whether the calling thread is the signal thread, the one that takes the
+// end's signals (every other thread blocks them). Safe in a signal handler.
+bool this_thread_takes_the_end_signals();
 // Whether `thread` came to end(), as its owner or after it (parked there).
 bool came_to_the_end(std::thread::id thread);
 // The calling thread takes the game window's events (the shell's main

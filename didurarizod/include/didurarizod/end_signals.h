@@ -22,6 +22,14 @@ inline constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXCPU};
 // save on its way. Keep SDL from installing handlers of its own
 // (SDL_HINT_NO_SIGNAL_HANDLERS).
 void end_on_signals();
+// First of all in main, before any thread is made: blocks the end's
+// signals in the calling thread, so that every thread made from it inherits
+// the block and the signal thread alone, which unblocks them, takes them. A
+// thread held in the kernel (a call a mount never answers) would never run
+// a handler the kernel handed it; one that comes before the signal thread
+// runs waits for it. Called again by end_on_signals, for a runtime whose
+// main did not.
+void leave_end_signals_to_their_thread();
 // For a signal handler that must end the program (a fault that is the
 // display's loss), where the end cannot run: it locks, allocates, may exec.
 // Asks for end(1) as a signal of kEndSignals asks for end(0) (the signal

@@ -17,6 +17,7 @@
 
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/refusals.h"
 
 namespace didurarizod::error_handling {
 
@@ -46,12 +47,15 @@ public:
     using Words = std::string (*)(const std::filesystem::path& path, const std::string& reason);
 
     // `thread` names the writer's thread for the system ("Settings Save"),
-    // `what` for the stop when it cannot be made ("settings"). A child
-    // forked from the process has none of its parent's threads, and its
-    // locks as they stood, held maybe by one of those: there the
-    // write-behind starts from none, as one made in the child would, told
-    // of its trouble as before.
-    WriteBehind(const char* thread, const char* what, Trouble trouble = nullptr, Words words = nullptr);
+    // `what` for the stop when it cannot be made ("settings"), `refused`
+    // its write as a crash refuses it: after a crash nothing is handed
+    // over, and a hand-over not yet written is not begun, but the end's
+    // (refused_after_a_crash). A child forked from the process has none of
+    // its parent's threads, and its locks as they stood, held maybe by one
+    // of those: there the write-behind starts from none, as one made in the
+    // child would, told of its trouble as before.
+    WriteBehind(const char* thread, const char* what, Refused refused, Trouble trouble = nullptr,
+                Words words = nullptr);
     ~WriteBehind();
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
@@ -116,6 +120,7 @@ private:
 
     const char* const thread_name_;
     const char* const what_;
+    const Refused refused_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     // The writer's thread, started under a lock of its own: one that cannot

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -106,6 +107,49 @@ OnRead on_read(UserFile kind, const ReadOutcome& outcome) {
 
 Refusal refusal_for(const ReadOutcome& outcome) { return kRefusals[static_cast<size_t>(found_in(outcome))]; }
 
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at the start
+// of `bytes`; 0 where there is none (a control character, C1's among them,
+// a byte out of place, an overlong form, a surrogate).
+size_t printable_length(std::string_view bytes) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || bytes.size() < length) return 0;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; i++) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return code >= 0x80 && code <= 0x9F ? 0 : length;
+}
+
+}  // namespace
+
+std::string printable_text(std::string_view bytes) {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const size_t length = printable_length(bytes);
+        if (length > 0) {
+            text.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(bytes[0]);
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+        bytes.remove_prefix(1);
+    }
+    return text;
+}
+
 std::string words_for(const ReadOutcome& outcome) {
     switch (outcome.status) {
         case ReadStatus::Ok:
@@ -115,7 +159,7 @@ std::string words_for(const ReadOutcome& outcome) {
         case ReadStatus::TooLarge:
             return "is larger than " + describe_size(outcome.limit);
         case ReadStatus::Broken:
-            return outcome.why.empty() ? "cannot be used" : outcome.why;
+            return outcome.why.empty() ? "cannot be used" : printable_text(outcome.why);
         case ReadStatus::Missing:
         case ReadStatus::Failed:
             break;

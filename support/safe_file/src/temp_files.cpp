@@ -109,6 +109,7 @@ bool claim_slot(TempFile& temp) {
         slot.writer = ::gettid();
         slot.data = {};
         slot.keep = slot.taken_over = slot.ended = false;
+        slot.on_a_server = true;
         temp.slot = &slot;
         return true;
     }
@@ -143,10 +144,7 @@ TempFile::~TempFile() {
     const int error = errno;
     {
         SlotLock lock(*slot);
-        {
-            const InCall call(*slot);
-            remove_file_of(*slot);
-        }
+        remove_file_of(*slot);
         slot->fd = -1;
     }
     file = HeldFile();
@@ -175,8 +173,6 @@ bool TempFile::cancel_if_ended() {
     return safe_file::cancel_if_ended(*slot);
 }
 
-// Without a writeback cache a mount's write, as its setattr, goes to the
-// server and holds the file's lock until it answers.
 bool TempFile::write_all(std::span<const uint8_t> data) {
     const InCall call(*slot);
     for (size_t done = 0; done < data.size();) {
@@ -203,7 +199,6 @@ bool TempFile::flush() {
 
 void TempFile::flush_folder_of(const fs::path& path) {
     // The file is in place already: the flush is made, given up or not.
-    const InCall call(*slot);
     sync_folder_of(path);
 }
 
@@ -251,10 +246,7 @@ int TempFile::move_to_own_name(const fs::path& to) {
 // own, which the next write clears away.
 void TempFile::move_back_to(const fs::path& fixed_name) {
     SlotLock lock(*slot);
-    {
-        const InCall call(*slot);
-        move_to_free_name(name, fixed_name);
-    }
+    move_to_free_name(name, fixed_name);
     slot->name[0] = '\0';
     name = fixed_name;
 }
@@ -279,6 +271,8 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     temp.name = name;
     if (!claim_slot(temp)) return false;
     TempSlot& slot = *temp.slot;
+    // Before the slot is held: a server's file system may hold the look.
+    slot.on_a_server = answers_from_afar(name.parent_path().empty() ? "." : name.parent_path().c_str());
     // Made and entered at once: no other thread of this process finds the
     // file before it is entered as this write's, and the end finds every
     // file made before it.
@@ -302,9 +296,6 @@ bool create_locked(const fs::path& name, TempFile& temp) {
         return false;
     };
     reached(WriteStep::Opening, name);
-    // A mount holds the folder's lock over its create: the end leaves the
-    // files of every write alone meanwhile, as the file system is not known
-    // yet.
     HeldFile file;
     {
         const InCall call(slot);

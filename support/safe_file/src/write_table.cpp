@@ -27,20 +27,20 @@ namespace fs = std::filesystem;
 namespace {
 
 int64_t end_wait_bound();
-bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns);
 bool is_in_place(const TempSlot& slot);
 void remove_if_just_made(const char* name);
 
 // Gives up the slots `which` takes, for the end: each is marked ended first,
 // with its lock or without it, so that a write passed by below puts nothing
 // in place all the same; then, within the one bound of the end's waits, the
-// files of each are removed by `remove` under its lock, where no call of a
-// write that a file system may hold is under way on its file system. A slot
-// whose lock or file system is still held at the bound is left as it
-// stands, and `leave` is told of it (null: its lock was held, and nothing
-// of it may be looked at): its writer, once back, finds the mark at its
-// next step and removes its own.
-template <typename Which, typename Remove, typename Leave>
+// files of each are removed by `remove` under its lock, where its folder is
+// not on a file system that answers from a server. A slot on such a file
+// system, or whose lock is still held at the bound, is left as it stands,
+// and `leave` is told of it (null: its lock was held, and nothing of it may
+// be looked at; a slot on a server's file system is looked at under its
+// lock only where `leave` asks for it, `LooksThere`): its writer, once back,
+// finds the mark at its next step and removes its own.
+template <bool LooksThere, typename Which, typename Remove, typename Leave>
 void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
     const int error = errno;
     const int64_t until = end_wait_bound();
@@ -49,13 +49,14 @@ void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
     }
     for (TempSlot& slot : temp_slots) {
         if (!slot.used || !which(slot)) continue;
+        if (!LooksThere && slot.on_a_server.load()) continue;
         const SlotLock lock(slot, until);
         if (!lock.owns()) {
             leave(nullptr);
             continue;
         }
         if (!slot.used || !which(slot)) continue;
-        if (!no_call_holds_device_of(slot, until)) {
+        if (LooksThere && slot.on_a_server.load()) {
             leave(&slot);
             continue;
         }
@@ -69,66 +70,48 @@ void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
 
 TempSlot temp_slots[kMaxWritesAtOnce];
 
-namespace {
-sigset_t end_signals;
-std::atomic<bool> end_signals_set{false};
-}  // namespace
-
-void leave_signals_to_other_threads(std::span<const int> signals) noexcept {
-    static std::atomic<bool> claimed{false};
-    if (claimed.exchange(true)) return;
-    sigemptyset(&end_signals);
-    for (const int signal : signals) sigaddset(&end_signals, signal);
-    end_signals_set.store(true, std::memory_order_release);
-}
-
-const sigset_t* signals_left_to_other_threads() {
-    return end_signals_set.load(std::memory_order_acquire) ? &end_signals : nullptr;
-}
-
 std::atomic<bool> temps_removed{false};
 
 void remove_temps_under_way() noexcept {
     // No write makes a file after this one; one making its file now is
     // waited for below, as is one moving it.
     temps_removed = true;
-    give_up_slots([](const TempSlot&) { return true; }, remove_file_of, [](const TempSlot*) {});
+    give_up_slots<false>([](const TempSlot&) { return true; }, remove_file_of, [](const TempSlot*) {});
 }
 
 LeftUnderName give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
     // Renamed into place, its folder's flush left: under its name.
     const auto placed = [](const TempSlot& slot) { return !slot.keep && !slot.taken_over && is_in_place(slot); };
     LeftUnderName left = LeftUnderName::Nothing;
-    give_up_slots([writer](const TempSlot& slot) { return slot.writer == writer; },
-                  [&](TempSlot& slot) {
-                      if (placed(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
-                      remove_file_of(slot);
-                  },
-                  [&](const TempSlot* slot) {
-                      if (slot == nullptr) {
-                          if (left == LeftUnderName::Nothing) left = LeftUnderName::Perhaps;
-                      } else if (placed(*slot)) {
-                          left = LeftUnderName::ItsFile;
-                      }
-                  });
+    give_up_slots<true>([writer](const TempSlot& slot) { return slot.writer == writer; },
+                        [&](TempSlot& slot) {
+                            if (placed(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
+                            remove_file_of(slot);
+                        },
+                        [&](const TempSlot* slot) {
+                            if (slot == nullptr) {
+                                if (left == LeftUnderName::Nothing) left = LeftUnderName::Perhaps;
+                            } else if (placed(*slot)) {
+                                left = LeftUnderName::ItsFile;
+                            }
+                        });
     return left;
 }
 
 // After the rename a write's file is under its name, and only the flush of
 // its folder is left: its slot has a file with a name (a link count), where
-// the end's removal left one it took away with none. A slot on a file
-// system a call holds is not looked at: an fstat there may wait with it.
+// the end's removal left one it took away with none. A slot on a server's
+// file system is not looked at (an fstat there may wait for good): the
+// removal takes nothing away there.
 size_t writes_in_place_unreturned() noexcept {
     size_t placed = 0;
     const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
+        if (!lock.owns() || !slot.used || !is_in_place(slot)) continue;
         struct stat st {};
-        if (lock.owns() && slot.used && is_in_place(slot) && no_call_holds_device_of(slot, until) &&
-            ::fstat(slot.fd, &st) == 0 && st.st_nlink > 0) {
-            placed++;
-        }
+        if (slot.on_a_server.load() || (::fstat(slot.fd, &st) == 0 && st.st_nlink > 0)) placed++;
     }
     return placed;
 }
@@ -160,18 +143,14 @@ void remove_file_of(TempSlot& slot) {
     slot.moving_to[0] = '\0';
 }
 
-bool answers_from_afar(TempSlot& slot) {
-    if (!slot.id.known || slot.fd < 0) return true;
-    if (slot.looked_at != slot.id.device) {
-        constexpr long kFuse = 0x65735546, kNfs = 0x6969, kSmb = 0x517B, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42,
-                       kNine = 0x01021997, kCeph = 0x00C36400, kAfs = 0x5346414F, kCoda = 0x73757245;
-        struct statfs st {};
-        const long type = ::fstatfs(slot.fd, &st) == 0 ? static_cast<long>(st.f_type) : kFuse;
-        slot.from_afar = type == kFuse || type == kNfs || type == kSmb || type == kCifs || type == kSmb2 ||
-                         type == kNine || type == kCeph || type == kAfs || type == kCoda;
-        slot.looked_at = slot.id.device;
-    }
-    return slot.from_afar;
+bool answers_from_afar(const char* folder) {
+    constexpr long kFuse = 0x65735546, kNfs = 0x6969, kSmb = 0x517B, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42,
+                   kNine = 0x01021997, kCeph = 0x00C36400, kAfs = 0x5346414F, kCoda = 0x73757245;
+    struct statfs st {};
+    if (::statfs(folder, &st) != 0) return true;
+    const long type = static_cast<long>(st.f_type);
+    return type == kFuse || type == kNfs || type == kSmb || type == kCifs || type == kSmb2 || type == kNine ||
+           type == kCeph || type == kAfs || type == kCoda;
 }
 
 namespace {
@@ -180,27 +159,6 @@ namespace {
 // folder's flush left: it holds the file, which stands under none of the
 // slot's names any more. Under the slot's lock.
 bool is_in_place(const TempSlot& slot) { return slot.fd >= 0 && slot.name[0] == '\0'; }
-
-// Waits, up to `until_ns` on the monotonic clock, until no write of this
-// process is inside such a call on the file system of the slot's file
-// (see answers_from_afar): false where one still is at the bound, and the
-// end leaves the slot's files where they are. Under the slot's lock; safe in
-// a signal's handler.
-bool no_call_holds_device_of(const TempSlot& slot, int64_t until_ns) {
-    for (;;) {
-        TempSlot* in_call = nullptr;
-        for (TempSlot& other : temp_slots) {
-            if (other.in_call.load() == 0) continue;
-            const uint64_t device = other.call_device.load();
-            if (!slot.id.known || device == kAnyDevice || device == slot.id.device) {
-                in_call = &other;
-                break;
-            }
-        }
-        if (in_call == nullptr) return true;
-        if (!sleep_while(in_call->in_call, 1, until_ns)) return false;
-    }
-}
 
 // Removes the file under `name` where it is the one an open under way made
 // before the write had it open: what O_EXCL made is an empty regular file

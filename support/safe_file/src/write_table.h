@@ -52,20 +52,11 @@ struct TempSlot {
     // holds it for a moment, or one inside a call below, is passed by and
     // given up all the same): every later step of the write looks at it.
     std::atomic<bool> ended{false};
-    // 1 while the writer is inside a call on its file or its folder that a
-    // file system may hold without bound (a flush, a rename, an unlink: a
-    // network or FUSE mount that no longer answers). The kernel holds the
-    // file's or the folder's lock over it, and a mount that holds one call
-    // may hold the next, so the end's own look or unlink there would wait as
-    // long: the end touches no file on that file system while it lasts.
-    std::atomic<uint32_t> in_call{0};
-    // The file system that call is on (the file's st_dev; kAnyDevice where
-    // the write's file is not known yet), set before in_call.
-    std::atomic<uint64_t> call_device{0};
-    // The writer's own: whether the file system of the device `looked_at`
-    // is one whose calls wait on a server (see answers_from_afar).
-    uint64_t looked_at = ~uint64_t{0};
-    bool from_afar = false;
+    // Whether the write's folder is on a file system that answers from a
+    // server (see answers_from_afar), where any call of the end's on its
+    // files could wait for good: the end makes none there. Until the writer
+    // has looked, before it makes anything, it may be.
+    std::atomic<bool> on_a_server{true};
     // Counts the times a writer of another thread waiting for the name is to
     // look again (wake_waiters): its file left the fixed name (on its way into
     // place), the write ended, or the end set its bound for the waits. Such a
@@ -141,46 +132,20 @@ private:
     bool locked_ = false;
 };
 
-// A call's file system where its write's file is not known yet: it may be
-// any.
-constexpr uint64_t kAnyDevice = ~uint64_t{0};
+// Whether the folder `folder` is on a file system that answers from a
+// server (FUSE, a network share): there any call on a file or the folder
+// may wait until the server answers, which may be never, and the kernel
+// holds the file's or the folder's lock meanwhile. One whose kind cannot be
+// learnt may be. Looked at by the writer, before it makes a file there, for
+// its slot's `on_a_server`.
+bool answers_from_afar(const char* folder);
 
-// Whether the file system of the slot's file answers from a server (FUSE, a
-// network share): there a flush, rename or unlink holds the kernel's lock of
-// the file or the folder until the server answers, which may be never. A
-// local disk's slow flush holds neither, and the end's removal beside it
-// goes on. Looked at once for each file system, on the writer's thread.
-bool answers_from_afar(TempSlot& slot);
-
-// The end's signals, which a thread inside a call a server may hold leaves
-// to the others (leave_signals_to_other_threads); null until they are set.
-const sigset_t* signals_left_to_other_threads();
-
-// Marks the slot's writer inside a call that a file system may hold without
-// bound while it lives (see TempSlot::in_call), with the end's signals
-// blocked on its thread meanwhile. A write that looks at `ended` after the
-// mark and the end, which marks every slot it gives up before it looks at
-// the calls, never miss each other: a call the end's give-up came before is
-// not made.
+// A call of the write's on its file or folder, made only where the end has
+// not given the write up: the end marks every slot it gives up before it
+// looks at any, so a call it came before is not made.
 class InCall {
 public:
-    // The slot's file is this thread's to know: its writer's.
-    explicit InCall(TempSlot& slot) : slot_(slot), marked_(answers_from_afar(slot)) {
-        slot_.call_device.store(slot_.id.known ? slot_.id.device : kAnyDevice);
-        if (!marked_) return;
-        if (const sigset_t* signals = signals_left_to_other_threads()) {
-            blocked_ = pthread_sigmask(SIG_BLOCK, signals, &before_) == 0;
-        }
-        slot_.in_call.store(1);
-    }
-    InCall(const InCall&) = delete;
-    InCall& operator=(const InCall&) = delete;
-    ~InCall() {
-        if (!marked_) return;
-        slot_.in_call.store(0);
-        wake(slot_.in_call, INT_MAX);
-        if (blocked_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-    }
+    explicit InCall(const TempSlot& slot) : slot_(slot) {}
     // The end gave the write up: true, errno ECANCELED.
     bool ended() const {
         if (!slot_.ended.load()) return false;
@@ -189,10 +154,7 @@ public:
     }
 
 private:
-    TempSlot& slot_;
-    const bool marked_;
-    bool blocked_ = false;
-    sigset_t before_;
+    const TempSlot& slot_;
 };
 
 // Whether the slot's file still stands under `name`, whole or being

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "safe_file/read_file.h"
 
@@ -70,8 +71,16 @@ OnRead on_read(UserFile kind, const ReadOutcome& outcome);
 // "is not a file", "is larger than 1 MiB", "leads out of its folder",
 // "could not be read (the package could not be opened again: it was changed
 // since it was opened)", "could not be read (a read of the package failed:
-// Input/output error)", or the reader's own "cannot be parsed (...)".
+// Input/output error)", or the reader's own "cannot be parsed (...)", which
+// may quote the file's bytes (a parser's "last read: '...'"): as
+// printable_text says them.
 std::string words_for(const ReadOutcome& outcome);
+
+// A file's bytes, quoted in a message, as printable text, so that a file
+// can write no control sequence to a terminal: what is valid UTF-8 and no
+// control character stays, every other byte is written "\x" and two hex
+// digits ("last read: '\xa9'").
+std::string printable_text(std::string_view bytes);
 
 // A file read whole that holds no bytes where its reader needs some (a
 // pack's archive, an image): Broken, "is empty".

@@ -153,14 +153,6 @@ std::filesystem::path with_suffix(const std::filesystem::path& path, std::string
 // The end's calls: what the end of the process, and the crash handler, ask of
 // the writes under way, whose files the table of writes keeps for them.
 
-// The signals that ask the process to end (`signals`): a write's thread
-// blocks them while it is inside a call that a file system answering from
-// a server may hold without bound, so that the kernel hands them to a
-// thread that can take them (one held there would run its handler only
-// once the server answers). Set once, before the first write; later calls
-// change nothing.
-void leave_signals_to_other_threads(std::span<const int> signals) noexcept;
-
 // From now on, no wait for another writer goes on past `until` (the end's
 // bound): it fails then as one past kOtherWriterWait does. The clock's
 // epoch: no bound but kOtherWriterWait.
@@ -178,19 +170,17 @@ std::vector<std::filesystem::path> waiting_for_others();
 // own thread at any step of it (the table knows a file's name before the
 // open that makes it and before a rename that moves it): it allocates
 // nothing (the writes are in a table made before the first), and it waits
-// for a write in the middle of a step on its file (a rename, a flush)
-// rather than pass it by, for up to 5 s for all such writes together and
-// for every call of the end's that waits on them (this one,
-// give_up_writes_of and writes_in_place_unreturned: the first sets the
-// bound, the later ones wait for what is left of it): a step that takes
-// longer is on a file system that no longer answers. It makes no call that
-// such a file system can hold: while a write's flush, rename or unlink is
-// under way on a file system that answers from a server (FUSE, a network
-// share: the kernel holds the file's or the folder's lock over it until the
-// server answers, and a mount that holds one call may hold the next), no
-// file there is looked at or removed; a write's own files it passed by go when
-// that write, once back, fails. A write it came over still removes what it
-// makes after.
+// for a write in the middle of a step on its file (a rename) rather than
+// pass it by, for up to 5 s for all such writes together and for every call
+// of the end's that waits on them (this one, give_up_writes_of and
+// writes_in_place_unreturned: the first sets the bound, the later ones wait
+// for what is left of it). It makes no call on a file system that answers
+// from a server (FUSE, a network share), where each of its looks and
+// removals could wait for good on a server gone away: a write under way
+// there, which the table knows from its folder's file system before it
+// makes anything, is only marked given up, and its files go when that
+// write, once back, fails, or at the next write of the file. A write it
+// came over still removes what it makes after.
 void remove_temps_under_way() noexcept;
 // When the end's waits for writes in a step end, all its calls together
 // (remove_temps_under_way, give_up_writes_of, writes_in_place_unreturned):
@@ -205,8 +195,8 @@ enum class LeftUnderName {
     // held its slot past the bound, and may have put its file there, or
     // yet put it there once its file system answers.
     Perhaps,
-    // A write's file, put there with only its folder's flush left: a call
-    // held on its file system at the bound kept it from being taken away.
+    // A write's file, put there with only its folder's flush left, on a
+    // file system that answers from a server, where nothing is taken away.
     ItsFile,
 };
 // The same for the writes under way on the thread `writer` (its id, as

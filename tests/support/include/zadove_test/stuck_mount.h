@@ -1,8 +1,11 @@
 // A folder seen through a mount that stops answering (tests/support/
 // stuck_fs.c): one kind of call on a matching path ("fsync", "fsyncdir",
-// "rename", "unlink", "write", "chmod", "create") never answers until the
+// "rename", "unlink", "write", "chmod", "create", "read", "open",
+// "getattr", "opendir", "readdir", "flock", "lock", "statfs"; or "all",
+// every call from the first on a matching path on) never answers until the
 // test lets it go, as a network or cloud folder whose server went away
-// leaves it, with the kernel's lock of the file or folder held meanwhile.
+// leaves it, with the kernel's lock of the file or folder held meanwhile;
+// given `after`, only once a call of that kind on a matching path came.
 // The file system is no dependency of the program: where it was not built
 // (no libfuse3 headers), or /dev/fuse or the right to mount is missing,
 // `why_not` says so, for the test to skip.
@@ -31,9 +34,12 @@ class StuckMount {
 public:
     // `folder` seen at `view` (made here), through the file system built at
     // `program` (empty: not built), its held calls named in `control` (made
-    // here): `call` on a path under the mount that holds `match`.
+    // here): `call` on a path under the mount that holds `match`, from the
+    // first call of the kind `after` on such a path on (empty: from the
+    // start).
     StuckMount(const std::string& program, const std::filesystem::path& folder, const std::filesystem::path& view,
-               const std::filesystem::path& control, const std::string& call, const std::string& match)
+               const std::filesystem::path& control, const std::string& call, const std::string& match,
+               const std::string& after = "")
         : view_(view), control_(control) {
         if (program.empty()) {
             why_not_ = "the stuck file system was not built (no libfuse3 headers: libfuse3-dev)";
@@ -52,6 +58,7 @@ public:
                         const_cast<char*>(control_arg.c_str()),
                         const_cast<char*>(call.c_str()),
                         const_cast<char*>(match.c_str()),
+                        after.empty() ? nullptr : const_cast<char*>(after.c_str()),
                         nullptr};
         if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
             pid_ = 0;

@@ -307,7 +307,10 @@ void Overlay::close_settings() {
     // The settings are written behind: a write that failed is known at the
     // next close, which the window stays open for once. After a crash its
     // pages change nothing, and it closes with nothing to write.
-    if (didurarizod::error_handling::crash_marked() || (settings_.save() && !settings_write_failed()) || save_failed_) {
+    // Asked before this close's own write is handed over, which may fail
+    // before the look that follows it: that one is known at the next close.
+    const bool failed_before = settings_write_failed();
+    if (didurarizod::error_handling::crash_marked() || (settings_.save() && !failed_before) || save_failed_) {
         visible_ = false;
         save_failed_ = false;
         cancel_capture();

@@ -87,8 +87,6 @@ bool inherited_socket(ino_t inode) {
 
 }  // namespace
 
-void shut_down_connections() noexcept { for_each_descriptor(shut_down); }
-
 namespace {
 
 struct Noted {

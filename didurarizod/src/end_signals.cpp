@@ -24,7 +24,6 @@
 #include "end_state.h"
 #include "end_watch.h"
 #include "end_words_internal.h"
-#include "safe_file/safe_file.h"
 
 namespace didurarizod::error_handling {
 namespace {

@@ -95,7 +95,7 @@ void say_the_words() {
 
 [[noreturn]] void end_now() {
     if (claim_the_telling()) say_the_words();
-    shut_down_connections();
+    shut_down_noted_connections();
     _exit(end_watch_status());
 }
 

@@ -4,23 +4,20 @@
 
 namespace didurarizod {
 
-// Shuts down every socket the process has open (both ways), touching no
-// other kind of file: a thread of the process may stay held in a mount's
-// call after it ends, or the close of a mount's file at its exit may be
-// held, and the files it has open, its connections among them, stay open
-// until then; a server then sees each connection end at once, and takes its
-// windows away. Nothing allocated, no lock: safe in a signal's handler.
-void shut_down_connections() noexcept;
-
 // The process's own connection to a server (its display's), made by this
-// process: shut down at its last step (shut_down_noted_connections). A
+// process: shut down (both ways) at its last step
+// (shut_down_noted_connections). A thread of the process may stay held in a
+// mount's call after it ends, or the close of a mount's file at its exit
+// may be held, and its files, its connections among them, stay open until
+// then; the server then sees the connection end at once, and takes its
+// windows away. A
 // process forked from it, which shares the descriptor, shuts down none of
 // them: the connection is still its parent's. Up to a few; safe in a
 // signal's handler.
 void note_connection(int fd) noexcept;
-// Shuts down the connections this process noted, as shut_down_connections
-// does, where this process is the one that noted them. Safe in a signal's
-// handler.
+// Shuts down the connections this process noted, where this process is the
+// one that noted them; a shutdown touches no other kind of file. Nothing
+// allocated, no lock: safe in a signal's handler.
 void shut_down_noted_connections() noexcept;
 
 // A process started from another, as it starts (a box's process, forked
@@ -28,7 +25,7 @@ void shut_down_noted_connections() noexcept;
 // it has now are not its own, and shut_down_own_connections leaves them.
 // Safe in a fork's child.
 void note_inherited_connections() noexcept;
-// Shuts down, as shut_down_connections does, every socket the process made
+// Shuts down, as shut_down_noted_connections does, every socket the process made
 // itself since note_inherited_connections (its own display connection):
 // none where it came with more than it could note. Safe in a signal's
 // handler.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <limits.h>
-#include <signal.h>
 #include <sys/types.h>
 
 #include <atomic>

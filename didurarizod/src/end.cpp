@@ -675,8 +675,15 @@ void remove_temps_and_exit(int status) noexcept {
         removing = true;
         safe_file::remove_temps_under_way();
     }
-    shut_down_noted_connections();
+    let_go_of_the_connections();
     _exit(status);
+}
+
+void let_go_of_the_connections() noexcept {
+    // The loss a thread then meets on the display's connection is the
+    // process's own last step, no loss to tell.
+    mark_display_lost();
+    shut_down_noted_connections();
 }
 
 void tell_for_a_held_end() {

@@ -14,5 +14,10 @@ void answer(void (*replace)());
 // end's own thread is held: shows the end's box with the words the watch
 // said, and ends the process once it is answered.
 [[noreturn]] void tell_for_a_held_end();
+// At the process's last step: its noted connections (the game window's
+// display) shut down, so that its windows go with it even where a thread
+// stays held in the kernel; the loss of the display that follows is not
+// told. Safe in a signal handler.
+void let_go_of_the_connections() noexcept;
 
 }  // namespace didurarizod::error_handling

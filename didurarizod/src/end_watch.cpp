@@ -14,9 +14,9 @@
 
 #include "boxes.h"
 #include "crash_signals.h"
-#include "didurarizod/connections.h"
 #include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
+#include "end_internal.h"
 #include "end_signals_internal.h"
 #include "end_state.h"
 #include "end_words_internal.h"
@@ -95,7 +95,7 @@ void say_the_words() {
 
 [[noreturn]] void end_now() {
     if (claim_the_telling()) say_the_words();
-    shut_down_noted_connections();
+    let_go_of_the_connections();
     _exit(end_watch_status());
 }
 

@@ -355,18 +355,60 @@ void say_without_its_box(std::string_view notice) {
 
 }  // namespace
 
-void tell_write_trouble(const std::string& notice) {
-    if (end_tells_write_failures()) return;
+bool tell_trouble_notice(const std::string& notice) {
+    if (end_tells_write_failures()) return false;
     mark_run_failed();
-    if (notice.empty()) return;
+    if (notice.empty()) return true;
     TroubleBox* box = box_of_this_thread();
-    if (box == nullptr) return notify(notice.c_str());
-    if (!trouble_box_due(*box, notice)) {
+    if (box == nullptr) {
+        notify(notice.c_str());
+    } else if (!trouble_box_due(*box, notice)) {
         // Its box is up, or told this already: standard error alone.
         say_without_its_box(notice);
-        return;
+    } else {
+        notify(notice.c_str(), trouble_box_closed[static_cast<size_t>(box - trouble_boxes)]);
     }
-    notify(notice.c_str(), trouble_box_closed[static_cast<size_t>(box - trouble_boxes)]);
+    return true;
+}
+
+void tell_trouble_without_words(const WriterLine& line) noexcept {
+    if (!tell_trouble_notice({})) return;
+    // Put together where it stands, through no stdio: there is no memory,
+    // and a crashed thread may hold standard error's lock.
+    FixedWords words;
+    words += line.log;
+    words += ' ';
+    words += line.write;
+    words += line.of;
+    words += " failed, and there was no memory to say why";
+    say_before_the_end(words.view());
+}
+
+namespace {
+
+// `words` told as the notice: false where there are none, or their telling
+// threw (a box the shell could not take), and the layer below tells it in
+// words that need less.
+bool told_in(const std::string* words) noexcept {
+    if (words == nullptr) return false;
+    try {
+        tell_trouble_notice(*words);
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+}  // namespace
+
+void tell_trouble_in_words_made_before(const std::string* made_before, const WriterLine& line) noexcept {
+    if (made_before != nullptr && !made_before->empty() && told_in(made_before)) return;
+    tell_trouble_without_words(line);
+}
+
+void tell_trouble_in_best_words(const std::string* words, const std::string* made_before,
+                                const WriterLine& line) noexcept {
+    if (!told_in(words)) tell_trouble_in_words_made_before(made_before, line);
 }
 
 void close_trouble_boxes() noexcept {
@@ -576,38 +618,6 @@ void NoMemoryWords::clear() noexcept {
     notice.clear();
     users_notice.clear();
     last.clear();
-}
-
-void tell_write_trouble_without_words(const char* log, std::string_view write, std::string_view of) {
-    if (end_tells_write_failures()) return;
-    // Put together where it stands, through no stdio: there is no memory,
-    // and a crashed thread may hold standard error's lock.
-    FixedWords line;
-    line += log;
-    line += ' ';
-    line += write;
-    line += of;
-    line += " failed, and there was no memory to say why";
-    say_before_the_end(line.view());
-    tell_write_trouble({});
-}
-
-void tell_writers_trouble(const std::string* words, const std::string* made_before, const WriterLine& line) noexcept {
-    // Words whose telling threw (a box the shell could not take) give way
-    // to those that need less: the words made beforehand, then the line.
-    if (words != nullptr) {
-        try {
-            return tell_write_trouble(*words);
-        } catch (...) {
-        }
-    }
-    if (made_before != nullptr && !made_before->empty()) {
-        try {
-            return tell_write_trouble(*made_before);
-        } catch (...) {
-        }
-    }
-    tell_write_trouble_without_words(line.log, line.write, line.of);
 }
 
 }  // namespace didurarizod::error_handling

@@ -102,7 +102,7 @@ void say_signal_after_a_crash(int signal, bool box_awaited);
 // text is on standard error already.
 void say_box_not_shown(const std::exception& error);
 
-// Takes down the boxes of the writers' trouble still up (tell_write_trouble's),
+// Takes down the boxes of the writers' trouble still up (tell_trouble_notice's),
 // whose place the end's box takes: what they told is in it, or over, and the
 // game they say goes on does not.
 void close_trouble_boxes() noexcept;

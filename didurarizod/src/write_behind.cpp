@@ -180,7 +180,8 @@ void WriteBehind::write_pending(std::unique_lock<std::mutex>& lock) {
     failure_ = std::move(why);
     writing_ = false;
     // Every failure is told, the same fact again on standard error alone
-    // (tell_write_trouble's rule): a later one may have a cause of its own.
+    // (docs/ending.md, Boxes during the run): a later one may have a cause
+    // of its own.
     if (!failure_.empty() && trouble_ != nullptr && !end_tells_write_failures()) {
         // Still under way for those who wait for its word too, but the end,
         // which never waits on a box the word may be in.
@@ -237,8 +238,8 @@ void WriteBehind::write_again() {
 
 // A write that failed, told on the writer's thread: in the writer's words,
 // which its Trouble makes and tells; else, where it has no memory to make
-// them, as every writer tells what it has left (tell_writers_trouble): those
-// its hand-over made, else words that need none. Never unsaid.
+// them, in those its hand-over made, else in words that need none. Never
+// unsaid.
 void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const std::string* reason,
                        const std::string& words) const {
     if (reason != nullptr) {
@@ -248,7 +249,7 @@ void WriteBehind::tell(Trouble told, const std::filesystem::path& path, const st
         } catch (...) {
         }
     }
-    tell_writers_trouble(nullptr, &words, {.log = "[ZADOVE]", .write = "a write of the ", .of = what_});
+    tell_trouble_in_words_made_before(&words, {.log = "[ZADOVE]", .write = "a write of the ", .of = what_});
 }
 
 // Its thread was started and still writes: it neither ended its part nor
@@ -323,8 +324,8 @@ std::string file_behind_trouble_words(const FileBehind& file, const std::filesys
     return write_failure_text({.file = file_behind_text(file, path), .reason = reason, .kept = file.kept});
 }
 
-void tell_file_behind_trouble(const FileBehind& file, const std::filesystem::path& path, const std::string& reason) {
-    tell_write_trouble(file_behind_trouble_words(file, path, reason));
+void tell_trouble_of_file_behind(const FileBehind& file, const std::filesystem::path& path, const std::string& reason) {
+    tell_trouble_notice(file_behind_trouble_words(file, path, reason));
 }
 
 WriteReport finish_file_behind(const FileBehind& file, std::chrono::steady_clock::time_point deadline) {

@@ -314,7 +314,7 @@ void ModContext::note_write(const std::string& key, const std::string& file, con
     // Each failure told, with what it puts at stake: the start's own record
     // is no choice of the player's. Which get a box, and whose it is to tell
     // (the end's once it has asked for the last write), is the one rule's,
-    // in tell_write_trouble.
+    // in tell_trouble_notice.
     told.push_back(failure_text(key, {.file = file, .reason = failure}, writes.chosen > writes.written));
 }
 
@@ -351,13 +351,13 @@ bool ModContext::note_write_without_memory(const std::string* key) {
             }
         }
     }
-    if (notice != nullptr) didurarizod::error_handling::tell_writers_trouble(nullptr, notice.get(), kModsLine);
+    if (notice != nullptr) didurarizod::error_handling::tell_trouble_in_words_made_before(notice.get(), kModsLine);
     return worded;
 }
 
 void ModContext::fail_without_words() {
     failed_without_words.store(true);
-    didurarizod::error_handling::tell_writers_trouble(nullptr, nullptr, kModsLine);
+    didurarizod::error_handling::tell_trouble_without_words(kModsLine);
 }
 
 // The end asks it on whatever thread ends the program, which may have no
@@ -583,7 +583,7 @@ bool ModContext::write_unwritten(const std::chrono::steady_clock::time_point* un
     if (!told.empty()) {
         std::string text;
         for (const std::string& line : told) text += (text.empty() ? "" : "\n\n") + line;
-        didurarizod::error_handling::tell_writers_trouble(&text, nullptr, kModsLine);
+        didurarizod::error_handling::tell_trouble_in_best_words(&text, nullptr, kModsLine);
     }
     return true;
 }

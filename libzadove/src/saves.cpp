@@ -196,13 +196,13 @@ bool save_write_failed(const fs::path* path, const std::string* reason, bool las
         ctx.last_failure_no_memory = !worded;
     }
     // Every failure is told: the same fact again on standard error alone, a
-    // new cause in a box of its own (the one rule's, in tell_write_trouble).
+    // new cause in a box of its own (the one rule's, in tell_trouble_notice).
     // The last write's words are the end's (last_text, kept above), its
     // notice none: no game goes on after it. Where it is not the end's to
     // tell (joined, or flushed, with no end to come), the status says it.
-    didurarizod::error_handling::tell_writers_trouble(worded || last_write ? &notice : nullptr,
-                                                      no_memory == nullptr ? nullptr : &no_memory->notice,
-                                                      {.log = "[saves]", .write = "a save"});
+    didurarizod::error_handling::tell_trouble_in_best_words(worded || last_write ? &notice : nullptr,
+                                                            no_memory == nullptr ? nullptr : &no_memory->notice,
+                                                            {.log = "[saves]", .write = "a save"});
     return false;
 }
 

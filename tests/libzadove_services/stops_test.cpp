@@ -316,6 +316,27 @@ namespace end = didurarizod::error_handling;
     for (;;) pause();
 }
 
+// The test's own writer: its file as the end names it, and what the end
+// tells where its write fails.
+std::string the_tests_file() { return "the test's file"; }
+constexpr const char* kTestsFileLost = "The test's file was lost.";
+end::WriteReport the_tests_file_lost(std::chrono::steady_clock::time_point) {
+    return {end::Written::Failed, kTestsFileLost};
+}
+// A writer of the test's file that says on standard error when the end asks
+// it and when its write is done; that write fails where it `loses` it.
+bool loses_its_file = false;
+end::end_writer_t saying_writer(bool loses = false) {
+    loses_its_file = loses;
+    return {.begin = [] { std::fprintf(stderr, "write begun\n"); },
+            .finish =
+                [](std::chrono::steady_clock::time_point until) {
+                    std::fprintf(stderr, "write finished\n");
+                    return loses_its_file ? the_tests_file_lost(until) : end::WriteReport{};
+                },
+            .writing = the_tests_file};
+}
+
 // What the saving thread's writer meets on its way to disk.
 enum class Disk {
     Slow,         // every flush takes longer than the end's notice
@@ -449,7 +470,7 @@ TEST(End, WritesTheSaveWithinItsBoundAndTellsWhatItCouldNot) {
                                              didurarizod::change_save_file(u8"", u8"end_game");
                                          },
                                      .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
-                                     .writing = [] { return std::string("the test's file"); }});
+                                     .writing = the_tests_file});
             }
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             static std::atomic<int> writes{0};
@@ -617,16 +638,16 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
         };
         const auto on_a_writers_thread = [](const std::function<void()>& tells) { std::thread(tells).join(); };
         std::thread settings([&] {
-            end::tell_write_trouble("settings: the disk is full");
-            end::tell_write_trouble("settings: the disk is full");
-            end::tell_write_trouble("settings: another program took it");
+            end::tell_trouble_notice("settings: the disk is full");
+            end::tell_trouble_notice("settings: the disk is full");
+            end::tell_trouble_notice("settings: another program took it");
             answer(0);
-            end::tell_write_trouble("settings: the disk is full");
-            end::tell_write_trouble("settings: another program took it");
-            end::tell_write_trouble("settings: the trouble goes on");
+            end::tell_trouble_notice("settings: the disk is full");
+            end::tell_trouble_notice("settings: another program took it");
+            end::tell_trouble_notice("settings: the trouble goes on");
         });
         settings.join();
-        on_a_writers_thread([] { end::tell_write_trouble("save: the disk is full"); });
+        on_a_writers_thread([] { end::tell_trouble_notice("save: the disk is full"); });
         std::fprintf(stderr, "the end\n");
         end::stop("The test stops.");
     });
@@ -693,8 +714,8 @@ TEST(End, AWritersTroubleIsToldInTheBestWordsItHas) {
             };
             end::set_callbacks(callbacks);
             std::thread([&] {
-                end::tell_writers_trouble(c.words, c.made_before,
-                                          {.log = "[Test]", .write = "a write of the ", .of = "test file"});
+                end::tell_trouble_in_best_words(c.words, c.made_before,
+                                                {.log = "[Test]", .write = "a write of the ", .of = "test file"});
             }).join();
             std::fprintf(stderr, "the end\n");
             end::end(0);
@@ -727,16 +748,13 @@ TEST(End, AFailedWriteIsTheEndsToTellOnceItAsksItsWriters) {
             static const auto asked = [](const char* which) {
                 std::fprintf(stderr, "%s asked, the end's to tell: %d\n", which, end::end_tells_write_failures());
             };
-            static const auto failed = [](std::chrono::steady_clock::time_point) {
-                return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-            };
             end::add_end_writer({.begin =
                                      [] {
                                          asked("first");
                                          if (crash == Crash::OnceAsked) end::mark_crashed();
                                      },
-                                 .finish = failed,
-                                 .writing = [] { return std::string("the test's file"); }});
+                                 .finish = the_tests_file_lost,
+                                 .writing = the_tests_file});
             end::add_end_writer({.begin = [] { asked("second"); },
                                  .finish =
                                      [](std::chrono::steady_clock::time_point) {
@@ -819,7 +837,7 @@ TEST(End, AWritersTroubleOnceTheEndIsUnderWayIsNotTold) {
         zadove::test::wait_until([&] { return crashed.load(); });
         std::thread([] {
             zadove::test::wait_until([] { return end::end_has_begun(); });
-            end::tell_write_trouble(
+            end::tell_trouble_notice(
                 end::write_failure_text({.file = "the test's file", .reason = "Operation canceled"}));
             told = true;
         }).detach();
@@ -852,36 +870,78 @@ end::WriteReport written_once_a_box_is_up(std::chrono::steady_clock::time_point 
     return end::WriteReport{};
 }
 
+// A writer on such a disk: `writing` names its file, or files where
+// `several` says so.
+end::end_writer_t on_a_slow_disk(std::string (*writing)(), bool (*several)() = nullptr) {
+    return {.begin = [] {}, .finish = written_once_a_box_is_up, .writing = writing, .writes_several = several};
+}
+
+// Restart's exec as the tests see it: said, and the process ends with 42.
+void replace_with_42() {
+    std::fprintf(stderr, "replaced\n");
+    std::fflush(stderr);
+    _exit(42);
+}
+
 // The slow disk's box names every file still on its way, not only the
-// first, and says that the program ends once they are written.
+// first, and a writer whose line names several files (mods.json and the
+// mods' configurations) as several, also alone on its way; it says that the
+// program ends once they are written, or, for a Restart's end, that it
+// starts again then, as it does: it does not end.
 TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
-    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
-        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
-        end::callbacks_t callbacks{};
-        callbacks.show_box = box_to_stderr;
-        end::set_callbacks(callbacks);
-        // Both disks finish once the box is up; the first is quick.
-        end::add_end_writer({.begin = [] {},
-                             .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
-                             .writing = [] { return std::string("the quick file"); }});
-        end::add_end_writer({.begin = [] {},
-                             .finish = written_once_a_box_is_up,
-                             .writing = [] { return std::string("the save file /a/b.bin"); }});
-        end::add_end_writer({.begin = [] {},
-                             .finish = written_once_a_box_is_up,
-                             .writing = [] { return std::string("the mods' choices in /a/mods.json"); }});
-        end::end(0);
-        return 99;
-    });
-    ASSERT_TRUE(zadove::test::exited(run));
-    EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(count_of(run.output,
-                       "box: The program is finishing writing the save file /a/b.bin and the mods' choices in "
-                       "/a/mods.json: the disk is slow; it waits up to 30 s for them, and ends once they are "
-                       "written.\n"),
-              1u)
-        << run.output;
-    EXPECT_EQ(count_of(run.output, "the quick file"), 0u) << run.output;
+    const struct {
+        const char* name;
+        void (*add_writers)();
+        bool restarts;
+        int exit_code;
+        std::string box;  // said once in a box, after "box: "
+        std::vector<std::string> unsaid = {};
+    } cases[] = {
+        {"every file on its way, not only the first",
+         [] {
+             // The slow disks finish once the box is up; the first disk is quick.
+             end::add_end_writer({.begin = [] {},
+                                  .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
+                                  .writing = [] { return std::string("the quick file"); }});
+             end::add_end_writer(on_a_slow_disk([] { return std::string("the save file /a/b.bin"); }));
+             end::add_end_writer(on_a_slow_disk([] { return std::string("the mods' choices in /a/mods.json"); }));
+         },
+         false,
+         0,
+         "The program is finishing writing the save file /a/b.bin and the mods' choices in /a/mods.json: the disk "
+         "is slow; it waits up to 30 s for them, and ends once they are written.",
+         {"the quick file"}},
+        {"a writer of several files, alone on its way",
+         [] {
+             end::add_end_writer(on_a_slow_disk([] { return std::string("/a/mods.json and the mods' configurations"); },
+                                                [] { return true; }));
+         },
+         false, 0,
+         "The program is finishing writing /a/mods.json and the mods' configurations: the disk is slow; it waits up "
+         "to 30 s for them, and ends once they are written."},
+        {"a Restart's end",
+         [] { end::add_end_writer(on_a_slow_disk([] { return std::string("the save file /a/b.bin"); })); }, true, 42,
+         "The program is finishing writing the save file /a/b.bin: the disk is slow; it waits up to 30 s for it, and "
+         "starts again once it is written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
+            end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
+            end::callbacks_t callbacks{};
+            callbacks.show_box = box_to_stderr;
+            end::set_callbacks(callbacks);
+            c.add_writers();
+            end::end(0, {}, c.restarts ? replace_with_42 : nullptr);
+            return 99;
+        });
+        ASSERT_TRUE(zadove::test::exited(run));
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+        EXPECT_EQ(count_of(run.output, "box: " + c.box + "\n"), 1u) << run.output;
+        for (const std::string& line : c.unsaid)
+            EXPECT_EQ(count_of(run.output, line), 0u) << line << "\n" << run.output;
+        EXPECT_EQ(count_of(run.output, "replaced\n"), c.restarts ? 1u : 0u) << run.output;
+    }
 }
 
 // The slow disk's box goes once its files are written, also when the last
@@ -977,12 +1037,7 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndTheShellsLookOrASignal) {
                 }
                 callbacks.answered = [] { return answer.by == By::ShellsLook && shown.load(); };
                 end::set_callbacks(callbacks);
-                end::add_end_writer({.begin = [] {},
-                                     .finish =
-                                         [](std::chrono::steady_clock::time_point) {
-                                             return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                         },
-                                     .writing = [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin = [] {}, .finish = the_tests_file_lost, .writing = the_tests_file});
                 if (answer.by != By::ShellsLook) {
                     std::thread([] {
                         while (!shown.load()) std::this_thread::yield();
@@ -1002,13 +1057,6 @@ TEST(End, ItsBoxIsAnsweredByAnotherEndTheShellsLookOrASignal) {
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(count_of(run.output, std::string("The test's file was lost.") + kEnds), 1u) << run.output;
     }
-}
-
-// Restart's exec as the tests see it: said, and the process ends with 42.
-void replace_with_42() {
-    std::fprintf(stderr, "replaced\n");
-    std::fflush(stderr);
-    _exit(42);
 }
 
 // A close, Quit, a signal or Restart that comes while the end still writes
@@ -1047,7 +1095,7 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
                                              }).detach();
                                          },
                                      .finish = written_once_a_box_is_up,
-                                     .writing = [] { return std::string("the test's file"); }});
+                                     .writing = the_tests_file});
                 end::stop("The test's code stopped.");
             },
             20);
@@ -1100,7 +1148,7 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
                                          }
                                          return end::WriteReport{};
                                      },
-                                 .writing = [] { return std::string("the test's file"); }});
+                                 .writing = the_tests_file});
             end::end(0);
             return 99;
         },
@@ -1112,36 +1160,11 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
     EXPECT_EQ(count_of(run.output, notice), 2u) << run.output;
 }
 
-// A Restart's end on a slow disk says that the program starts again once
-// its file is written, as it does then: it does not end.
-TEST(End, ARestartsSlowDisksBoxSaysItStartsAgain) {
-    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
-        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
-        end::callbacks_t callbacks{};
-        callbacks.show_box = box_to_stderr;
-        end::set_callbacks(callbacks);
-        end::add_end_writer({.begin = [] {},
-                             .finish = written_once_a_box_is_up,
-                             .writing = [] { return std::string("the save file /a/b.bin"); }});
-        end::end(0, {}, replace_with_42);
-        return 99;
-    });
-    ASSERT_TRUE(zadove::test::exited(run));
-    EXPECT_EQ(run.exit_code, 42) << run.output;
-    EXPECT_EQ(count_of(run.output,
-                       "box: The program is finishing writing the save file /a/b.bin: the disk is slow; it waits up "
-                       "to 30 s for it, and starts again once it is written.\n"),
-              1u)
-        << run.output;
-    EXPECT_EQ(count_of(run.output, "replaced\n"), 1u) << run.output;
-}
-
 // Restart replaces the program only when nothing was lost: after a write
 // that failed, or one the disk did not finish within the end's bound, the
 // end's box tells it and the program ends with status 1, never replaced;
 // with every write done the replacement runs.
 TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
-    static constexpr const char* kLost = "The test's file was lost.";
     static constexpr const char* kNotWritten = "The test's file is not written.";
     const struct {
         const char* name;
@@ -1149,7 +1172,7 @@ TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
         int exit_code;
         std::string box;  // the end's box, empty: none
     } cases[] = {{"every write done", end::Written::Done, 42, ""},
-                 {"a write that failed", end::Written::Failed, 1, kLost},
+                 {"a write that failed", end::Written::Failed, 1, kTestsFileLost},
                  {"a write the disk did not finish", end::Written::Unfinished, 1, kNotWritten}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1163,8 +1186,7 @@ TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
                 end::add_end_writer({.begin = [] {},
                                      .finish =
                                          [](std::chrono::steady_clock::time_point until) {
-                                             if (written == end::Written::Failed)
-                                                 return end::WriteReport{written, kLost};
+                                             if (written == end::Written::Failed) return the_tests_file_lost(until);
                                              if (written == end::Written::Unfinished) {
                                                  // The disk never answers: each wait lasts all its time.
                                                  std::this_thread::sleep_until(until);
@@ -1172,7 +1194,7 @@ TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
                                              }
                                              return end::WriteReport{};
                                          },
-                                     .writing = [] { return std::string("the test's file"); }});
+                                     .writing = the_tests_file});
                 end::end(0, {}, replace_with_42);
             },
             20);
@@ -1354,13 +1376,7 @@ TEST(EndSignals, EachWritesFirstAndEndsWith0) {
         sent = signal;
         const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
             end::end_on_signals();
-            end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
-                                 .finish =
-                                     [](std::chrono::steady_clock::time_point) {
-                                         std::fprintf(stderr, "write finished\n");
-                                         return end::WriteReport{};
-                                     },
-                                 .writing = [] { return std::string("the test's file"); }});
+            end::add_end_writer(saying_writer());
             kill(getpid(), sent);
             hold_for_good();
         });
@@ -1388,12 +1404,7 @@ TEST(EndSignals, EachEndsUnderABoxNoOneAnswers) {
                 // The box never closes.
                 callbacks.show_box = box_to_stderr;
                 end::set_callbacks(callbacks);
-                end::add_end_writer({.begin = [] {},
-                                     .finish =
-                                         [](std::chrono::steady_clock::time_point) {
-                                             return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                         },
-                                     .writing = [] { return std::string("the test's file"); }});
+                end::add_end_writer({.begin = [] {}, .finish = the_tests_file_lost, .writing = the_tests_file});
                 kill(getpid(), sent);
                 hold_for_good();
             },
@@ -1440,45 +1451,6 @@ TEST(EndSignals, AWritePastTheFileSizeLimitIsToldAsAWriteThatFailed) {
 
 namespace {
 
-// A writer whose line names several files (mods.json and the mods'
-// configurations) is said as several, also alone on its way.
-TEST(End, TheSlowDisksLineSaysThemOfAWriterOfSeveralFiles) {
-    const zadove::test::ChildRun run = zadove::test::run_in_child([] {
-        static std::atomic<bool> said{false};
-        end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
-        end::callbacks_t callbacks{};
-        callbacks.show_box = [](const char* text, void (*)()) {
-            std::fprintf(stderr, "box: %s\n", text);
-            said.store(true);
-        };
-        end::set_callbacks(callbacks);
-        end::add_end_writer({.begin = [] {},
-                             .finish =
-                                 [](std::chrono::steady_clock::time_point until) {
-                                     while (!said.load() && std::chrono::steady_clock::now() < until) {
-                                         std::this_thread::yield();
-                                     }
-                                     if (!said.load()) return end::WriteReport{end::Written::Unfinished, "not written"};
-                                     return end::WriteReport{};
-                                 },
-                             .writing = [] { return std::string("/a/mods.json and the mods' configurations"); },
-                             .writes_several = [] { return true; }});
-        end::end(0);
-        return 99;
-    });
-    ASSERT_TRUE(zadove::test::exited(run));
-    EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_EQ(count_of(run.output,
-                       "box: The program is finishing writing /a/mods.json and the mods' configurations: the disk is "
-                       "slow; it waits up to 30 s for them, and ends once they are written.\n"),
-              1u)
-        << run.output;
-}
-
-}  // namespace
-
-namespace {
-
 // A signal handler that must end the program (the crash handler, for a
 // fault on the lost display) hands the end to a thread that can run it, as
 // the end's own handler does, and parks: before the end, the signal thread
@@ -1512,14 +1484,7 @@ TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
                 meet();
             };
             end::set_callbacks(callbacks);
-            end::add_end_writer({.begin = [] { std::fprintf(stderr, "write begun\n"); },
-                                 .finish =
-                                     [](std::chrono::steady_clock::time_point) {
-                                         std::fprintf(stderr, "write finished\n");
-                                         if (!under_the_box) return end::WriteReport{};
-                                         return end::WriteReport{end::Written::Failed, "The test's file was lost."};
-                                     },
-                                 .writing = [] { return std::string("the test's file"); }});
+            end::add_end_writer(saying_writer(under_the_box));
             if (under_the_box) end::end(0);
             meet();
             hold_for_good();

@@ -1,5 +1,5 @@
 // The renderer's configuration writer: every write that fails is told (which
-// of them get a box is the one rule's, tell_write_trouble), one that failed
+// of them get a box is the one rule's, tell_trouble_notice), one that failed
 // is written again when the end asks, and its outcome says, for the end,
 // whether a change of the user's is among what did not reach the file or
 // only what the program wrote by itself.

@@ -59,16 +59,16 @@ std::string at_stake_text(const Stake& stake, Written written);
 // each saying what was at stake.
 WriteReport write_report(Written written, const std::string& file, const std::string& reason, const Stake& stake);
 
-// A write of a writer's file that failed during the run, as every writer
-// tells it (the saves, the mods' files, the settings, the renderer's
-// configuration), each failure of it: nothing once the end has asked its
-// writers, whose failure it is to tell (end_tells_write_failures); else the
-// run is marked failed, and `notice` (a write_failure_text during the run,
-// or several such; empty: nothing to say) is told in a notice the game goes
-// on after: in a box where none of the writer's (the calling thread's) is
-// up and it tells another fact than the last such box, else on standard
-// error alone.
-void tell_write_trouble(const std::string& notice);
+// A writer's trouble (a write of its file that failed during the run) is
+// told in layers, each adding one thing and calling the one below it. Whose
+// it is to tell, and which telling gets a box, is the rule of
+// docs/ending.md (Boxes during the run), kept by the bottom layer alone.
+//
+// The bottom layer: the run failed, and `notice` (a write_failure_text
+// during the run, or several such; empty: nothing to say) said, and shown in
+// its box or said in its line alone. Whether it was the writer's to tell:
+// false once it is the end's, and nothing was done.
+bool tell_trouble_notice(const std::string& notice);
 
 // A writer's words for a lack of memory (docs/ending.md, Boxes during the
 // run). A write that finds no memory may find none to word its failure
@@ -100,31 +100,29 @@ struct NoMemoryWords {
     void clear() noexcept;
 };
 
-// A write of a writer's file that failed where there was no memory to word
-// it, and no words made beforehand either: said on standard error in words
-// that need none ("<log> <write><of> failed, and there was no memory to say
-// why": "[saves] a save failed, ...", "[ZADOVE] a write of the settings
-// failed, ..."), and told as tell_write_trouble tells a write that failed,
-// with no notice: the run is failed. Nothing once the end tells it.
-// Allocates nothing.
-void tell_write_trouble_without_words(const char* log, std::string_view write, std::string_view of = {});
-
-// What a writer's line says of a failed write it has no words for
-// (tell_write_trouble_without_words's `log`, `write` and `of`).
+// What a writer's line says of a failed write it has no words for: "<log>
+// <write><of> failed, and there was no memory to say why" ("[saves] a save
+// failed, ...", "[ZADOVE] a write of the settings failed, ...").
 struct WriterLine {
     const char* log;
     std::string_view write;
     std::string_view of = {};
 };
-// A write of a writer's file that failed during the run, told in the best
-// words the writer has, the one choice of every writer: `words`, its own
-// made now (empty: nothing to say, as of the run's last save, whose failure
-// the end tells; the run is failed all the same); else, where it has none
-// (null: they found no memory, or making them threw) or telling them threw,
-// `made_before`, its NoMemoryWords' notice (null or empty: none); else
-// `line`'s words, which need none. Allocates nothing but what telling the
-// words it has takes.
-void tell_writers_trouble(const std::string* words, const std::string* made_before, const WriterLine& line) noexcept;
+// Above tell_trouble_notice, for a write with no words at all: told with no
+// notice, and `line`'s words, which need none, made in storage of their own
+// and said. Allocates nothing.
+void tell_trouble_without_words(const WriterLine& line) noexcept;
+// Above tell_trouble_without_words: the words a writer made beforehand for a
+// lack of memory (its NoMemoryWords' notice) told as the notice, unless
+// there are none (null or empty) or their telling threw.
+void tell_trouble_in_words_made_before(const std::string* made_before, const WriterLine& line) noexcept;
+// Above tell_trouble_in_words_made_before: the writer's own words, made now,
+// told as the notice (empty: nothing said, as of the run's last save, whose
+// failure the end tells), unless it has none (null: they found no memory,
+// or making them threw) or their telling threw. Allocates nothing but what
+// telling the words it has takes.
+void tell_trouble_in_best_words(const std::string* words, const std::string* made_before,
+                                const WriterLine& line) noexcept;
 
 // What a write the user waits for outside the end (the first start's copy
 // of the ROM) says on a slow disk, in the end's words for its writers:

@@ -36,14 +36,14 @@ public:
     // What it throws is a write that failed, in thrown_text's words.
     using Write = std::function<std::string(const std::filesystem::path& path)>;
     // Told on the writer's thread, outside its lock, of every write that
-    // failed (tell_write_trouble says which get a box), and not once the end
-    // asks for the writes, whose failure is its to tell. The write is under
-    // way for wait_written until it returns.
+    // failed, and not once the end asks for the writes, whose failure is its
+    // to tell (docs/ending.md, Boxes during the run). The write is under way
+    // for wait_written until it returns.
     using Trouble = void (*)(const std::filesystem::path& path, const std::string& reason);
     // The words Trouble tells for `reason` (write_failure_text's during the
     // run). Made for a lack of memory on the thread that hands a write over,
-    // beforehand: a writer's thread that finds no memory tells them, through
-    // the one rule (tell_write_trouble), where it has none to make its own.
+    // beforehand: a writer's thread that finds no memory, or whose Trouble
+    // threw, tells them (tell_trouble_in_words_made_before).
     using Words = std::string (*)(const std::filesystem::path& path, const std::string& reason);
 
     // `thread` names the writer's thread for the system ("Settings Save"),
@@ -173,15 +173,19 @@ struct FileBehind {
     Stake own;
 };
 
-// The words and the telling of a write of `file` that failed during the
-// run, its outcome for the end and the line of the slow disk: the one glue
-// of a write-behind and the end.
+// The glue of a write-behind and the end: the file named, the words of a
+// write of it that failed during the run, its outcome for the end and the
+// line of the slow disk.
 std::string file_behind_text(const FileBehind& file, const std::filesystem::path& path);
 std::string file_behind_trouble_words(const FileBehind& file, const std::filesystem::path& path,
                                       const std::string& reason);
-void tell_file_behind_trouble(const FileBehind& file, const std::filesystem::path& path, const std::string& reason);
 WriteReport finish_file_behind(const FileBehind& file, std::chrono::steady_clock::time_point deadline);
 std::string file_behind_writing(const FileBehind& file);
+// The layer of a writer's trouble for a file written behind (its Trouble),
+// above tell_trouble_notice (didurarizod/end_words.h): the file's words,
+// file_behind_trouble_words, told as the notice. Where they cannot be made
+// (it throws), the write-behind tells those its hand-over made.
+void tell_trouble_of_file_behind(const FileBehind& file, const std::filesystem::path& path, const std::string& reason);
 
 // The glue's functions as the function pointers that a write-behind
 // (Trouble, Words) and the end (end_writer_t) take: one set for each file
@@ -189,7 +193,7 @@ std::string file_behind_writing(const FileBehind& file);
 template <const FileBehind& file>
 struct FileBehindEnd {
     static void trouble(const std::filesystem::path& path, const std::string& reason) {
-        tell_file_behind_trouble(file, path, reason);
+        tell_trouble_of_file_behind(file, path, reason);
     }
     static std::string words(const std::filesystem::path& path, const std::string& reason) {
         return file_behind_trouble_words(file, path, reason);

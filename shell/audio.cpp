@@ -5,13 +5,20 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
-#include <cstdio>
 
 #include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "didurarizod/threads.h"
 
 namespace {
+
+// The output's lines are said while the game runs: once an end is asked
+// for, no device is opened and nothing is said of one.
+void say_of_the_output(const std::string& line) {
+    didurarizod::error_handling::say_line(line, didurarizod::error_handling::SaidUntil::TheEndIsAsked);
+}
 
 // SDL takes the rate as a positive int, and no output device or resampler
 // here does anything useful above this; a game that asks for more (a ROM of
@@ -37,14 +44,12 @@ void AudioOutput::open_locked(uint32_t rate) {
     SDL_zero(have);
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        std::fprintf(stderr, "[AUDIO] SDL_OpenAudioDevice failed: %s\n", SDL_GetError());
-        std::fflush(stderr);
+        say_of_the_output(std::string("[AUDIO] SDL_OpenAudioDevice failed: ") + SDL_GetError());
         return;
     }
     frequency_ = rate;
-    std::fprintf(stderr, "[AUDIO] opened device %u: freq=%d fmt=0x%04x ch=%d\n", device_, have.freq, have.format,
-                 have.channels);
-    std::fflush(stderr);
+    say_of_the_output(didurarizod::printed("[AUDIO] opened device %u: freq=%d fmt=0x%04x ch=%d", device_, have.freq,
+                                           have.format, have.channels));
     SDL_PauseAudioDevice(device_, game_pause::is_paused() ? 1 : 0);
 }
 
@@ -66,13 +71,12 @@ void AudioOutput::set_frequency(uint32_t rate) {
     if (rate == 0 || didurarizod::error_handling::end_asked()) return;
     if (rate > kMaxAudioRate) {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::fprintf(stderr, "[AUDIO] refused a rate of %u Hz (at most %u); the output stays at %u Hz\n", rate,
-                     kMaxAudioRate, frequency_);
-        std::fflush(stderr);
+        say_of_the_output(
+            didurarizod::printed("[AUDIO] refused a rate of %u Hz (at most %u); the output stays at %u Hz", rate,
+                                 kMaxAudioRate, frequency_));
         return;
     }
-    std::fprintf(stderr, "[AUDIO] set_frequency %u Hz\n", rate);
-    std::fflush(stderr);
+    say_of_the_output("[AUDIO] set_frequency " + std::to_string(rate) + " Hz");
     std::lock_guard<std::mutex> lock(mutex_);
     if (started_) {
         open_locked(rate);

@@ -1,7 +1,7 @@
 // Everything here may run inside a signal handler, possibly with the heap
 // or stdio locks held by the crashed thread, with text formatted into fixed
 // buffers. The handler calls: write() for the report, and the end's
-// say_before_the_last_words (writev() and atomics) for its lines after it,
+// say_line (writev() and atomics) for its lines after it,
 // which come before the end's last words or not at all, backtrace() (its
 // unwinder loaded at install_signal_handlers, not in a handler) and
 // backtrace_symbols_fd() (not after a fault inside backtrace(), which
@@ -305,7 +305,7 @@ public:
             size_t start = 0;
             for (size_t i = 0; i < len_; i++) {
                 if (buf_[i] != '\n') continue;
-                didurarizod::error_handling::say_before_the_last_words({buf_ + start, i - start});
+                didurarizod::error_handling::say_line({buf_ + start, i - start});
                 start = i + 1;
             }
             std::memmove(buf_, buf_ + start, len_ - start);
@@ -320,7 +320,7 @@ public:
 
 private:
     void say_all() {
-        if (len_ > 0) didurarizod::error_handling::say_before_the_last_words({buf_, len_});
+        if (len_ > 0) didurarizod::error_handling::say_line({buf_, len_});
         len_ = 0;
     }
     char buf_[4096];
@@ -373,7 +373,7 @@ void show_crash_box(int sig, const siginfo_t* info) {
     // at all.
     static Text<sizeof "[CRASH] " + 512> said;
     said.str("[CRASH] ").str(text.c_str());
-    end::say_before_the_last_words(said.view());
+    end::say_line(said.view());
     end::note_crash_told(end::CrashTold::BoxSaid);
     // The pipe the box's process says on that its box came up, and the one
     // its standard error goes to (box_words).
@@ -421,7 +421,7 @@ void show_crash_box(int sig, const siginfo_t* info) {
         box_words.take_the_rest();
         static Text<> late;
         late.str("[CRASH] The message box did not come up within ").dec(crash_box_bound_ms() / 1000).str(" s.");
-        end::say_before_the_last_words(late.view());
+        end::say_line(late.view());
         return;
     }
     // Or its process ended, or it could not say: an end now ends it with

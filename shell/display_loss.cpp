@@ -43,7 +43,7 @@ constexpr int kHangUpWaitMs = 500;
 // Not through stdio, in one write: another thread may hold stdio's lock,
 // and a signal handler may say it. Once the end has said that the program
 // ends, the loss is its box's answer, and nothing follows its words.
-void say() { didurarizod::error_handling::say_before_the_last_words(kMessage); }
+void say() { didurarizod::error_handling::say_line(kMessage); }
 
 // Whether the server's end of the witness has closed, waiting up to
 // `wait_ms` for it. Safe in a signal handler.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "didurarizod/end.h"
 #include "launcher.h"
@@ -65,7 +66,8 @@ void apply_display_settings(display::DisplayTarget* target, const TavikSettings&
         if ((target->supportedSampleCounts() & samples) != 0) {
             target->updateMultisampling();
         } else {
-            std::fprintf(stderr, "[display] MSAA x%u is not supported by this GPU, left off\n", samples);
+            didurarizod::error_handling::say_line("[display] MSAA x" + std::to_string(samples) +
+                                                  " is not supported by this GPU, left off");
             cfg.antialiasing = previous_aa;
         }
     }
@@ -77,5 +79,5 @@ void apply_display_settings(display::DisplayTarget* target, const TavikSettings&
                   "[display] resolution=%s x%.2g ssaa=%d msaa=%u upscale2D=%s filter=%s crt=%.2f crop=%d",
                   resNames[cfg.resolution], cfg.resolutionMultiplier, cfg.downsampleMultiplier, cfg.msaaSampleCount(),
                   up2dNames[cfg.upscale2D], filterNames[cfg.filtering], settings.crt, settings.crop);
-    didurarizod::error_handling::say_before_the_end(applied);
+    didurarizod::error_handling::say_line(applied, didurarizod::error_handling::SaidUntil::TheEndIsAsked);
 }

@@ -19,6 +19,7 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/printed.h"
 #include "game/hooks.h"
 #include "safe_file/read_file.h"
 #include "thread_start/thread_start.h"
@@ -60,16 +61,6 @@ struct ConsoleArgs {
         return (hi << 32) | lo;
     }
 };
-
-std::string piece(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string piece(const char* fmt, ...) {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    return buf;
-}
 
 // Whether RDRAM is already a memory file's mapping (the game started once
 // before): its page map no longer tells which pages hold data.
@@ -184,9 +175,9 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
             case 'd':
             case 'i':
                 if (wide) {
-                    out += piece((spec + "lld").c_str(), static_cast<long long>(args.take64()));
+                    out += didurarizod::printed((spec + "lld").c_str(), static_cast<long long>(args.take64()));
                 } else {
-                    out += piece((spec + "d").c_str(), static_cast<int32_t>(args.take32()));
+                    out += didurarizod::printed((spec + "d").c_str(), static_cast<int32_t>(args.take32()));
                 }
                 break;
             case 'u':
@@ -194,13 +185,14 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
             case 'X':
             case 'o':
                 if (wide) {
-                    out += piece((spec + "ll" + conv).c_str(), static_cast<unsigned long long>(args.take64()));
+                    out += didurarizod::printed((spec + "ll" + conv).c_str(),
+                                                static_cast<unsigned long long>(args.take64()));
                 } else {
-                    out += piece((spec + conv).c_str(), args.take32());
+                    out += didurarizod::printed((spec + conv).c_str(), args.take32());
                 }
                 break;
             case 'c':
-                out += piece((spec + "c").c_str(), static_cast<int>(args.take32() & 0xFF));
+                out += didurarizod::printed((spec + "c").c_str(), static_cast<int>(args.take32() & 0xFF));
                 break;
             case 'e':
             case 'f':
@@ -211,19 +203,19 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
                 uint64_t bits = args.take64();
                 double d;
                 std::memcpy(&d, &bits, sizeof(d));
-                out += piece((spec + conv).c_str(), d);
+                out += didurarizod::printed((spec + conv).c_str(), d);
                 break;
             }
             case 's': {
                 std::string s = vram_cstr(rdram, args.take32(), 256);
-                out += piece((spec + "s").c_str(), s.c_str());
+                out += didurarizod::printed((spec + "s").c_str(), s.c_str());
                 break;
             }
             case 'p':
-                out += piece("0x%08X", args.take32());
+                out += didurarizod::printed("0x%08X", args.take32());
                 break;
             default:
-                out += piece("%%%c", conv);
+                out += didurarizod::printed("%%%c", conv);
                 break;
         }
         i = j + 1;
@@ -233,7 +225,8 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
 
 bool open_upper_console_memory(uint8_t* rdram) {
     if (mprotect(rdram + kUpperOffset, kUpperSize, PROT_READ | PROT_WRITE) != 0) {
-        std::fprintf(stderr, "[ZADOVE] mprotect(rdram+512MB, 3.5GB, RW) failed (errno=%d)\n", errno);
+        didurarizod::error_handling::say_line(
+            "[ZADOVE] mprotect(rdram+512MB, 3.5GB, RW) failed (errno=" + std::to_string(errno) + ")");
         return false;
     }
     return true;
@@ -301,7 +294,8 @@ void alias_uncached_rdram(uint8_t* rdram) {
         errno = saved;
     }
     const int error = errno;
-    std::fprintf(stderr, "[ZADOVE] kseg1 alias of 8 MB RDRAM: %s (errno=%d)\n", ok ? "OK" : "FAILED", error);
+    didurarizod::error_handling::say_line(std::string("[ZADOVE] kseg1 alias of 8 MB RDRAM: ") + (ok ? "OK" : "FAILED") +
+                                          " (errno=" + std::to_string(error) + ")");
     // Without the alias, uncached writes land in separate memory and the
     // game's two views of RDRAM drift apart: stop before it runs.
     if (!ok) stop_without_the_alias(error);
@@ -310,11 +304,9 @@ void alias_uncached_rdram(uint8_t* rdram) {
 extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
     // The memory-watch thread waits for this store.
     std::atomic_ref<uint8_t*>(g_rdram).store(rdram);
-    std::fprintf(
-        stderr,
-        "[ZADOVE] on_init_callback \xe2\x80\x94 ROM loaded, overlays init done, entrypoint starting (rdram=%p)\n",
-        static_cast<void*>(rdram));
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line(didurarizod::printed(
+        "[ZADOVE] on_init_callback \xe2\x80\x94 ROM loaded, overlays init done, entrypoint starting (rdram=%p)",
+        static_cast<void*>(rdram)));
     ctx->r29 = static_cast<gpr>(static_cast<int32_t>(kStackTop));
     std::memset(zadove_mem::host(rdram, kBssStart), 0, kBssSize);
     open_upper_console_memory(rdram);
@@ -323,8 +315,8 @@ extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
     if (!rom.empty()) zadove::place_rom_image(rdram, rom, zadove::running_rom_source());
     // The last step before the game's entry that is the shell's: whoever
     // times the start-up (the start-up benchmark) reads it here.
-    std::fprintf(stderr, "[ZADOVE] console memory ready: %zu bytes of ROM placed\n", rom.size());
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line("[ZADOVE] console memory ready: " + std::to_string(rom.size()) +
+                                          " bytes of ROM placed");
 }
 
 extern "C" void on_thread_create(uint8_t*, zadove_context*) {}
@@ -333,9 +325,9 @@ extern "C" void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t rom_start = static_cast<uint32_t>(ctx->r4);
     const uint32_t rom_end = static_cast<uint32_t>(ctx->r5);
     const uint32_t ram = console_ram_word(rdram, static_cast<uint32_t>(ctx->r29) + 16);
-    std::fprintf(stderr, "[ovl] load rom 0x%08X-0x%08X vram 0x%08X-0x%08X -> ram 0x%08X\n", rom_start, rom_end,
-                 static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ram);
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line(
+        didurarizod::printed("[ovl] load rom 0x%08X-0x%08X vram 0x%08X-0x%08X -> ram 0x%08X", rom_start, rom_end,
+                             static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ram));
     load_overlays(rom_start, static_cast<int32_t>(ram), rom_end - rom_start);
 }
 
@@ -346,9 +338,9 @@ extern "C" void tavik_ai_set_next_buffer(uint8_t* rdram, zadove_context* ctx) { 
 extern "C" void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx) {
     if (!sync_printf_enabled()) return;
     std::string text = format_mips_printf(rdram, ctx);
-    if (text.empty() || text.back() != '\n') text.push_back('\n');
-    std::fprintf(stderr, "[game] %s", text.c_str());
-    std::fflush(stderr);
+    // One line, its end of line the gate's.
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    didurarizod::error_handling::say_line("[game] " + text);
 }
 
 void install_game_hooks() {

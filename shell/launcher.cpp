@@ -20,6 +20,8 @@
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "didurarizod/refusals.h"
 #include "didurarizod/write_behind.h"
 
@@ -66,24 +68,25 @@ std::optional<double> number_in(const std::string& value) {
 int32_t whole_setting(const std::string& key, const std::string& value, int32_t lo, int32_t hi, int32_t fallback) {
     const std::optional<double> v = number_in(value);
     if (v && std::trunc(*v) >= lo && std::trunc(*v) <= hi) return static_cast<int32_t>(*v);
-    std::fprintf(stderr, "[settings] %s = %s is not a number from %d to %d; the default %d is used\n", key.c_str(),
-                 value.c_str(), lo, hi, fallback);
+    didurarizod::error_handling::say_line(
+        didurarizod::printed("[settings] %s = %s is not a number from %d to %d; the default %d is used", key.c_str(),
+                             value.c_str(), lo, hi, fallback));
     return fallback;
 }
 
 double real_setting(const std::string& key, const std::string& value, double lo, double hi, double fallback) {
     const std::optional<double> v = number_in(value);
     if (v && *v >= lo && *v <= hi) return *v;
-    std::fprintf(stderr, "[settings] %s = %s is not a number from %s to %s; the default %s is used\n", key.c_str(),
-                 value.c_str(), real(lo).c_str(), real(hi).c_str(), real(fallback).c_str());
+    didurarizod::error_handling::say_line("[settings] " + key + " = " + value + " is not a number from " + real(lo) +
+                                          " to " + real(hi) + "; the default " + real(fallback) + " is used");
     return fallback;
 }
 
 bool flag_setting(const std::string& key, const std::string& value, bool fallback) {
     const std::optional<double> v = number_in(value);
     if (v) return *v != 0.0;
-    std::fprintf(stderr, "[settings] %s = %s is not 0 or 1; the default %d is used\n", key.c_str(), value.c_str(),
-                 fallback ? 1 : 0);
+    didurarizod::error_handling::say_line("[settings] " + key + " = " + value + " is not 0 or 1; the default " +
+                                          (fallback ? "1" : "0") + " is used");
     return fallback;
 }
 
@@ -220,7 +223,8 @@ bool settings_load(const std::filesystem::path& path, TavikSettings& s) {
     safe_file::read_all(file, bytes);
     const safe_file::HandledRead handled = safe_file::handle_read(safe_file::UserFile::Settings, path, file);
     if (!handled.note.empty()) {
-        std::fprintf(stderr, "[settings] %s %s; the defaults are used\n", path.c_str(), handled.note.c_str());
+        didurarizod::error_handling::say_line("[settings] " + path.string() + " " + handled.note +
+                                              "; the defaults are used");
     }
     std::istringstream text(std::move(bytes));
     settings_read(text, s);
@@ -280,7 +284,7 @@ bool Settings::save() {
     }
     if (!may_rewrite_) {
         // No failed write: the file stays as it was, as the start said.
-        std::fprintf(stderr, "[settings] %s %s\n", path.c_str(), safe_file::kept_at_start_words().c_str());
+        didurarizod::error_handling::say_line("[settings] " + path.string() + " " + safe_file::kept_at_start_words());
         return false;
     }
     // A field the user has changed in this run is theirs from then on, also
@@ -298,7 +302,8 @@ bool Settings::save() {
     // stays what it was.
     if (text.size() > kMaxSettingsFileSize) {
         const std::string why = "its text would be larger than " + std::to_string(kMaxSettingsFileSize >> 10) + " KiB";
-        std::fprintf(stderr, "[settings] %s is not written: %s; the file is kept\n", path.c_str(), why.c_str());
+        didurarizod::error_handling::say_line("[settings] " + path.string() + " is not written: " + why +
+                                              "; the file is kept");
         return false;
     }
     // Handed over under the lock the record is read under: the texts reach
@@ -319,7 +324,8 @@ void settings_apply_env(TavikSettings& s) {
             s.resolution = 2;
             s.multiplier = m;
         } else {
-            std::fprintf(stderr, "[display] TAVIK_RES=%s not understood (native, window or a number)\n", v);
+            didurarizod::error_handling::say_line(std::string("[display] TAVIK_RES=") + v +
+                                                  " not understood (native, window or a number)");
         }
     }
     if (const char* v = std::getenv("TAVIK_SSAA")) {

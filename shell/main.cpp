@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "didurarizod/end.h"
 #include "didurarizod/end_signals.h"
 #include "game/sections.h"
 #include "game_hooks.h"
@@ -40,8 +41,8 @@ zadove::GameEntry game_entry(uint64_t rom_hash) {
 std::optional<int> prepare_game(GameRun& run, const zadove::gen::AssembledSections&) {
     const fs::path rom_path = run.data_folder / rom_setup::kStoredName;
     std::error_code ec;
-    std::fprintf(stderr, "[ZADOVE] ROM path = %s (exists=%d)\n", rom_path.c_str(), fs::exists(rom_path, ec) ? 1 : 0);
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line("[ZADOVE] ROM path = " + rom_path.string() +
+                                          " (exists=" + (fs::exists(rom_path, ec) ? "1" : "0") + ")");
     zadove::RomRead rom_read;
     if (const rom_setup::Outcome rom = ensure_rom(run.data_folder, nullptr, false, &rom_read);
         rom != rom_setup::Outcome::Ready) {

@@ -4,10 +4,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "game_hooks.h"
 
 std::vector<WatchEntry> parse_watch_addresses(const std::string& list) {
@@ -23,7 +24,7 @@ std::vector<WatchEntry> parse_watch_addresses(const std::string& list) {
         if (end != piece.c_str() && v <= 0xFFFFFFFFULL && addr >= 0x80000000u && addr < 0x80800000u) {
             out.push_back({piece, addr, 0});
         } else {
-            std::fprintf(stderr, "[WATCH] ignoring bad address '%s'\n", piece.c_str());
+            didurarizod::error_handling::say_line("[WATCH] ignoring bad address '" + piece + "'");
         }
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -46,9 +47,9 @@ void memory_watch_thread() {
             if (v != e.last) {
                 const auto us =
                     std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-                std::fprintf(stderr, "[WATCH @%lluuS] %s 0x%08X -> 0x%08X\n",
-                             static_cast<unsigned long long>(us.count()), e.text.c_str(), e.last, v);
-                std::fflush(stderr);
+                didurarizod::error_handling::say_line(didurarizod::printed("[WATCH @%lluuS] %s 0x%08X -> 0x%08X",
+                                                                           static_cast<unsigned long long>(us.count()),
+                                                                           e.text.c_str(), e.last, v));
                 e.last = v;
             }
         }

@@ -17,6 +17,7 @@
 #include "audio.h"
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/printed.h"
 #include "didurarizod/refusals.h"
 #include "didurarizod/threads.h"
 #include "event_wait.h"
@@ -165,7 +166,7 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &width, &height);
     if (SDL_SetWindowFullscreen(window, mode == 2 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "[display] Window mode change failed: %s\n", SDL_GetError());
+        didurarizod::error_handling::say_line(std::string("[display] Window mode change failed: ") + SDL_GetError());
         return;
     }
     if (mode == 2) {
@@ -181,10 +182,10 @@ void Overlay::apply_window_mode(SDL_Window* window, int mode) {
             SDL_SetWindowFullscreen(window, 0);
             SDL_SetWindowSize(window, width, height);
             SDL_SetWindowPosition(window, x, y);
-            std::fprintf(stderr,
-                         "[display] The window could not go fullscreen: it stayed %dx%d on a %dx%d display (is a "
-                         "window manager running?); the window mode is kept\n",
-                         real_width, real_height, display.w, display.h);
+            didurarizod::error_handling::say_line(didurarizod::printed(
+                "[display] The window could not go fullscreen: it stayed %dx%d on a %dx%d display (is a "
+                "window manager running?); the window mode is kept",
+                real_width, real_height, display.w, display.h));
             return;
         }
     }
@@ -206,10 +207,14 @@ namespace {
 // The running binary itself, never a name looked up on the search path.
 std::string restart_program;
 
-// The end has ended the boxes' processes before (before_replacing).
+// The end has ended the boxes' processes before (before_replacing), and
+// given standard error back for the replacement.
 void replace_program() {
     char* const args[] = {restart_program.data(), nullptr};
     execv("/proc/self/exe", args);
+    // The one line after the end's telling, which said nothing (a Restart
+    // replaces only where nothing was lost): not through its gate, closed
+    // then, so that an exec that failed is not left unsaid.
     std::fprintf(stderr, "[overlay] execv failed (%s): the program ends instead\n", std::strerror(errno));
 }
 }  // namespace
@@ -524,13 +529,14 @@ void Overlay::process_actions(SDL_Window* window) {
     if (mode >= 0) apply_window_mode(window, mode);
 
     const Action action = take_action();
-    const std::filesystem::path data_folder = settings_.path.parent_path();
     // After a crash nothing is restarted, chosen or made (the folder
-    // opener makes the folder it opens); Quit only ends.
+    // opener makes the folder it opens); Quit only ends. Asked before
+    // anything is allocated: the crashed thread may hold the heap's lock.
     if (const auto refused = begun_after_a_crash(action);
         refused && didurarizod::error_handling::refused_after_a_crash(*refused)) {
         return;
     }
+    const auto data_folder = [this] { return settings_.path.parent_path(); };
     switch (action) {
         case Action::None:
             break;
@@ -547,13 +553,13 @@ void Overlay::process_actions(SDL_Window* window) {
             didurarizod::error_handling::end(0);
         }
         case Action::SelectRom:
-            start_rom_choice(data_folder);
+            start_rom_choice(data_folder());
             break;
         case Action::OpenDataFolder:
-            start_folder_opening(data_folder);
+            start_folder_opening(data_folder());
             break;
         case Action::OpenSaveFolder:
-            start_folder_opening(data_folder / "saves");
+            start_folder_opening(data_folder() / "saves");
             break;
     }
 }
@@ -564,19 +570,22 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
     // The errand holds the game from now until the chooser is done.
     try {
         rom_choice_ = message_box::run_aside("ROM Chooser", [data_folder] {
+            // Put together before the choice: a crash may come meanwhile, and
+            // the crashed thread may hold the heap's lock.
+            const std::string stored =
+                "The ROM was stored in the data folder as " + (data_folder / rom_setup::kStoredName).string() + ".";
+            const std::string stored_line = "[ZADOVE] " + stored;
             // The boxes find the game window themselves; the window is brought
             // to the front by the main thread, once all of this is over.
             if (ensure_rom(data_folder, nullptr, true) == rom_setup::Outcome::Ready) {
-                const std::string stored =
-                    "The ROM was stored in the data folder as " + (data_folder / rom_setup::kStoredName).string() + ".";
                 // A copy begun before a crash may finish; no game goes on
                 // after it, and the crash's box is the one shown.
                 if (didurarizod::error_handling::crash_marked()) {
-                    std::fprintf(stderr, "[ZADOVE] %s\n", stored.c_str());
+                    didurarizod::error_handling::say_line(stored_line);
                     return;
                 }
                 const std::string text = stored + "\n\n" + kRomUsedNextStart;
-                std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
+                didurarizod::error_handling::say_line("[ZADOVE] " + text);
                 message_box::show(SDL_MESSAGEBOX_INFORMATION, text.c_str(), nullptr);
             }
         });
@@ -586,7 +595,8 @@ void Overlay::start_rom_choice(const std::filesystem::path& data_folder) {
         // goes on at the next tick.
         const std::string text =
             thread_start::refusal_text("ROM chooser's", error) + ". The stored ROM is kept as it is.";
-        std::fprintf(stderr, "[ZADOVE] %s\n", text.c_str());
+        didurarizod::error_handling::say_line("[ZADOVE] " + text,
+                                              didurarizod::error_handling::SaidUntil::TheEndIsAsked);
         message_box::show(SDL_MESSAGEBOX_ERROR, text.c_str(), nullptr);
     }
 }
@@ -597,7 +607,8 @@ void Overlay::start_folder_opening(const std::filesystem::path& folder) {
     auto open = [folder] {
         const std::string failure = show_folder(folder.string());
         if (failure.empty()) return;
-        std::fprintf(stderr, "[overlay] %s\n", failure.c_str());
+        didurarizod::error_handling::say_line("[overlay] " + failure,
+                                              didurarizod::error_handling::SaidUntil::TheEndIsAsked);
         message_box::show(SDL_MESSAGEBOX_ERROR, failure.c_str(), nullptr);
     };
     try {

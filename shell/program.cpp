@@ -50,8 +50,7 @@ SDL_Window* create_window(void* shell) {
 void update_gfx(void* shell) { static_cast<Shell*>(shell)->window.update(); }
 
 void gfx_init_callback() {
-    std::fprintf(stderr, "[ZADOVE] gfx_init_callback — starting game\n");
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line("[ZADOVE] gfx_init_callback — starting game");
     if (running->game_started.exchange(true)) return;
     zadove::start_game(running->game_id, "");
 }
@@ -142,8 +141,7 @@ bool end_box_answered() {
 }
 
 std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window*, bool) {
-    std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line("[ZADOVE] create_render_context called");
     // The game boots while the window opens and the renderer is set up: its
     // first display list is the first thing that waits for them.
     Shell* shell = running;
@@ -245,11 +243,9 @@ void run_game(GameRun run) {
     // From here on the runtime's threads run and the game saves: losing the
     // display ends the program through its one end.
     display_loss::watch();
-    std::fprintf(stderr, "[ZADOVE] calling zadove::start\n");
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line("[ZADOVE] calling zadove::start");
     zadove::start(config);
-    std::fprintf(stderr, "[ZADOVE] zadove::start returned\n");
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line("[ZADOVE] zadove::start returned");
 
     shell.audio.close_device();
     running_application.store(nullptr);

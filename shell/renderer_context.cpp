@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "didurarizod/end.h"
 #include "didurarizod/end_words.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/printed.h"
 #include "didurarizod/program_threads.h"
 #include "didurarizod/threads.h"
 #include "didurarizod/vi.h"
@@ -36,6 +38,25 @@ constexpr uint32_t kRdramStart = 0x80000000;
 constexpr size_t kRdramSize = 0x800000;
 
 void check_no_interrupts() {}
+
+// What the renderer's developer tools print to a stream, said line by line
+// through the end's gate.
+template <typename Print>
+void say_what_is_printed(Print print) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (out == nullptr) return;
+    print(out);
+    std::fclose(out);
+    for (std::string_view rest(text, size); !rest.empty();) {
+        const size_t end_of_line = rest.find('\n');
+        didurarizod::error_handling::say_line(rest.substr(0, end_of_line));
+        if (end_of_line == std::string_view::npos) break;
+        rest.remove_prefix(end_of_line + 1);
+    }
+    std::free(text);
+}
 
 // The renderer's configuration file as the run and the end tell it. What
 // the program wrote by itself (the defaults at a first start) is no change
@@ -308,7 +329,8 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window, co
     };
     valid_ = true;
     // A set-up under way as the end begins says nothing after its words.
-    didurarizod::error_handling::say_before_the_end("[Orva] Application initialized");
+    didurarizod::error_handling::say_line("[Orva] Application initialized",
+                                          didurarizod::error_handling::SaidUntil::TheEndIsAsked);
 }
 
 OrvaRendererContext::~OrvaRendererContext() = default;
@@ -330,7 +352,7 @@ void OrvaRendererContext::send_dl(const OSTask* task) {
         std::snprintf(change, sizeof change,
                       "[Orva] ucode change at send_dl #%d: text 0x%08X data 0x%08X (was 0x%08X/0x%08X)", int(dl_count_),
                       text, data, last_ucode_, last_ucode_data_);
-        didurarizod::error_handling::say_before_the_end(change);
+        didurarizod::error_handling::say_line(change, didurarizod::error_handling::SaidUntil::TheEndIsAsked);
         last_ucode_ = text;
         last_ucode_data_ = data;
     }
@@ -341,12 +363,14 @@ void OrvaRendererContext::send_dl(const OSTask* task) {
     const bool periodic = !requested && dl_dump_every_ > 0 && dl_count_ % dl_dump_every_ == 0;
     app->processGraphicsTask(text, data, address - kRdramStart, [&](uint32_t family) {
         if (requested) {
-            std::fprintf(stderr, "[dl] task ucode text 0x%08X data 0x%08X -> Orva GBI %s\n", text, data,
-                         Orva::gbiFamilyName(family));
+            didurarizod::error_handling::say_line(didurarizod::printed(
+                "[dl] task ucode text 0x%08X data 0x%08X -> Orva GBI %s", text, data, Orva::gbiFamilyName(family)));
         }
         if (requested || periodic) {
-            Orva::DisplayListDump::print(stderr, rdram, kRdramSize, family, address, int(dl_count_), requested,
-                                         app->state->extendedRDRAM);
+            say_what_is_printed([&](std::FILE* out) {
+                Orva::DisplayListDump::print(out, rdram, kRdramSize, family, address, int(dl_count_), requested,
+                                             app->state->extendedRDRAM);
+            });
         }
     });
 }

@@ -86,10 +86,17 @@ rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& p
     nfdnchar_t* out = nullptr;
     const nfdnfilteritem_t filter = {"Vexon ROM", "z64,vexon,v64"};
     const std::string title = reason.empty() ? std::string(kPickerTitle) : std::string(kPickerTitle) + " - " + reason;
-    std::fprintf(stderr, "[ZADOVE] waiting for the ROM to be chosen in the file dialog\n");
+    didurarizod::error_handling::say_line("[ZADOVE] waiting for the ROM to be chosen in the file dialog");
     nfdresult_t r = NFD_OpenDialogTitledN(&out, &filter, 1, nullptr, title.c_str());
     // Said so that whoever waits for the dialog knows it closed.
-    std::fprintf(stderr, "[ZADOVE] the file dialog closed\n");
+    didurarizod::error_handling::say_line("[ZADOVE] the file dialog closed");
+    // A crash while the dialog was up: the choice is refused as it came,
+    // before anything is made of it or let go (the crashed thread may hold
+    // the heap's lock), and the dialog's toolkit is left as it is.
+    if (r == NFD_OKAY &&
+        didurarizod::error_handling::refused_after_a_crash(didurarizod::error_handling::Refused::RomChoice, out)) {
+        return rom_setup::PickResult::Failed;
+    }
     rom_setup::PickResult result = rom_setup::PickResult::Cancelled;
     if (r == NFD_OKAY) {
         path = out;
@@ -315,10 +322,9 @@ bool store_rom(const std::filesystem::path& stored, const std::vector<uint8_t>& 
     namespace end = didurarizod::error_handling;
     // The display's loss among them, from the moment it is marked.
     const auto end_begun = [] { return end::end_asked_elsewhere(); };
-    if (end::refused_after_a_crash(end::Refused::RomCopy, stored.native())) {
-        if (why != nullptr) *why = "the program stopped after a crash";
-        return false;
-    }
+    // After a crash nothing is made of the failure either (its caller tells
+    // nothing then): the refusal said it.
+    if (end::refused_after_a_crash(end::Refused::RomCopy, stored.native())) return false;
     const std::string file = copy_name(stored);
     FirstCopy& copy = first_copy();
     if (first) add_first_copy_to_the_end();
@@ -402,7 +408,8 @@ bool image_is_supported(const std::vector<uint8_t>& image) {
     if (image.size() != rom_file::kRomSize || rom_file::internal_name(image) != kInternalName) {
         return false;
     }
-    std::fprintf(stderr, "[ZADOVE] no ROM hash was set at build time: could not verify the dump, using it as it is\n");
+    didurarizod::error_handling::say_line(
+        "[ZADOVE] no ROM hash was set at build time: could not verify the dump, using it as it is");
     return true;
 }
 
@@ -446,19 +453,21 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         if (!force_choice) didurarizod::error_handling::mark_run_failed();
         return Outcome::Failed;
     };
-    // `refused_choice`: the user's file was refused, and may be chosen anew.
-    auto fail = [&](std::string text, bool refused_choice) {
+    // `words` puts the failure's words together; `refused_choice`: the
+    // user's file was refused, and may be chosen anew.
+    auto fail = [&](const auto& words, bool refused_choice) {
         // After a crash its box is the one shown, and the refusal has said
-        // what was not stored.
+        // what was not stored: nothing is put together, as the crashed
+        // thread may hold the heap's lock.
         if (didurarizod::error_handling::crash_marked()) return run_failed();
+        std::string text = words();
         if (!force_choice) {
             text = didurarizod::error_handling::end_text(text, {});
             if (refused_choice) text += kChooseAgain;
         }
         run_failed();
         // Said on standard error too: a box may have no display to show on.
-        std::fprintf(stderr, "[ZADOVE] ROM selection failed: %s\n", text.c_str());
-        std::fflush(stderr);
+        didurarizod::error_handling::say_line("[ZADOVE] ROM selection failed: " + text);
         show_error(window, text.c_str());
         return Outcome::Failed;
     };
@@ -476,15 +485,20 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
                 std::string why;
                 if (int error = 0; read.order != zadove::RomByteOrder::BigEndian &&
                                    !store_rom(stored, read.image, false, &why, &error))
-                    return fail(naming(with_reason(kConvertFailed + store_advice(error) + ".", why), "File", stored),
-                                false);
+                    return fail(
+                        [&] {
+                            return naming(with_reason(kConvertFailed + store_advice(error) + ".", why), "File", stored);
+                        },
+                        false);
                 return ready(std::move(read));
             }
             case OnRead::Keep:
                 // It may be the user's only copy: the start goes no further
                 // than saying so.
                 zadove::drop_rom_read_ahead();
-                return fail(naming(with_reason(kStoredKept, "the stored ROM " + handled.note), "File", stored), false);
+                return fail(
+                    [&] { return naming(with_reason(kStoredKept, "the stored ROM " + handled.note), "File", stored); },
+                    false);
             case OnRead::SetAside:
             case OnRead::Absent:
             case OnRead::Refuse:
@@ -492,8 +506,8 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
                 // one line with what became of it, where no box tells it.
                 if (handled.note.empty()) break;
                 reason = zadove::rom_refusal("the stored ROM", read.outcome);
-                std::fprintf(stderr, "[ZADOVE] the stored ROM (%s) %s: choose the ROM again\n", stored.c_str(),
-                             handled.note.c_str());
+                didurarizod::error_handling::say_line("[ZADOVE] the stored ROM (" + stored.string() + ") " +
+                                                      handled.note + ": choose the ROM again");
                 break;
         }
     }
@@ -502,8 +516,7 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
     // With no display the picker (a helper program) has nowhere to show
     // either: said as the window's start says it.
     if (display_missing()) {
-        std::fprintf(stderr, "%s\n", message_box::kNoDisplay);
-        std::fflush(stderr);
+        didurarizod::error_handling::say_line(message_box::kNoDisplay);
         return run_failed();
     }
     std::string chosen, error;
@@ -515,9 +528,9 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         case rom_setup::PickResult::Cancelled:
             return Outcome::Cancelled;
         case rom_setup::PickResult::Failed:
-            return fail(error, false);
+            return fail([&] { return error; }, false);
         case rom_setup::PickResult::Unavailable:
-            return fail(kPickerInitFailed + stored.string() + ".", false);
+            return fail([&] { return kPickerInitFailed + stored.string() + "."; }, false);
     }
 
     if (!hand_over_choice(chosen, stored)) return run_failed();
@@ -526,16 +539,24 @@ rom_setup::Outcome ensure_rom(const std::filesystem::path& data_folder, SDL_Wind
         drop_choice();
         // Said once, by the box's words (which name the file) on standard
         // error as in the box.
-        const std::string why = zadove::rom_refusal("the file", read.outcome);
-        // The table says what the refusal asks: access to this file, or another.
-        const char* text =
-            safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable ? kUnreadable : kNotSupported;
-        return fail(naming(with_reason(text, why), "File", chosen), true);
+        return fail(
+            [&] {
+                // The table says what the refusal asks: access to this file,
+                // or another.
+                const char* text = safe_file::refusal_for(read.outcome) == safe_file::Refusal::Unreachable
+                                       ? kUnreadable
+                                       : kNotSupported;
+                return naming(with_reason(text, zadove::rom_refusal("the file", read.outcome)), "File", chosen);
+            },
+            true);
     }
     std::string why;
     if (int error = 0; !store_rom(stored, read.image, !force_choice, &why, &error)) {
         return fail(
-            naming(with_reason(kStoreFailed + store_advice(error) + kChosenKept, why), "Data folder", data_folder),
+            [&] {
+                return naming(with_reason(kStoreFailed + store_advice(error) + kChosenKept, why), "Data folder",
+                              data_folder);
+            },
             false);
     }
     return ready(std::move(read));

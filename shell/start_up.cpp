@@ -142,11 +142,11 @@ int run(int argc, char** argv, const Game& game) {
     // as such, and nothing of the game is made.
     const bool pinned = pin_video_driver();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 && pinned) {
-        std::fprintf(stderr, "%s\n", message_box::kNoDisplay);
+        didurarizod::error_handling::say_line(message_box::kNoDisplay);
         return 1;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        didurarizod::error_handling::say_line(std::string("SDL_Init failed: ") + SDL_GetError());
         return 1;
     }
     if (game.sdl_started) game.sdl_started();
@@ -163,14 +163,12 @@ int run(int argc, char** argv, const Game& game) {
                 "\n\nTo keep the game's data in another folder, set TAVIK_DATA_DIR to it.",
             {});
         // Said on standard error too: with no display the box cannot show.
-        std::fprintf(stderr, "%s\n", text.c_str());
-        std::fflush(stderr);
+        didurarizod::error_handling::say_line(text);
         message_box::show(SDL_MESSAGEBOX_ERROR, text.c_str(), nullptr);
         SDL_Quit();
         return 1;
     }
-    std::fprintf(stderr, "[ZADOVE] config_path = %s\n", data.c_str());
-    std::fflush(stderr);
+    didurarizod::error_handling::say_line("[ZADOVE] config_path = " + data.string());
 
     GameRun run;
     run.argc = argc;

@@ -9,6 +9,7 @@
 #include "didurarizod/connections.h"
 #include "didurarizod/end.h"
 #include "didurarizod/error_handling.h"
+#include "didurarizod/printed.h"
 #include "didurarizod/refusals.h"
 #include "didurarizod/runtime_state.h"
 #include "didurarizod/threads.h"
@@ -63,7 +64,8 @@ Hotkey hotkey_of(const SDL_Keysym& key) {
 // The game held or going on again, said only while no end is under way:
 // the end's box holds the game, and nothing follows the end's words.
 void say_paused(bool paused) {
-    if (!didurarizod::error_handling::end_asked()) std::fprintf(stderr, "[game] %s\n", paused ? "Paused" : "Resumed");
+    didurarizod::error_handling::say_line(paused ? "[game] Paused" : "[game] Resumed",
+                                          didurarizod::error_handling::SaidUntil::TheEndIsAsked);
 }
 
 float next_crt(float crt) {
@@ -136,7 +138,8 @@ SDL_Window* GameWindow::create() {
         created_.notify_all();
         return nullptr;
     }
-    didurarizod::error_handling::say_before_the_end("[ZADOVE] create_window called");
+    didurarizod::error_handling::say_line("[ZADOVE] create_window called",
+                                          didurarizod::error_handling::SaidUntil::TheEndIsAsked);
     WindowSize size{960, 720};
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) size = window_size_for(usable.w, usable.h);
@@ -161,10 +164,12 @@ SDL_Window* GameWindow::create() {
         if (message_box::no_display()) {
             // The driver's refusal of Vulkan would blame the wrong thing,
             // and no box can show.
-            std::fprintf(stderr, "%s\n", message_box::kNoDisplay);
+            didurarizod::error_handling::say_line(message_box::kNoDisplay,
+                                                  didurarizod::error_handling::SaidUntil::TheEndIsAsked);
             didurarizod::error_handling::end(1);
         }
-        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", reason.c_str());
+        didurarizod::error_handling::say_line("SDL_CreateWindow failed: " + reason,
+                                              didurarizod::error_handling::SaidUntil::TheEndIsAsked);
         // Said in the end's box too: started from a desktop launcher, nobody
         // reads standard error. The runtime's threads are running (the
         // saving thread among them): the end writes what they hold first.
@@ -183,8 +188,9 @@ SDL_Window* GameWindow::create() {
     SDL_ShowWindow(window);
     // Said before the window is handed on: a thread it wakes may begin the
     // end, and the line must not come after what that thread says.
-    didurarizod::error_handling::say_before_the_end(std::string("[ZADOVE] SDL window created (driver=") +
-                                                    SDL_GetCurrentVideoDriver() + ")");
+    didurarizod::error_handling::say_line(
+        std::string("[ZADOVE] SDL window created (driver=") + SDL_GetCurrentVideoDriver() + ")",
+        didurarizod::error_handling::SaidUntil::TheEndIsAsked);
     {
         std::lock_guard lock(created_mutex_);
         window_.store(window);
@@ -236,7 +242,7 @@ void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
             break;
         case Hotkey::DumpDisplayList:
             requests.dl_dump.exchange(true);
-            std::fprintf(stderr, "[dl] F9: dumping the next display list\n");
+            didurarizod::error_handling::say_line("[dl] F9: dumping the next display list");
             break;
         case Hotkey::Pause:
             game_pause::toggle_manual();
@@ -250,7 +256,8 @@ void GameWindow::handle_hotkey(const SDL_KeyboardEvent& key) {
             settings_.record.crt = next_crt(settings_.record.crt);
             settings_.save();
             requests.crt_changed.exchange(true);
-            std::fprintf(stderr, "[display] F10: CRT filter %.2f\n", settings_.record.crt);
+            didurarizod::error_handling::say_line(
+                didurarizod::printed("[display] F10: CRT filter %.2f", settings_.record.crt));
             break;
         case Hotkey::Fullscreen:
             toggle_fullscreen();

@@ -44,8 +44,8 @@ using Clock = std::chrono::steady_clock;
 [[noreturn]] void run_the_end(int status, std::string_view stopped, void (*replace)()) noexcept;
 bool claim();
 [[noreturn]] void come_after_the_claim(int status, std::string_view stopped, void (*replace)()) noexcept;
-void write() noexcept;
-void tell(int status) noexcept;
+void write_what_is_held() noexcept;
+void tell_what_was_lost(int status) noexcept;
 [[noreturn]] void replace_or_exit(void (*replace)());
 [[noreturn]] void flush_and_exit(int status);
 void settle_not_waited_for(size_t i) noexcept;
@@ -113,42 +113,14 @@ void run_the_end(int status, std::string_view stopped, void (*replace)()) noexce
     found.replace = replace;
     end_state.asked_status.store(status);
     publish_the_words_so_far();
-    write();
-    tell(status);
+    write_what_is_held();
+    tell_what_was_lost(status);
     replace_or_exit(replace);
 }
 
 }  // namespace
 
 // 1. Claim.
-namespace {
-
-// The end's telling and the lines of others, one after the other: once the
-// end has said that the program ends, nothing more is said. No lock: a
-// signal's handler says its lines through it too, and the thread that holds
-// a lock may be one that crashed. A line counts itself before it looks at
-// the mark, and the end marks before it counts the lines under way, so
-// either the line sees the mark or the end waits for the line.
-// `said_now`: whether the line may still be said, asked once counted.
-template <typename SaidNow>
-bool say_unless_told(std::string_view text, SaidNow said_now) noexcept {
-    end_state.saying.fetch_add(1);
-    const bool saying = !end_state.last_words.load() && said_now();
-    if (saying) say(text);
-    end_state.saying.fetch_sub(1);
-    return saying;
-}
-
-}  // namespace
-
-bool say_before_the_last_words(std::string_view text) noexcept {
-    return say_unless_told(text, [] { return true; });
-}
-
-bool say_before_the_end(std::string_view text) noexcept {
-    return say_unless_told(text, [] { return !end_asked(); });
-}
-
 namespace {
 
 // The calling thread becomes the end's owner; false when another (or this
@@ -175,7 +147,7 @@ bool claim() {
 // (docs/ending.md, What it does, 1). The owner's own thread coming again
 // goes no further with the writes: a second pass would meet the same.
 void come_after_the_claim(int status, std::string_view stopped, void (*replace)()) noexcept {
-    if (!stopped.empty()) say_before_the_last_words(stopped);
+    if (!stopped.empty()) say_line(stopped);
     if (this_thread_owns_the_end()) {
         if (end_state.phase.load() < EndPhase::Telling) {
             // The writes not done yet are given up: their writers are not
@@ -184,7 +156,7 @@ void come_after_the_claim(int status, std::string_view stopped, void (*replace)(
             for (size_t i = 0; i < found.count; i++) {
                 if (!found.reports[i]) settle_not_waited_for(i);
             }
-            tell(found.status);
+            tell_what_was_lost(found.status);
             replace_or_exit(found.replace);
         }
         flush_and_exit(status);
@@ -334,7 +306,7 @@ void say_finishing(Clock::duration left) noexcept {
         }
     }
     // No notice to say them, nor memory for its box: standard error alone.
-    say(found.finishing.view());
+    write_line(found.finishing.view());
 }
 
 // The end's words as the watch would say them now, for its bound: what
@@ -387,7 +359,7 @@ void give_up(bool (&given_up)[kMaxEndWriters]) noexcept {
 // it does, 2; after a crash, A crash: What is written after a crash).
 // Nothing here throws: a call into a writer that does is settled
 // (settle_thrown), and the end's own words are in storage of their own.
-void write() noexcept {
+void write_what_is_held() noexcept {
     const Clock::time_point started = Clock::now();
     const Clock::time_point deadline = started + end_write_limit();
     // For a crash of this thread during the writes: the bound that then
@@ -553,20 +525,19 @@ void put_together_the_box() noexcept {
 // does, 3). No box is shown where an answer came during the writes, after a
 // crash (the crash's box is up, from a process of its own), nor once the
 // display is lost.
-void tell(int status) noexcept {
+void tell_what_was_lost(int status) noexcept {
     // What a crash says on standard error comes before the end's words.
     wait_for_the_crash_words();
     // The watch told in this thread's place, held past its bound: it ends
     // the process.
     if (!claim_the_telling()) wait_for_the_end();
-    end_state.last_words.store(true);
-    wait_for_the_lines_under_way();
+    mark_the_last_words();
     put_together_the_box();
     if (!found.box.empty()) {
         // What standard output holds was said before: it goes out first. Not
         // after a crash, whose thread may hold its lock for good.
         if (!end_state.crashed.load()) flush_if_it_drains(stdout);
-        say(found.box.view());
+        write_line(found.box.view());
     }
     end_state.asked_status.store(status);
     end_state.phase.store(EndPhase::Telling);
@@ -630,6 +601,7 @@ void replace_or_exit(void (*replace)()) {
         if (shell_callbacks().before_replacing != nullptr) shell_callbacks().before_replacing();
         flush_if_it_drains(stdout);
         flush_if_it_drains(stderr);
+        give_back_standard_error();
         replace();
         // The replacement could not start.
         flush_and_exit(1);

@@ -200,7 +200,7 @@ void take_signals() {
                     // Marked first: its line waits no longer than any of
                     // the end's for a standard error nobody drains.
                     end_state.asked_by_a_signal.store(true);
-                    say(signal_text(last_signal));
+                    write_line(signal_text(last_signal));
                 }
                 end(0);
             }

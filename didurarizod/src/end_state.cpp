@@ -1,5 +1,6 @@
 #include "end_state.h"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +12,11 @@
 #include "end_signals_internal.h"
 #include "end_words_internal.h"
 #include "monotonic_clock/monotonic_clock.h"
+
+// Defined where a sanitizer's runtime is linked in (AddressSanitizer's,
+// UndefinedBehaviorSanitizer's, ThreadSanitizer's, each with a report file
+// of its own, on standard error).
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 
 namespace didurarizod::error_handling {
 
@@ -140,7 +146,90 @@ bool wait_for_the_reports() {
 // one write(2), which only a terminal held (^S) or a pipe nobody reads holds.
 constexpr long long kLinesUnderWayBoundMs = 1000;
 
+void wait_for_the_lines_under_way() {
+    wait_for_the_reports();
+    const long long given_up = monotonic_clock::now_ms() + kLinesUnderWayBoundMs;
+    while (end_state.saying.load() > 0 && monotonic_clock::now_ms() < given_up) pause_a_moment();
+}
+
+// Standard error at the end's last words. Both slots are opened as the
+// program loads: the end then needs no descriptor free (a run at its limit
+// of them) and points standard error elsewhere with dup2 alone, which takes
+// no lock and allocates nothing, on whichever thread says the words (the
+// watch's among them).
+struct StandardError {
+    // /dev/null, what standard error becomes; and the slot that then keeps
+    // it as it was. -1: none (they could not be opened, or a sanitizer's
+    // runtime reports on standard error, which then stays as it is).
+    std::atomic<int> nowhere{-1}, kept{-1};
+    // Where the end's own lines go.
+    std::atomic<int> words{STDERR_FILENO};
+};
+constinit StandardError standard_error;
+
+// The slot that keeps standard error is taken over only at the last words:
+// what it keeps is standard error as it is then, where every line before
+// went, whatever a test or a service made it after the start.
+[[maybe_unused]] const bool slots_opened = [] {
+    if (&__sanitizer_set_report_fd != nullptr) return false;
+    // file-open: /dev/null, where standard error points once the end has said its last words
+    const int opened = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (opened < 0) return false;
+    // Both above the standard three, which a program started with one of
+    // them closed would otherwise have taken.
+    const int nowhere = ::fcntl(opened, F_DUPFD_CLOEXEC, 3);
+    const int kept = ::fcntl(opened, F_DUPFD_CLOEXEC, 3);
+    ::close(opened);
+    if (nowhere < 0 || kept < 0) {
+        if (nowhere >= 0) ::close(nowhere);
+        if (kept >= 0) ::close(kept);
+        return false;
+    }
+    standard_error.nowhere.store(nowhere);
+    standard_error.kept.store(kept);
+    return true;
+}();
+
 }  // namespace
+
+bool say_line(std::string_view text, SaidUntil until) noexcept {
+    // A line counts itself before it looks at the mark, and the end marks
+    // before it waits for the lines counted (mark_the_last_words): either
+    // the line sees the mark, or the end's words wait for the line. No lock:
+    // a signal's handler says its lines here too, and the thread that holds
+    // a lock may be one that crashed.
+    end_state.saying.fetch_add(1);
+    const bool saying = !end_state.last_words.load() && (until == SaidUntil::TheLastWords || !end_asked());
+    if (saying) write_line(text);
+    end_state.saying.fetch_sub(1);
+    return saying;
+}
+
+void mark_the_last_words() {
+    end_state.last_words.store(true);
+    wait_for_the_lines_under_way();
+    const int kept = standard_error.kept.load();
+    if (kept < 0 || standard_error.words.load() == kept) return;
+    if (::dup3(STDERR_FILENO, kept, O_CLOEXEC) == kept) {
+        standard_error.words.store(kept);
+    } else if (::fcntl(STDERR_FILENO, F_GETFD) >= 0) {
+        // Not kept (a limit of descriptors lowered below the slot): the
+        // end's words go to standard error as it is.
+        return;
+    }
+    // A standard error that was closed points nowhere too: no file opened
+    // later takes its number and the lines meant for it.
+    ::dup2(standard_error.nowhere.load(), STDERR_FILENO);
+}
+
+int end_words_descriptor() { return standard_error.words.load(); }
+
+void give_back_standard_error() {
+    const int kept = standard_error.kept.load();
+    if (kept < 0 || standard_error.words.load() != kept) return;
+    ::dup2(kept, STDERR_FILENO);
+    standard_error.words.store(STDERR_FILENO);
+}
 
 void wait_for_the_crash_words() {
     if (!end_state.crashed.load() || !wait_for_the_reports() || crashed_on(this_thread_id())) return;
@@ -149,12 +238,6 @@ void wait_for_the_crash_words() {
         if (monotonic_clock::now_ms() >= end_state.crash_box_due_ms.load()) return;
         pause_a_moment();
     }
-}
-
-void wait_for_the_lines_under_way() {
-    wait_for_the_reports();
-    const long long given_up = monotonic_clock::now_ms() + kLinesUnderWayBoundMs;
-    while (end_state.saying.load() > 0 && monotonic_clock::now_ms() < given_up) pause_a_moment();
 }
 
 void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited), int signal) {

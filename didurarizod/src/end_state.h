@@ -131,10 +131,22 @@ void wait_for_the_crash_to_be_told(void (*reported)(int signal, bool box_awaited
 // standard error comes before the end's words. Returns at once without a
 // crash. Safe in a signal handler.
 void wait_for_the_crash_words();
-// Once the last words are marked: waits a short bound for the reports and
-// the lines begun before the mark (a thread stuck in a write to a terminal
-// held is not waited for past it). Safe in a signal handler.
-void wait_for_the_lines_under_way();
+// The end's last words are about to be said (by its own thread's telling,
+// or by the watch in its place): marked, so that say_line says nothing from
+// now on; the reports and the lines begun before the mark waited for, a
+// short bound (a thread stuck in a write to a terminal held is not waited
+// for past it); then standard error itself points nowhere (/dev/null), so
+// that no line said round the gate, by any thread, library or stdio buffer,
+// comes after the words, which go out through the descriptor that keeps
+// standard error as it was (end_words_descriptor). Not under a sanitizer,
+// whose reports go to standard error. Safe in a signal handler.
+void mark_the_last_words();
+// Where the end's own lines go (`write_line`): standard error, and once the last
+// words are marked the descriptor that keeps it. Safe in a signal handler.
+int end_words_descriptor();
+// Before the program is replaced (Restart's exec): standard error is again
+// what it was, for the program that follows.
+void give_back_standard_error();
 
 // How long the end's box, or the crash's, stays up unanswered after an end
 // nobody may be there to answer (end.cpp).

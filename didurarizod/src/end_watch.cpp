@@ -87,10 +87,9 @@ bool lost() {
 // Says the end's words in its place, where it claimed the telling: the end's
 // own thread said nothing of them and will not.
 void say_the_words() {
-    end_state.last_words.store(true);
-    wait_for_the_lines_under_way();
+    mark_the_last_words();
     const int at = words_read();
-    if (at >= 0 && !watch.words[at].empty()) say(watch.words[at].view());
+    if (at >= 0 && !watch.words[at].empty()) write_line(watch.words[at].view());
 }
 
 [[noreturn]] void end_now() {

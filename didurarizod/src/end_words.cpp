@@ -46,9 +46,9 @@ constexpr long long kLineBoundMs = 1000;
 // some: a pipe that has room has a page of it.
 constexpr size_t kAtOnce = 4096;
 
-// Whether standard error takes bytes now, or does before `until_ms`.
-bool takes_bytes(long long until_ms) {
-    pollfd out{STDERR_FILENO, POLLOUT, 0};
+// Whether `fd` takes bytes now, or does before `until_ms`.
+bool takes_bytes(int fd, long long until_ms) {
+    pollfd out{fd, POLLOUT, 0};
     for (;;) {
         const long long left = until_ms - monotonic_clock::now_ms();
         if (left <= 0) return false;
@@ -64,8 +64,11 @@ bool takes_bytes(long long until_ms) {
 // on standard error for good, and a signal's handler says lines here too.
 // The line and its end in one call, so that another's line does not come
 // between them. Once the end is asked for, never waiting past its bound.
-void say(std::string_view text) noexcept {
+// To standard error, or, from the end's last words on, to the descriptor
+// that keeps it while standard error itself points nowhere.
+void write_line(std::string_view text) noexcept {
     const int error = errno;
+    const int fd = end_words_descriptor();
     const bool bounded = end_asked() || crash_marked() || end_state.asked_by_a_signal.load();
     const long long until = bounded ? monotonic_clock::now_ms() + kLineBoundMs : 0;
     char end_of_line = '\n';
@@ -73,14 +76,14 @@ void say(std::string_view text) noexcept {
     iovec* part = parts;
     int left = 2;
     while (left > 0) {
-        if (bounded && !takes_bytes(until)) break;
+        if (bounded && !takes_bytes(fd, until)) break;
         // Where it waited, no more than the room it was told of.
         iovec capped[2] = {part[0], left > 1 ? part[1] : iovec{}};
         if (bounded && capped[0].iov_len >= kAtOnce) {
             capped[0].iov_len = kAtOnce;
             capped[1].iov_len = 0;
         }
-        const ssize_t written = writev(STDERR_FILENO, capped, left);
+        const ssize_t written = writev(fd, capped, left);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) break;
         // What a short write left.
@@ -350,7 +353,7 @@ void say_without_its_box(std::string_view notice) {
         notice.remove_prefix(at + kOnceItsBoxIsClosed.size());
     }
     line += notice;
-    say_before_the_end(line.view());
+    say_line(line.view(), SaidUntil::TheEndIsAsked);
 }
 
 }  // namespace
@@ -381,7 +384,7 @@ void tell_trouble_without_words(const WriterLine& line) noexcept {
     words += line.write;
     words += line.of;
     words += " failed, and there was no memory to say why";
-    say_before_the_end(words.view());
+    say_line(words.view(), SaidUntil::TheEndIsAsked);
 }
 
 namespace {
@@ -506,7 +509,7 @@ void say_signal_in_a_handler(int signal, const char (&rest)[N]) {
     if (signal >= 10) said[at++] = static_cast<char>('0' + signal / 10 % 10);
     said[at++] = static_cast<char>('0' + signal % 10);
     std::memcpy(said + at, rest, N - 1);
-    (void)!write(2, said, at + N - 1);
+    (void)!write(end_words_descriptor(), said, at + N - 1);
 }
 
 }  // namespace
@@ -525,7 +528,7 @@ void say_box_not_shown(const char* why) {
     FixedWords words;
     words += "[ZADOVE] the message box could not be shown: ";
     words += why;
-    say_before_the_last_words(words.view());
+    say_line(words.view());
 }
 }  // namespace
 

@@ -34,8 +34,10 @@ private:
     bool cut_ = false;
 };
 
-// The line on standard error, at once. Allocates nothing.
-void say(std::string_view text) noexcept;
+// The line on standard error (the end's own descriptor once it has said its
+// last words), at once, whatever the end: the gate (say_line) and the end's
+// own words write through it. Allocates nothing.
+void write_line(std::string_view text) noexcept;
 
 // The lack of memory in lack_of_memory_text's words (the limit in force
 // named), made now where memory can be had, into storage of their own:

@@ -202,7 +202,7 @@ void SlowWriteNotice::say_now(const std::string& text) {
         if (state_->said || state_->given_way) return;
         state_->text = text;
         state_->said = true;
-        say(text);
+        write_line(text);
         state_->showing = true;
     }
     if (shell_callbacks().show_box != nullptr && !end_state.crashed.load() && !end_state.display_lost.load()) {

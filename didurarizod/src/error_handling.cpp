@@ -131,7 +131,7 @@ void wait_for_the_box(const char* msg) {
 void message_box(const char* msg) {
     // Once the end has said its last words they are the last: the box would
     // tell of a run that is over.
-    if (say_before_the_last_words(msg)) wait_for_the_box(msg);
+    if (say_line(msg)) wait_for_the_box(msg);
 }
 
 void notify(const char* msg, void (*closed)()) {
@@ -140,7 +140,7 @@ void notify(const char* msg, void (*closed)()) {
     };
     // The game goes on after such a box: once an end is under way it does
     // not, and what failed is the end's to tell, or over.
-    if (!say_before_the_end(msg)) return gone();
+    if (!say_line(msg, SaidUntil::TheEndIsAsked)) return gone();
     if (error_callbacks.show_box == nullptr) {
         wait_for_the_box(msg);
         return gone();

@@ -18,7 +18,8 @@ void going_on_without_thread(const char* what, const char* instead, const std::e
     // Once the end has begun it alone speaks.
     if (error_handling::end_asked()) return;
     try {
-        error_handling::say_before_the_end(thread_start::refusal_text(what, error) + "; " + instead + ".");
+        error_handling::say_line(thread_start::refusal_text(what, error) + "; " + instead + ".",
+                                 error_handling::SaidUntil::TheEndIsAsked);
     } catch (const std::bad_alloc&) {
         // No memory for the words: the program goes on all the same.
     }

@@ -76,7 +76,7 @@ bool refused_after_a_crash(Refused what, std::string_view named) noexcept {
     line += named;
     line += refusal.after_name;
     line += kWhy;
-    say_before_the_last_words(line.view());
+    say_line(line.view());
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "zadove/mod_facade.h"
 #include "zadove/start.h"
 #include "zadove/zadove.h"
@@ -12,8 +14,9 @@ namespace zadove {
 
 void print_cli_game_options() {
     for (const GameEntry* game : registered_games()) {
-        std::fprintf(stderr, "\"%s\" (%s)%s\n", game->mod_game_id.c_str(), game->display_name.c_str(),
-                     is_rom_valid(game->game_id) ? "" : " (No ROM)");
+        didurarizod::error_handling::say_line(didurarizod::printed("\"%s\" (%s)%s", game->mod_game_id.c_str(),
+                                                                   game->display_name.c_str(),
+                                                                   is_rom_valid(game->game_id) ? "" : " (No ROM)"));
     }
 }
 
@@ -25,7 +28,8 @@ void print_cli_game_mode_options(const std::vector<mods::ModDetails>& details) {
             std::lock_guard lock(mods::context_mutex());
             enabled = mods::context().is_mod_enabled(d.mod_id) || mods::context().is_mod_auto_enabled(d.mod_id);
         }
-        std::fprintf(stderr, "\"%s\" (%s)%s\n", d.mod_id.c_str(), d.display_name.c_str(), enabled ? "" : " (Disabled)");
+        didurarizod::error_handling::say_line(didurarizod::printed(
+            "\"%s\" (%s)%s", d.mod_id.c_str(), d.display_name.c_str(), enabled ? "" : " (Disabled)"));
     }
 }
 
@@ -38,7 +42,7 @@ void parse_cli(int argc, char** argv) {
                 game_arg = argv[++i];
                 continue;
             }
-            std::fprintf(stderr, "No argument was specified for the game. Possible options are:\n");
+            didurarizod::error_handling::say_line("No argument was specified for the game. Possible options are:");
             print_cli_game_options();
             break;
         }
@@ -51,9 +55,9 @@ void parse_cli(int argc, char** argv) {
                 list_modes = true;
                 break;
             }
-            std::fprintf(stderr,
-                         "No argument was specified for the game mode. The game must be specified first to show the "
-                         "options.\n");
+            didurarizod::error_handling::say_line(
+                "No argument was specified for the game mode. The game must be specified first to show the "
+                "options.");
             return;
         }
     }
@@ -68,10 +72,11 @@ void parse_cli(int argc, char** argv) {
     }
     if (chosen == nullptr || !is_rom_valid(chosen->game_id)) {
         if (chosen != nullptr) {
-            std::fprintf(stderr, "Game \"%s\" does not have a valid ROM. Please select a ROM on the launcher first.\n",
-                         game_arg.c_str());
+            didurarizod::error_handling::say_line(didurarizod::printed(
+                "Game \"%s\" does not have a valid ROM. Please select a ROM on the launcher first.", game_arg.c_str()));
         }
-        std::fprintf(stderr, "Game \"%s\" is not available. Possible options are:\n", game_arg.c_str());
+        didurarizod::error_handling::say_line(
+            didurarizod::printed("Game \"%s\" is not available. Possible options are:", game_arg.c_str()));
         print_cli_game_options();
         return;
     }
@@ -87,7 +92,7 @@ void parse_cli(int argc, char** argv) {
         details = mods::context().get_all_mod_details(game_arg);
     }
     if (mode_arg.empty()) {
-        std::fprintf(stderr, "No argument was specified for the game mode. Possible options are:\n");
+        didurarizod::error_handling::say_line("No argument was specified for the game mode. Possible options are:");
         print_cli_game_mode_options(details);
         return;
     }
@@ -99,14 +104,15 @@ void parse_cli(int argc, char** argv) {
             enabled = mods::context().is_mod_enabled(d.mod_id) || mods::context().is_mod_auto_enabled(d.mod_id);
         }
         if (!enabled) {
-            std::fprintf(stderr, "Game mode \"%s\" is disabled. Please enable it on the mods menu first.\n",
-                         mode_arg.c_str());
+            didurarizod::error_handling::say_line(didurarizod::printed(
+                "Game mode \"%s\" is disabled. Please enable it on the mods menu first.", mode_arg.c_str()));
             break;
         }
         start_game(game_id, d.mod_id);
         return;
     }
-    std::fprintf(stderr, "Game mode \"%s\" is not available. Possible options are:\n", mode_arg.c_str());
+    didurarizod::error_handling::say_line(
+        didurarizod::printed("Game mode \"%s\" is not available. Possible options are:", mode_arg.c_str()));
     print_cli_game_mode_options(details);
 }
 

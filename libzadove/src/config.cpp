@@ -10,6 +10,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "safe_file/read_file.h"
 #include "safe_file/safe_file.h"
 #include "zadove/version.h"
@@ -132,7 +134,8 @@ bool write_file_with_backup(const fs::path& path, const std::string& text, uint6
     if (current && now == text) return true;
     if (current.status != safe_file::ReadStatus::Ok && current.status != safe_file::ReadStatus::Missing) {
         const safe_file::HandledRead handled = safe_file::handle_read(kind, path, current);
-        std::fprintf(stderr, "[config] %s %s\n", path.c_str(), handled.note.c_str());
+        didurarizod::error_handling::say_line(
+            didurarizod::printed("[config] %s %s", path.c_str(), handled.note.c_str()));
         if (!handled.may_rewrite()) {
             // No write was made: no errno says why, the file's own words do.
             if (why != nullptr) *why = "the file under its name " + handled.note;

@@ -8,10 +8,11 @@
 #include <unordered_set>
 
 #include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
-#include "zadove/rom.h"
 #include "zadove/mod_facade.h"
+#include "zadove/rom.h"
 #include "zadove/zadove.h"
 
 namespace fs = std::filesystem;
@@ -115,8 +116,8 @@ void check_all_stored_roms() {
         if (read_stored(game, read, why) == Stored::Good) {
             valid_game_roms.insert(id);
         } else if (read.outcome.status != safe_file::ReadStatus::Missing) {
-            std::fprintf(stderr, "[ZADOVE] %s; %s: %s\n", why.c_str(), fate_of(read.outcome).c_str(),
-                         stored_rom_path(game).c_str());
+            didurarizod::error_handling::say_line(didurarizod::printed(
+                "[ZADOVE] %s; %s: %s", why.c_str(), fate_of(read.outcome).c_str(), stored_rom_path(game).c_str()));
         }
     }
 }

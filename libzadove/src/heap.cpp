@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "didurarizod/console_address.h"
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "zadove/overlays.h"
 #include "zadove/zadove.h"
 
@@ -39,8 +41,8 @@ void init_heap(uint8_t* rdram, uint32_t start_address) {
     uint64_t hi = std::min<uint64_t>(copy_end, kHeapEndOffset);
     if (region < kRomCopyOffset && !o1heap::reserve(heap, kRomCopyOffset - region, hi - kRomCopyOffset)) {
         heap = nullptr;
-        std::fprintf(stderr, "[WARN] The zadove heap cannot keep the ROM copy at 0x%08X free; heap disabled\n",
-                     zadove::kRomCopyAddress);
+        didurarizod::error_handling::say_line(didurarizod::printed(
+            "[WARN] The zadove heap cannot keep the ROM copy at 0x%08X free; heap disabled", zadove::kRomCopyAddress));
     }
 }
 

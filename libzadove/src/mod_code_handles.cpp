@@ -12,6 +12,8 @@
 #include <exception>
 #include <sstream>
 
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "mod_texts.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
@@ -161,7 +163,7 @@ LiveZadoveilerCodeHandle::LiveZadoveilerCodeHandle(const VexonZadove::Context& c
         }
         output = generator.finish();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "[Mods] translating mod code failed: %s\n", e.what());
+        didurarizod::error_handling::say_line(didurarizod::printed("[Mods] translating mod code failed: %s", e.what()));
         translated = false;
     }
     is_good = translated && output.good;
@@ -202,7 +204,8 @@ DynamicLibraryCodeHandle::DynamicLibraryCodeHandle(const std::filesystem::path& 
                                                    const ModCodeHandleInputs& inputs)
     : is_good(true), library(open_dynamic_library(library_path)) {
     if (library->handle == nullptr) {
-        std::fprintf(stderr, "[Mods] %s %s\n", library_path.c_str(), library->failure.c_str());
+        didurarizod::error_handling::say_line(
+            didurarizod::printed("[Mods] %s %s", library_path.c_str(), library->failure.c_str()));
         is_good = false;
         return;
     }
@@ -213,7 +216,8 @@ DynamicLibraryCodeHandle::DynamicLibraryCodeHandle(const std::filesystem::path& 
         const std::string symbol = name.empty() ? "mod_func_" + std::to_string(n) : name;
         functions[n] = reinterpret_cast<zadove_func_ptr>(library_symbol(handle, symbol.c_str()));
         if (functions[n] == nullptr) {
-            std::fprintf(stderr, "[Mods] %s has no function %s\n", library_path.c_str(), symbol.c_str());
+            didurarizod::error_handling::say_line(
+                didurarizod::printed("[Mods] %s has no function %s", library_path.c_str(), symbol.c_str()));
             is_good = false;
             return;
         }

@@ -11,6 +11,7 @@
 
 #include "didurarizod/console_address.h"
 #include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "zadove/console_memory.h"
 #include "zadove/heap.h"
 #include "zadove/mod_facade.h"
@@ -142,8 +143,9 @@ void change_mod_save_file(uint8_t* rdram, zadove_context* ctx, uintptr_t mod_ind
         const std::string mod_id = get_mod_id(mod_index);
         // Both name one file or folder inside the saves folder, nothing else.
         if (!is_safe_mod_id(name) || !is_safe_mod_id(mod_id)) {
-            std::fprintf(stderr, "[Mods] mod \"%s\" asked for the save file \"%s\": not a plain name, ignored\n",
-                         mod_id.c_str(), name.c_str());
+            didurarizod::error_handling::say_line(
+                didurarizod::printed("[Mods] mod \"%s\" asked for the save file \"%s\": not a plain name, ignored",
+                                     mod_id.c_str(), name.c_str()));
             return;
         }
         didurarizod::change_save_file(std::u8string(mod_id.begin(), mod_id.end()),

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "didurarizod/end.h"
 #include "didurarizod/end_writers.h"
+#include "didurarizod/printed.h"
 #include "didurarizod/refusals.h"
 
 #include "zadove/version.h"
@@ -56,8 +58,8 @@ void initialize_mods() {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            std::fprintf(stderr, "[WARN] Could not create the %s folder %s: %s\n", what, folder.c_str(),
-                         ec.message().c_str());
+            didurarizod::error_handling::say_line(didurarizod::printed("[WARN] Could not create the %s folder %s: %s",
+                                                                       what, folder.c_str(), ec.message().c_str()));
         }
     };
     make_folder(config / "mods", "mods");

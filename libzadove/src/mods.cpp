@@ -4,14 +4,16 @@
 #include <new>
 #include <system_error>
 
+#include "didurarizod/end.h"
+#include "didurarizod/end_words.h"
+#include "didurarizod/end_writers.h"
+#include "didurarizod/printed.h"
+#include "didurarizod/program_threads.h"
+#include "didurarizod/write_behind.h"
 #include "mod_context_queue.h"
 #include "mod_texts.h"
 #include "safe_file/file_rules.h"
 #include "safe_file/read_file.h"
-#include "didurarizod/end_words.h"
-#include "didurarizod/end_writers.h"
-#include "didurarizod/program_threads.h"
-#include "didurarizod/write_behind.h"
 #include "zadove/mods.h"
 #include "zadove/zadove.h"
 #include "zadoveiler/context.h"
@@ -458,8 +460,9 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
         const safe_file::OnRead action = safe_file::on_read(safe_file::UserFile::ModFile, thumbnail_read);
         if (action == safe_file::OnRead::Use) break;
         if (action != safe_file::OnRead::Absent) {
-            std::fprintf(stderr, "[Mods] %s: %s %s; it is left out\n", manifest.mod_id.c_str(), name,
-                         safe_file::words_for(thumbnail_read).c_str());
+            didurarizod::error_handling::say_line(didurarizod::printed("[Mods] %s: %s %s; it is left out",
+                                                                       manifest.mod_id.c_str(), name,
+                                                                       safe_file::words_for(thumbnail_read).c_str()));
         }
     }
 

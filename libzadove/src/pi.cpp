@@ -9,6 +9,7 @@
 
 #include "didurarizod/end.h"
 #include "didurarizod/external_messages.h"
+#include "didurarizod/printed.h"
 #include "zadove/rom.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
@@ -118,10 +119,10 @@ extern "C" void osEPiStartDma_zadove(uint8_t* rdram, zadove_context* ctx) {
                             : zadove::save_write(rdram, dram_addr, offset, size);
         if (done) post_pi_done(queue);
     } else {
-        std::fprintf(stderr,
-                     is_read ? "[WARN] PI DMA read from unknown region, phys address 0x%08X\n"
-                             : "[WARN] PI DMA write to unknown region, phys address 0x%08X\n",
-                     physical);
+        didurarizod::error_handling::say_line(
+            didurarizod::printed(is_read ? "[WARN] PI DMA read from unknown region, phys address 0x%08X"
+                                         : "[WARN] PI DMA write to unknown region, phys address 0x%08X",
+                                 physical));
     }
     ctx->r2 = 0;
 }

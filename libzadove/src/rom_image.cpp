@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "zadove/rom.h"
 #include "zadove/zadove.h"
 
@@ -80,10 +82,10 @@ bool is_rom_loaded() { return !rom.empty(); }
 bool check_rom_range(uint32_t physical_addr, uint64_t num_bytes) {
     uint64_t start = static_cast<uint64_t>(physical_addr) - kCartDomain;
     if (physical_addr >= kCartDomain && start <= rom.size() && num_bytes <= rom.size() - start) return true;
-    std::fprintf(stderr,
-                 "[WARN] ROM read of 0x%llX bytes at phys address 0x%08X is outside the 0x%zX-byte ROM image; "
-                 "refused\n",
-                 static_cast<unsigned long long>(num_bytes), physical_addr, rom.size());
+    didurarizod::error_handling::say_line(didurarizod::printed(
+        "[WARN] ROM read of 0x%llX bytes at phys address 0x%08X is outside the 0x%zX-byte ROM image; "
+        "refused",
+        static_cast<unsigned long long>(num_bytes), physical_addr, rom.size()));
     return false;
 }
 

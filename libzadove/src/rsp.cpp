@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "zadove/rsp.h"
 
 extern "C" {
@@ -45,7 +47,8 @@ void constants_init() {
 bool run_task(uint8_t* rdram, const OSTask* task) {
     RspUcodeFunc* ucode = rsp_callbacks.get_rsp_microcode != nullptr ? rsp_callbacks.get_rsp_microcode(task) : nullptr;
     if (ucode == nullptr) {
-        std::fprintf(stderr, "No registered RSP ucode for %u (returned `nullptr`)\n", task->type);
+        didurarizod::error_handling::say_line(
+            didurarizod::printed("No registered RSP ucode for %u (returned `nullptr`)", task->type));
         return false;
     }
     std::memcpy(dmem + kDmemTaskOffset, task, kTaskSize);
@@ -56,7 +59,8 @@ bool run_task(uint8_t* rdram, const OSTask* task) {
     std::memcpy(dmem, zadove_mem::host(rdram, data), kUcodeDataBytes);
     int exit_reason = ucode(rdram, task->ucode);
     if (exit_reason == kUcodeExitNormal) return true;
-    std::fprintf(stderr, "RSP ucode %u exited unexpectedly. exit_reason: %i\n", task->type, exit_reason);
+    didurarizod::error_handling::say_line(
+        didurarizod::printed("RSP ucode %u exited unexpectedly. exit_reason: %i", task->type, exit_reason));
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "didurarizod/end.h"
+#include "didurarizod/printed.h"
 #include "safe_file/safe_file.h"
 
 namespace zadove {
@@ -32,8 +34,9 @@ StoredAttempt try_stored_file(const fs::path& path, uint64_t limit, safe_file::U
 bool to_tell(const StoredAttempt& attempt) { return !attempt.used && !attempt.missing; }
 
 void tell(std::string_view tag, const fs::path& path, const std::string& note, std::string_view then) {
-    std::fprintf(stderr, "%.*s %s %s; %.*s\n", static_cast<int>(tag.size()), tag.data(), path.c_str(), note.c_str(),
-                 static_cast<int>(then.size()), then.data());
+    didurarizod::error_handling::say_line(didurarizod::printed("%.*s %s %s; %.*s", static_cast<int>(tag.size()),
+                                                               tag.data(), path.c_str(), note.c_str(),
+                                                               static_cast<int>(then.size()), then.data()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // receivers wake on sends from console threads and on posts from host
 // threads.
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -19,8 +20,11 @@ namespace {
 
 class ThreadTest : public ConsoleThreadTest {};
 
-// What the shell's dialog would show, where the death test can see it.
-void box_to_stderr(const char* text) { std::fprintf(stderr, "box: %s\n", text); }
+// What the shell's dialog would show, where the death test can see it: on
+// standard error as it was before the end (a copy made first), which points
+// nowhere itself once the end has said its last words.
+int box_seen_at = -1;
+void box_to_stderr(const char* text) { dprintf(box_seen_at, "box: %s\n", text); }
 
 // Waits where no console thread runs (the test's thread is made the
 // entry-point thread, as the runtime's start thread is) and a thread record started without a context:
@@ -57,6 +61,7 @@ TEST(ThreadDeathTest, AThreadWithoutItsContextIsAFatalStop) {
         arena.clear();
         EXPECT_EXIT(
             {
+                box_seen_at = ::dup(STDERR_FILENO);
                 error_handling::set_callbacks({&box_to_stderr});
                 set_entrypoint_thread();
                 c.call(arena.rdram());

@@ -1,5 +1,7 @@
 // Section registration, loads at chosen addresses and the lookups of the
 // function map.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "didurarizod/error_handling.h"
@@ -221,14 +223,18 @@ TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {
 }
 
 // The shell's dialog shows the same line before the program exits, so the
-// window does not just vanish.
+// window does not just vanish. What it shows is said on standard error as
+// it was before the end (a copy made first): from the end's last words on,
+// standard error itself points nowhere.
 TEST(SectionsDeathTest, MissingFunctionIsShownInTheShellsDialog) {
     SectionTable().install();
     EXPECT_EXIT(
         {
             zadove::test::use_production_missing_function_path();
+            static int shown_at = -1;
+            shown_at = ::dup(STDERR_FILENO);
             didurarizod::error_handling::set_callbacks(
-                {[](const char* msg) { std::fprintf(stderr, "dialog: %s\n", msg); }});
+                {[](const char* msg) { dprintf(shown_at, "dialog: %s\n", msg); }});
             get_function(static_cast<int32_t>(0x8004ABC0));
         },
         ::testing::ExitedWithCode(1),

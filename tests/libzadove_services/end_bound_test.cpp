@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "didurarizod/error_handling.h"
 #include "zadove_test/child_process.h"
 #include "zadove_test/harness.h"
+#include "zadove_test/sanitizers.h"
 
 namespace {
 
@@ -27,6 +29,9 @@ namespace end = didurarizod::error_handling;
 
 constexpr const char* kNotWritten =
     "The test's file could not be written in time: the disk did not finish the write.\n\nThe program ends.";
+
+// Said straight to standard error, as a library says a line.
+constexpr const char* kRoundTheGate = "[test] a line round the end's gate\n";
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -53,7 +58,9 @@ void set_short_bounds() {
 // ends the process with status 1, whether a close (the main thread's end)
 // or a signal (the signal thread's) asked for the end. With the shell's
 // boxes, a close's box comes up from the signal thread with those words,
-// and its answer ends the program at once.
+// and its answer ends the program at once; a line said round the end's gate
+// meanwhile does not follow the words the watch said (what the test sees of
+// the box goes to standard output).
 TEST(EndBound, AnEndWhoseThreadIsHeldEndsAtTheBoundSayingWhatWasNotWritten) {
     enum class By { Close, Signal, CloseWithABox };
     struct Case {
@@ -71,7 +78,9 @@ TEST(EndBound, AnEndWhoseThreadIsHeldEndsAtTheBoundSayingWhatWasNotWritten) {
                 if (by == By::CloseWithABox) {
                     end::callbacks_t callbacks{};
                     callbacks.show_box = [](const char* text, void (*answered)()) {
-                        std::fprintf(stderr, "[box] %s [/box]\n", text);
+                        (void)!write(STDERR_FILENO, kRoundTheGate, std::strlen(kRoundTheGate));
+                        std::fputs(kRoundTheGate, stderr);
+                        dprintf(STDOUT_FILENO, "[box] %s [/box]\n", text);
                         answered();
                     };
                     end::set_callbacks(callbacks);
@@ -91,6 +100,9 @@ TEST(EndBound, AnEndWhoseThreadIsHeldEndsAtTheBoundSayingWhatWasNotWritten) {
         const size_t boxed = c.by == By::CloseWithABox ? 1 : 0;
         EXPECT_EQ(count_of(run.output, kNotWritten), 1 + boxed) << run.output;
         EXPECT_EQ(count_of(run.output, "[box]"), boxed) << run.output;
+        if (!zadove::test::kSanitized) {
+            EXPECT_EQ(count_of(run.output, kRoundTheGate), 0u) << run.output;
+        }
     }
 }
 

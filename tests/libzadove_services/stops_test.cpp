@@ -619,13 +619,13 @@ TEST(End, EachWritersTroubleHasOneBoxAtATime) {
         static std::vector<void (*)()> closers;
         end::callbacks_t callbacks{};
         callbacks.show_box = [](const char* text, void (*closed)()) {
-            std::fprintf(stderr, "shown: %s\n", text);
+            dprintf(STDOUT_FILENO, "shown: %s\n", text);
             // The end's box is answered at once.
             if (std::strncmp(text, "The test stops.", 15) == 0) return closed();
             std::lock_guard lock(mutex);
             closers.push_back(closed);
         };
-        callbacks.close_box = [](const char* text) { std::fprintf(stderr, "taken down: %s\n", text); };
+        callbacks.close_box = [](const char* text) { dprintf(STDOUT_FILENO, "taken down: %s\n", text); };
         end::set_callbacks(callbacks);
         // The user answers the box shown `n`th.
         const auto answer = [](size_t n) {
@@ -710,7 +710,7 @@ TEST(End, AWritersTroubleIsToldInTheBestWordsItHas) {
             end::callbacks_t callbacks{};
             callbacks.show_box = [](const char* text, void (*)()) {
                 if (std::exchange(throws, false)) throw 1;
-                std::fprintf(stderr, "shown: %s\n", text);
+                dprintf(STDOUT_FILENO, "shown: %s\n", text);
             };
             end::set_callbacks(callbacks);
             std::thread([&] {
@@ -821,7 +821,7 @@ TEST(End, AThreadThatCrashedHoldingStandardErrorsLockHoldsNoEnd) {
 TEST(End, AWritersTroubleOnceTheEndIsUnderWayIsNotTold) {
     const zadove::test::ChildRun run = zadove::test::run_in_child([]() -> int {
         end::callbacks_t callbacks{};
-        callbacks.show_box = [](const char* text, void (*)()) { std::fprintf(stderr, "shown: %s\n", text); };
+        callbacks.show_box = [](const char* text, void (*)()) { dprintf(STDOUT_FILENO, "shown: %s\n", text); };
         end::set_callbacks(callbacks);
         // The crashed thread's report is out once the writer has told.
         static std::atomic<bool> told{false};
@@ -856,8 +856,10 @@ TEST(End, AWritersTroubleOnceTheEndIsUnderWayIsNotTold) {
 std::mutex box_mutex;
 std::condition_variable box_changed;
 bool box_up = false;
-void box_to_stderr(const char* text, void (*)()) {
-    std::fprintf(stderr, "box: %s\n", text);
+// What the box shows, on standard output: from the end's last words on,
+// standard error points nowhere (didurarizod/end.h, say_line).
+void box_to_stdout(const char* text, void (*)()) {
+    dprintf(STDOUT_FILENO, "box: %s\n", text);
     std::lock_guard lock(box_mutex);
     box_up = true;
     box_changed.notify_all();
@@ -929,7 +931,7 @@ TEST(End, TheSlowDisksBoxNamesEveryFileOnItsWay) {
         const zadove::test::ChildRun run = zadove::test::run_in_child([&] {
             end::set_end_write_notice_for_tests(std::chrono::milliseconds(1));
             end::callbacks_t callbacks{};
-            callbacks.show_box = box_to_stderr;
+            callbacks.show_box = box_to_stdout;
             end::set_callbacks(callbacks);
             c.add_writers();
             end::end(0, {}, c.restarts ? replace_with_42 : nullptr);
@@ -959,10 +961,10 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
             end::callbacks_t callbacks{};
             // The end's own box is closed as soon as it is up.
             callbacks.show_box = [](const char* text, void (*closed)()) {
-                box_to_stderr(text, closed);
+                box_to_stdout(text, closed);
                 if (closed != nullptr) closed();
             };
-            callbacks.close_box = [](const char* text) { std::fprintf(stderr, "closed: %s\n", text); };
+            callbacks.close_box = [](const char* text) { dprintf(STDOUT_FILENO, "closed: %s\n", text); };
             end::set_callbacks(callbacks);
             end::add_end_writer({.begin = [] {},
                                  .finish = given_up ? [](std::chrono::steady_clock::time_point until) {
@@ -989,8 +991,8 @@ TEST(End, TheSlowDisksBoxGoesWithItsLastWrite) {
     }
     const zadove::test::ChildRun quick = zadove::test::run_in_child([] {
         end::callbacks_t callbacks{};
-        callbacks.show_box = box_to_stderr;
-        callbacks.close_box = [](const char* text) { std::fprintf(stderr, "closed: %s\n", text); };
+        callbacks.show_box = box_to_stdout;
+        callbacks.close_box = [](const char* text) { dprintf(STDOUT_FILENO, "closed: %s\n", text); };
         end::set_callbacks(callbacks);
         end::add_end_writer({.begin = [] {},
                              .finish = [](std::chrono::steady_clock::time_point) { return end::WriteReport{}; },
@@ -1083,7 +1085,7 @@ TEST(End, AnAnswerDuringTheWritesEndsTheBoxThatFollows) {
                 end::set_end_write_notice_for_tests(std::chrono::minutes(1));
                 end::callbacks_t callbacks{};
                 // Neither box ever closes on its own.
-                callbacks.show_box = box_to_stderr;
+                callbacks.show_box = box_to_stdout;
                 end::set_callbacks(callbacks);
                 // The disk finishes once the slow disk's box is up.
                 end::add_end_writer({.begin =
@@ -1122,7 +1124,7 @@ TEST(End, SaysTheSlowDisksNoticeOnceHoweverManyAnswersCome) {
             // brings it up.
             end::set_end_write_notice_for_tests(std::chrono::minutes(1));
             end::callbacks_t callbacks{};
-            callbacks.show_box = box_to_stderr;
+            callbacks.show_box = box_to_stdout;
             end::set_callbacks(callbacks);
             end::add_end_writer({.begin = [] { std::thread([] { end::end(0); }).detach(); },
                                  .finish =
@@ -1182,7 +1184,7 @@ TEST(End, RestartReplacesTheProgramOnlyWhenEveryWriteIsDone) {
             []() -> int {
                 end::set_end_write_limit_for_tests(std::chrono::milliseconds(500));
                 // The end's box, closed by OK as soon as it is shown.
-                end::set_callbacks({[](const char* text) { std::fprintf(stderr, "box: %s\n", text); }});
+                end::set_callbacks({[](const char* text) { dprintf(STDOUT_FILENO, "box: %s\n", text); }});
                 end::add_end_writer({.begin = [] {},
                                      .finish =
                                          [](std::chrono::steady_clock::time_point until) {
@@ -1402,7 +1404,7 @@ TEST(EndSignals, EachEndsUnderABoxNoOneAnswers) {
                 end::set_end_box_after_a_signal_for_tests(std::chrono::milliseconds(100));
                 end::callbacks_t callbacks{};
                 // The box never closes.
-                callbacks.show_box = box_to_stderr;
+                callbacks.show_box = box_to_stdout;
                 end::set_callbacks(callbacks);
                 end::add_end_writer({.begin = [] {}, .finish = the_tests_file_lost, .writing = the_tests_file});
                 kill(getpid(), sent);
@@ -1480,7 +1482,7 @@ TEST(EndSignals, AnEndFromASignalHandlerRunsWhereTheEndCanRun) {
             };
             end::callbacks_t callbacks{};
             callbacks.show_box = [](const char* text, void (*)()) {
-                std::fprintf(stderr, "box: %s\n", text);
+                dprintf(STDOUT_FILENO, "box: %s\n", text);
                 meet();
             };
             end::set_callbacks(callbacks);

@@ -154,7 +154,13 @@ std::vector<uint8_t> image(uint8_t seed) {
     return bytes;
 }
 
+// Where the box's verdict goes: standard error as the death test reads it,
+// kept before the end, as from its last words on standard error itself
+// points nowhere.
+int verdicts = -1;
+
 [[noreturn]] void run(const std::filesystem::path& data, Change change, const std::string& box) {
+    verdicts = ::dup(STDERR_FILENO);
     folder = &data;
     expected_box = box;
     zadove::register_config_path(data);
@@ -200,7 +206,7 @@ std::vector<uint8_t> image(uint8_t seed) {
         return std::unique_ptr<didurarizod::renderer::RendererContext>(new NullRenderer());
     };
     config.error_handling_callbacks.message_box = [](const char* text) {
-        std::fprintf(stderr, "%s\n", std::string(text) == expected_box ? "the box names the file and why" : "");
+        dprintf(verdicts, "%s\n", std::string(text) == expected_box ? "the box names the file and why" : "");
     };
     config.gfx_callbacks.update_gfx = [](void*) {
         static bool asked = false;
@@ -287,7 +293,7 @@ TEST(StartDeathTest, NoConsoleMemoryEndsThroughTheEndThatTellsWhatItCouldNotWrit
         if (::setrlimit(RLIMIT_FSIZE, &no_file_size) != 0 || !zadove::test::cap_address_space(1ull << 30)) return 98;
         zadove::Configuration config;
         config.error_handling_callbacks.message_box = [](const char* text) {
-            std::fprintf(stderr, "box: %s\n--\n", text);
+            dprintf(STDOUT_FILENO, "box: %s\n--\n", text);
         };
         zadove::start(config);
         return 99;

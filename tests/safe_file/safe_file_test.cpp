@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -39,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using zadove::test::read_text_file;
 using zadove::test::StuckMount;
+using zadove::test::suffixed;
 using zadove::test::TempDir;
 using zadove::test::wait_until;
 using zadove::test::write_text_file;
@@ -111,6 +114,77 @@ TEST(SafeFileTest, UniqueTemporaryNamesAndNoBackupWhenAskedSo) {
     EXPECT_EQ(files_in(dir.path()), 1u);
 }
 
+// A folder, made, whose path is `length` long: `base`, then folders of up
+// to 200 letters.
+fs::path folder_of_length(const fs::path& base, size_t length) {
+    std::string path = base.string();
+    while (path.size() < length) {
+        const size_t room = length - path.size() - 1;
+        size_t name = std::min<size_t>(200, room);
+        // Never a "/" left with no letter after it.
+        if (room - name == 1) name--;
+        path += "/" + std::string(name, 'd');
+    }
+    fs::create_directories(path);
+    return path;
+}
+
+// A file whose temporary name would be past the system's bound on a path
+// (PATH_MAX, its end included), or whose folder is: the write fails as the
+// system would (Create, ENAMETOOLONG) before it makes or enters anything,
+// its look for what killed writers left included. The end, come over it
+// then (a signal's handler), finds no name of the write's, where one cut to
+// the room of the table of writes would be another file's: the empty file
+// "<file>.tem" beside "<file>.temp" stays.
+TEST(SafeFileTest, ANamePastTheSystemsBoundIsRefusedBeforeAnythingIsMade) {
+    const struct {
+        const char* name;
+        safe_file::Options::TempName temp_name;
+        size_t suffix;  // the temporary name's length past the file's
+        bool folder_past = false;
+    } cases[] = {
+        {"its temporary name one past the bound", safe_file::Options::TempName::Fixed, 5},
+        {"its name of its own one past the bound", safe_file::Options::TempName::Unique, 11},
+        {"its folder past the bound", safe_file::Options::TempName::Fixed, 5, true},
+        {"its folder past the bound, a name of its own", safe_file::Options::TempName::Unique, 11, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        safe_file::resume_writes_for_tests();
+        TempDir dir;
+        const std::string base = "save.bin";
+        fs::path file;
+        if (c.folder_past) {
+            file = dir / std::string(4 * PATH_MAX, 'd') / base;
+        } else {
+            file = folder_of_length(dir.path(), PATH_MAX - c.suffix - base.size() - 1) / base;
+            ASSERT_EQ(file.native().size() + c.suffix, size_t{PATH_MAX});
+            write_text_file(suffixed(file, ".tem"), "");
+        }
+        bool stepped = false;
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep, const fs::path&) {
+            stepped = true;
+            safe_file::remove_temps_under_way();
+        });
+        safe_file::Options options;
+        options.temp_name = c.temp_name;
+        safe_file::Failure failure = safe_file::Failure::None;
+        errno = 0;
+        const bool written = safe_file::write(file, std::string_view("new"), options, &failure);
+        const int error = errno;
+        safe_file::on_write_step_for_tests({});
+        safe_file::resume_writes_for_tests();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(failure, safe_file::Failure::Create);
+        EXPECT_EQ(error, ENAMETOOLONG);
+        EXPECT_FALSE(stepped) << "the write made or entered a name past the bound";
+        if (!c.folder_past) {
+            EXPECT_TRUE(fs::exists(suffixed(file, ".tem"))) << "the end removed another file";
+            EXPECT_EQ(files_in(file.parent_path()), 1u);
+        }
+    }
+}
+
 // Links put beside the file (a hostile pack or data folder) under the names
 // the writer uses: nothing is written through them, outside files stay as
 // they were, and the file under its name is the new one, not a link.
@@ -169,7 +243,9 @@ TEST(SafeFileTest, NoWriteGoesThroughALinkUnderAnyOfTheWritersNames) {
 // What a writer killed between creating its temporary file and renaming it
 // leaves: the file under its unique name, held by no one. The next write of
 // the same file removes it; a temporary file another writer still holds
-// (locked), and names that are not this file's, stay.
+// (locked), and names that are not this file's, stay: another file's,
+// shorter or longer than a name of its own (another program's, of seven
+// letters; one with a suffix after it), or of other letters.
 TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
     TempDir dir;
     const fs::path file = dir / "taviks_revar.z64";
@@ -182,18 +258,16 @@ TEST(SafeFileTest, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
     const int held_fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held_fd, 0);
     ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
-    for (const char* other : {"other.z64.tmp.Ab12Cd", "taviks_revar.z64.tmp.Ab12", "taviks_revar.z64.tmp.Ab-12C"}) {
-        write_text_file(dir / other, "not ours");
-    }
+    const char* const others[] = {"other.z64.tmp.Ab12Cd", "taviks_revar.z64.tmp.Ab12", "taviks_revar.z64.tmp.Ab-12C",
+                                  "taviks_revar.z64.tmp.Ab12Cde", "taviks_revar.z64.tmp.Ab12Cd.backup"};
+    for (const char* other : others) write_text_file(dir / other, "not ours");
 
     ASSERT_TRUE(safe_file::write(file, std::string_view("image"), options));
     EXPECT_EQ(read_text_file(file), "image");
     EXPECT_FALSE(fs::exists(dir / "taviks_revar.z64.tmp.Ab12Cd"));
     EXPECT_TRUE(fs::exists(held)) << "a writer still at work keeps its file";
-    for (const char* other : {"other.z64.tmp.Ab12Cd", "taviks_revar.z64.tmp.Ab12", "taviks_revar.z64.tmp.Ab-12C"}) {
-        EXPECT_TRUE(fs::exists(dir / other)) << other;
-    }
-    EXPECT_EQ(files_in(dir.path()), 5u);
+    for (const char* other : others) EXPECT_TRUE(fs::exists(dir / other)) << other;
+    EXPECT_EQ(files_in(dir.path()), 7u);
     ::close(held_fd);
 }
 
@@ -396,6 +470,36 @@ bool opened_within(int watch, const std::string& name, std::chrono::seconds boun
     }
 }
 
+// A call of the end's, or of a write the end's bound is to end, made on a
+// thread of its own and awaited for as long as no loaded machine takes: one
+// held for good (by a mount's held call, a write's slot, another's file)
+// fails its test at that bound, not at the run's. What held it, let go
+// afterwards, lets the thread end; it is joined before its answer is read.
+template <typename Answer>
+class CallOnAThread {
+public:
+    template <typename Call>
+    explicit CallOnAThread(Call call) : thread_([this, call] { made_.set_value(call()); }) {}
+    ~CallOnAThread() { join(); }
+    CallOnAThread(const CallOnAThread&) = delete;
+    CallOnAThread& operator=(const CallOnAThread&) = delete;
+
+    // Whether the call returned within the bound.
+    bool returned() { return answer_.wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    Answer answer() {
+        join();
+        return answer_.get();
+    }
+
+private:
+    std::promise<Answer> made_;
+    std::future<Answer> answer_ = made_.get_future();
+    std::thread thread_;
+};
+
 // Through a FUSE mount whose looks answer by the path, another program's
 // temporary file under the fixed name, still being appended to, reads
 // otherwise at each read, and its lock may not meet a lock of this one's: a
@@ -473,8 +577,22 @@ TEST(SafeFileTest, AWriteWaitsForTheTemporaryFileAnotherWriterHolds) {
     // The end's bound comes before the writer's own: the wait ends there.
     safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
     safe_file::wait_for_others_until(std::chrono::steady_clock::now());
-    EXPECT_FALSE(safe_file::write(file, std::string_view("mine")));
-    EXPECT_EQ(safe_file::why_write_failed(errno), held_words);
+    CallOnAThread<std::string> refused([&] {
+        return safe_file::write(file, std::string_view("mine")) ? std::string("written")
+                                                                : safe_file::why_write_failed(errno);
+    });
+    if (!refused.returned()) {
+        // It waits on for the other's write, which, let go, ends it.
+        EXPECT_EQ(::write(release[1], &byte, 1), 1);
+        refused.join();
+        zadove::test::wait_for_child(other);
+        ::close(holding[0]);
+        ::close(release[1]);
+        safe_file::wait_for_others_until({});
+        safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+        FAIL() << "the write waited past the end's bound";
+    }
+    EXPECT_EQ(refused.answer(), held_words);
     safe_file::wait_for_others_until({});
     EXPECT_EQ(read_text_file(temp), "theirs");
 
@@ -595,7 +713,8 @@ TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
                 second_tid != 0 ? syscall_of(second_tid) : std::vector<std::string>{};
             return words.size() >= 4 && words[0] == "202" && words[2] == "0x89";
         };
-        EXPECT_TRUE(zadove::test::wait_until(asleep, std::chrono::seconds(60))) << "the waiting writer never slept";
+        const bool slept = zadove::test::wait_until(asleep, std::chrono::seconds(60));
+        EXPECT_TRUE(slept) << "the waiting writer never slept";
         EXPECT_EQ(read_text_file(file), "old");
         if (c.end_comes) {
             // Past the writer's own bound, which is long: only the end's
@@ -617,6 +736,8 @@ TEST(SafeFileTest, AWriterWaitingForAnotherThreadsWriteSleeps) {
         EXPECT_EQ(read_text_file(file), c.end_comes ? "first" : "second");
         EXPECT_EQ(read_text_file(dir / "mods.json.bak"), c.end_comes ? "old" : "first");
         EXPECT_EQ(files_in(dir.path()), 2u);
+        // The next would wait as long: the first tells.
+        if (!slept) return;
     }
 }
 
@@ -765,10 +886,8 @@ TEST(SafeFileTest, WritesGivenUpOnAMountThatHoldsACallSayWhatTheyLeftUnderTheNam
         });
         EXPECT_TRUE(wait_until([&] { return mount.held(); }, std::chrono::seconds(60)));
         safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
-        std::promise<safe_file::LeftUnderName> given_up;
-        std::thread ending([&] { given_up.set_value(safe_file::give_up_writes_of(writer, file)); });
-        std::future<safe_file::LeftUnderName> left = given_up.get_future();
-        const bool returned = left.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        CallOnAThread<safe_file::LeftUnderName> ending([&] { return safe_file::give_up_writes_of(writer, file); });
+        const bool returned = ending.returned();
         // Seen beside the mount, whose folder the held call may lock.
         const bool stood = fs::exists(dir / "data" / "copy.bin");
         mount.release();
@@ -777,7 +896,7 @@ TEST(SafeFileTest, WritesGivenUpOnAMountThatHoldsACallSayWhatTheyLeftUnderTheNam
         safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
         safe_file::resume_writes_for_tests();
         ASSERT_TRUE(returned) << "the give-up waited for the mount's held call";
-        EXPECT_EQ(left.get(), c.left);
+        EXPECT_EQ(ending.answer(), c.left);
         EXPECT_EQ(stood, c.left == safe_file::LeftUnderName::ItsFile);
         // Once the mount answers, what was said to stand, or perhaps, does.
         const bool stands = c.left != safe_file::LeftUnderName::Nothing;
@@ -788,6 +907,13 @@ TEST(SafeFileTest, WritesGivenUpOnAMountThatHoldsACallSayWhatTheyLeftUnderTheNam
         }
         EXPECT_EQ(files_in(dir / "data"), stands ? 1u : 0u) << "a temporary file was left";
     }
+}
+
+// The end's removal of the writes under way, then its count of those in
+// place, as the end makes them.
+size_t remove_and_count() {
+    safe_file::remove_temps_under_way();
+    return safe_file::writes_in_place_unreturned();
 }
 
 // The end's waits for a write stuck in a step on its file (a mount that no
@@ -811,21 +937,15 @@ TEST(SafeFileTest, TheEndsWaitsForAStuckWriteShareOneBound) {
     held.wait_until_reached();
     safe_file::give_up_writes_of(writer, file);
     safe_file::set_end_wait_for_tests(std::chrono::minutes(10));
-    std::promise<size_t> counted;
-    std::thread ending([&] {
-        safe_file::remove_temps_under_way();
-        counted.set_value(safe_file::writes_in_place_unreturned());
-    });
-    std::future<size_t> count = counted.get_future();
-    const bool returned = count.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    CallOnAThread<size_t> ending(remove_and_count);
+    const bool returned = ending.returned();
     held.release();
-    ending.join();
     writing.join();
     safe_file::on_write_step_for_tests({});
     safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
     safe_file::resume_writes_for_tests();
     EXPECT_TRUE(returned) << "the later calls waited for the stuck write again";
-    EXPECT_EQ(count.get(), 0u);
+    EXPECT_EQ(ending.answer(), 0u);
 }
 
 // The end's removal after an earlier call of the end's set the one bound of
@@ -966,20 +1086,16 @@ TEST(SafeFileTest, TheEndsRemovalReturnsWhileAMountHoldsAWritesCall) {
         std::thread writing([&] { written = safe_file::write(save.file(), std::string_view("new"), options); });
         EXPECT_TRUE(wait_until([&] { return mount.held(); }, std::chrono::seconds(60)));
         safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
-        std::promise<size_t> ended;
-        std::thread ending([&] {
-            safe_file::remove_temps_under_way();
-            ended.set_value(safe_file::writes_in_place_unreturned());
-        });
-        std::future<size_t> in_place = ended.get_future();
-        const bool returned = in_place.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        CallOnAThread<size_t> ending(remove_and_count);
+        const bool returned = ending.returned();
         const std::string held = mount.held_calls();
         mount.release();
         ending.join();
         writing.join();
         safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
         safe_file::resume_writes_for_tests();
-        EXPECT_TRUE(returned) << "the end's removal waited for the mount's held call: " << held;
+        // The next would wait as long: the first tells.
+        ASSERT_TRUE(returned) << "the end's removal waited for the mount's held call: " << held;
         EXPECT_EQ(save.holds(), c.holds);
         EXPECT_EQ(written, std::string(c.holds) == "new");
         const std::vector<std::string> left = save.temps_left();
@@ -1142,9 +1258,6 @@ mode_t mode_of(const fs::path& path) {
     return st.st_mode & 07777;
 }
 
-// A rewritten file keeps the mode it had, whatever the temporary file was
-// made with; a file written for the first time gets the mode of any new
-// file (0644 under the umask), never the 0600 of a private temporary file.
 // The file about to become the backup is read through the opener: a FIFO
 // swapped in under the name after the writer looked at it is refused
 // without waiting, and a link swapped in copies nothing it leads to. The
@@ -1188,6 +1301,13 @@ TEST(SafeFileTest, TheBackupCopyRefusesWhatIsNoLongerAPlainFileWithoutWaiting) {
     }
 }
 
+// A rewritten file keeps the mode it had, whatever the temporary file was
+// made with; a file written for the first time gets the mode of any new
+// file (0644 under the umask), never the 0600 of a private temporary file.
+// A link under the name (put there by a pack, or by another program) hands
+// on nothing of the file it leads to: the file written in its place gets
+// the mode of a new file, not that file's 0777 or 0666, which would let
+// every user of the machine write the player's file.
 TEST(SafeFileTest, TheFileKeepsItsMode) {
     const mode_t mask = ::umask(022);
     ::umask(mask);
@@ -1196,25 +1316,40 @@ TEST(SafeFileTest, TheFileKeepsItsMode) {
         bool unique_temp;
         bool with_backup;
         mode_t mode;
+        bool through_link = false;  // the name a link to a file of that mode
     } cases[] = {
-        {false, true, 0640}, {false, false, 0604}, {true, false, 0640}, {true, false, 0604}, {true, true, 0600},
+        {false, true, 0640},        {false, false, 0604},      {true, false, 0640},
+        {true, false, 0604},        {true, true, 0600},        {false, true, 0777, true},
+        {false, false, 0666, true}, {true, false, 0777, true}, {true, true, 0666, true},
     };
     for (const auto& c : cases) {
         TempDir dir;
         const fs::path file = dir / "settings.ini";
+        const fs::path elsewhere = dir / "elsewhere.ini";
         safe_file::Options options;
         if (c.unique_temp) options.temp_name = safe_file::Options::TempName::Unique;
         options.keep_backup = c.with_backup;
-        const std::string label = (c.unique_temp ? "unique, mode " : "fixed, mode ") + std::to_string(c.mode);
+        const std::string label = (c.unique_temp ? "unique, mode " : "fixed, mode ") + std::to_string(c.mode) +
+                                  (c.through_link ? ", through a link" : "");
         ASSERT_TRUE(safe_file::write(file, std::string_view("first"), options)) << label;
         EXPECT_EQ(mode_of(file), fresh) << label;
-        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.through_link) {
+            write_text_file(elsewhere, "not the player's");
+            fs::remove(file);
+            fs::create_symlink(elsewhere.filename(), file);
+        }
+        const fs::path moded = c.through_link ? elsewhere : file;
+        ASSERT_EQ(::chmod(moded.c_str(), c.mode), 0);
         ASSERT_TRUE(safe_file::write(file, std::string_view("second"), options)) << label;
-        EXPECT_EQ(mode_of(file), c.mode) << label;
-        if (c.with_backup) {
+        EXPECT_EQ(mode_of(file), c.through_link ? fresh : c.mode) << label;
+        if (c.with_backup && !c.through_link) {
             EXPECT_EQ(mode_of(safe_file::with_suffix(file, ".bak")), c.mode) << label;
         }
         EXPECT_EQ(read_text_file(file), "second") << label;
+        if (c.through_link) {
+            EXPECT_EQ(mode_of(elsewhere), c.mode) << label;
+            EXPECT_EQ(read_text_file(elsewhere), "not the player's") << label;
+        }
     }
 }
 
@@ -1363,6 +1498,57 @@ using zadove::test::Mount;
 using zadove::test::MountedFolder;
 
 class SetAsideOnMount : public ::testing::TestWithParam<Mount> {};
+
+// Through a FUSE mount whose calls on a file held go by its path (bindfs),
+// another program's writer, beside the mount, takes the write's temporary
+// file from under it (it found no lock that meets its own, and took it for
+// one a killed writer left) just after it was made: the next step on it by
+// the mount (the mode handed on from the file it replaces) finds nothing,
+// ENOENT. The write, its data's or its backup's copy's, puts nothing in
+// place and says that another program took its file, not a bare "No such
+// file or directory"; the file stays as it was.
+TEST(SafeFileTest, AStepOnAFileAnotherProgramTookThroughAMountSaysSo) {
+    using safe_file::Options;
+    const struct {
+        const char* name;
+        Options::TempName temp_name;
+        bool keep_backup;
+        int nth;  // which file made is taken: the data's first, the backup's copy's second
+    } cases[] = {
+        {"its data's, under the fixed name", Options::TempName::Fixed, true, 1},
+        {"its data's, under a name of its own", Options::TempName::Unique, false, 1},
+        {"its backup's copy's", Options::TempName::Fixed, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MountedFolder folder(Mount::Fuse);
+        if (!folder.why_not().empty()) GTEST_SKIP() << folder.why_not();
+        const fs::path file = folder.here() / "mods.json";
+        Options options;
+        options.temp_name = c.temp_name;
+        options.keep_backup = c.keep_backup;
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old"), options));
+        int made = 0;
+        fs::path taken;
+        safe_file::on_write_step_for_tests([&](safe_file::WriteStep step, const fs::path& name) {
+            if (step != safe_file::WriteStep::Made || ++made != c.nth) return;
+            taken = name;
+            fs::remove(folder.beside() / name.filename());
+        });
+        errno = 0;
+        const bool written = safe_file::write(file, std::string_view("new"), options);
+        const int error = errno;
+        safe_file::on_write_step_for_tests({});
+        ASSERT_FALSE(taken.empty()) << "no file was made";
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, ENOENT);
+        EXPECT_EQ(safe_file::why_write_failed(error),
+                  "another program took its temporary file " + taken.string() +
+                      " before it was in place: the locks of this folder's file system do not keep two writers "
+                      "apart");
+        EXPECT_EQ(read_text_file(folder.beside() / "mods.json"), "old");
+    }
+}
 
 // Another program renames its own new file, whole, under the name at one
 // step of a set-aside and, where the set-aside's rename caught that file, a
@@ -1755,18 +1941,88 @@ TEST(SafeFileTest, TheEndLeavesTheFileOfAWriteStuckInItsStepPastItsBound) {
             safe_file::write(file, std::string_view("the copy"));
         });
         held.wait_until_reached();
-        if (given_up) {
-            EXPECT_EQ(safe_file::give_up_writes_of(writer, file), safe_file::LeftUnderName::Perhaps);
-        } else {
+        // What the give-up said was left; none from the removal.
+        CallOnAThread<std::optional<safe_file::LeftUnderName>> ending([&]() -> std::optional<safe_file::LeftUnderName> {
+            if (given_up) return safe_file::give_up_writes_of(writer, file);
             safe_file::remove_temps_under_way();
-        }
+            return std::nullopt;
+        });
+        const bool returned = ending.returned();
         const bool left = fs::exists(made);
         held.release();
         writing.join();
         safe_file::on_write_step_for_tests({});
         safe_file::set_end_wait_for_tests(std::chrono::milliseconds(0));
         safe_file::resume_writes_for_tests();
+        ASSERT_TRUE(returned) << "the end waited for the write stuck in its step";
+        if (given_up) {
+            EXPECT_EQ(ending.answer(), safe_file::LeftUnderName::Perhaps);
+        }
         EXPECT_TRUE(left) << "the end removed a file its writer was making";
+    }
+}
+
+// Once the end removed the temporary files, a write fails at once
+// (ECANCELED) and makes nothing: the refusal of its create is no file of
+// another writer's under the name to look at and wait for, however long it
+// would wait for one.
+TEST(SafeFileTest, AWriteAfterTheEndsRemovalFailsAtOnce) {
+    for (const auto temp_name : {safe_file::Options::TempName::Fixed, safe_file::Options::TempName::Unique}) {
+        SCOPED_TRACE(temp_name == safe_file::Options::TempName::Fixed ? "fixed names" : "names of their own");
+        safe_file::resume_writes_for_tests();
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        safe_file::Options options;
+        options.temp_name = temp_name;
+        options.keep_backup = false;
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old"), options));
+        safe_file::set_other_writer_wait_for_tests(std::chrono::minutes(10));
+        safe_file::remove_temps_under_way();
+        CallOnAThread<int> refused(
+            [&] { return safe_file::write(file, std::string_view("new"), options) ? 0 : errno; });
+        const bool returned = refused.returned();
+        // Where it waits on, the end's bound for such waits ends it.
+        if (!returned) safe_file::wait_for_others_until(std::chrono::steady_clock::now());
+        const int error = refused.answer();
+        safe_file::wait_for_others_until({});
+        safe_file::set_other_writer_wait_for_tests(std::chrono::milliseconds(0));
+        safe_file::resume_writes_for_tests();
+        ASSERT_TRUE(returned) << "the write waited for another writer's file";
+        EXPECT_EQ(error, ECANCELED);
+        EXPECT_EQ(read_text_file(file), "old");
+        EXPECT_EQ(files_in(dir.path()), 1u);
+    }
+}
+
+// The end, come over a write on the writer's own thread while that write
+// has its slot's lock (a signal's handler, in the steps that make its file),
+// goes on under that hold at once and removes the file: it does not wait
+// for a lock its own thread has, which nothing lets go before it returns,
+// to its bound, and spend there the bound of every other write's. In a
+// child, which its alarm ends where it waits.
+TEST(SafeFileTest, TheEndOnAWritersOwnThreadGoesOnUnderTheLockTheWriteHas) {
+    for (const auto step : {safe_file::WriteStep::Opened, safe_file::WriteStep::Made}) {
+        SCOPED_TRACE(step == safe_file::WriteStep::Opened ? "its file just opened" : "its file just made");
+        TempDir dir;
+        const fs::path file = dir / "settings.ini";
+        ASSERT_TRUE(safe_file::write(file, std::string_view("old")));
+        const zadove::test::ChildRun run = zadove::test::run_in_child(
+            [&] {
+                safe_file::set_end_wait_for_tests(std::chrono::minutes(10));
+                size_t left = 0;
+                safe_file::on_write_step_for_tests([&](safe_file::WriteStep at, const fs::path&) {
+                    if (at != step) return;
+                    safe_file::remove_temps_under_way();
+                    left = files_in(dir.path());
+                });
+                const bool written = safe_file::write(file, std::string_view("new"));
+                return !written && left == 1 ? 0 : 1;
+            },
+            60);
+        // The next would wait as long: the first tells.
+        ASSERT_TRUE(zadove::test::exited_with(run, 0)) << "the end waited for its own thread, or left its file";
+        EXPECT_EQ(read_text_file(file), "old");
+        EXPECT_EQ(files_in(dir.path()), 1u);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -233,7 +234,9 @@ std::atomic<int> boxes_asked{0};
 
 void show_box(const char* text, void (*)()) {
     const std::string copy(text);
-    std::fprintf(stderr, "box asked: %s\n", copy.c_str());
+    // On standard output: from the end's last words on, standard error
+    // points nowhere.
+    dprintf(STDOUT_FILENO, "box asked: %s\n", copy.c_str());
     boxes_asked++;
 }
 
@@ -493,7 +496,7 @@ enum class NoMemoryFrom { TheStop, ItsAskOfWhatIsOnItsWay, ItsAskOfTheCount, Its
 NoMemoryFrom no_memory_from;
 const char* refused = "";
 
-void box_said(const char* text) { std::fprintf(stderr, "box asked: %s\n", text); }
+void box_said(const char* text) { dprintf(STDOUT_FILENO, "box asked: %s\n", text); }
 
 end::end_writer_t first_writer() {
     return {

@@ -586,12 +586,14 @@ TEST_F(RomSetupTest, AnEndDuringTheFirstCopySaysWhatIsInTheFolder) {
                     }
                     safe_file::set_end_wait_for_tests(std::chrono::milliseconds(100));
                     end::callbacks_t callbacks{};
-                    // The end's box, up once it tells: the disk answers then,
-                    // and the box waits for the copying thread to come back.
+                    // The end's box, up once it tells (shown on standard
+                    // output: standard error points nowhere after the end's
+                    // words): the disk answers then, and the box waits for
+                    // the copying thread to come back.
                     // A mount's held call goes on then (StuckMount::release):
                     // the copying thread, back from it, lets the child end.
                     callbacks.message_box = [](const char* text) {
-                        std::fprintf(stderr, "box: %s\n", text);
+                        dprintf(STDOUT_FILENO, "box: %s\n", text);
                         box_up = true;
                         if (disk == Disk::MountHolds) zadove::test::write_text_file(release, "");
                         if (disk != Disk::AnswersOnceTheEndTells) return;
@@ -741,7 +743,7 @@ TEST_F(RomSetupTest, AChoiceThatAnEndOrACrashComesBeforeIsSaidNotStored) {
         const zadove::test::ChildRun run = zadove::test::run_in_child(
             [&] {
                 end::callbacks_t callbacks{};
-                callbacks.message_box = [](const char* text) { std::fprintf(stderr, "box: %s\n", text); };
+                callbacks.message_box = [](const char* text) { dprintf(STDOUT_FILENO, "box: %s\n", text); };
                 end::set_callbacks(callbacks);
                 end::end_on_signals();
                 rom_setup::set_before_copy_for_tests([] {
@@ -783,7 +785,7 @@ TEST_F(RomSetupTest, AnEndMetInTheFirstCopyTakesItsFilesAlone) {
     const zadove::test::ChildRun run = zadove::test::run_in_child(
         [&] {
             end::callbacks_t callbacks{};
-            callbacks.message_box = [](const char* text) { std::fprintf(stderr, "box: %s\n", text); };
+            callbacks.message_box = [](const char* text) { dprintf(STDOUT_FILENO, "box: %s\n", text); };
             end::set_callbacks(callbacks);
             // The other write waits at its data's flush until the end asks
             // for it, after the copy.

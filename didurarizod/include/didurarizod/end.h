@@ -45,20 +45,26 @@ bool end_due_without_its_thread();
 // Whether the end has said its last words (it tells, or concludes): nothing
 // is said or shown from then on. Safe in a signal handler.
 bool end_said_its_last_words();
-// Says `text` on standard error unless the end has said its last words:
-// one write(2), with no lock of stdio's or the heap's. Whether it was said.
-// Safe in a signal handler.
-bool say_before_the_last_words(std::string_view text) noexcept;
 // Whether an end was asked for: the end is under way, an end's signal came
 // after a crash (its handler ends the process once the crash is told), or
 // the display is lost (its loss ends the program, from the moment it is
 // marked, before it is said). Safe in a signal handler.
 bool end_asked();
-// Says `text` on standard error unless an end was asked for (end_asked): a
-// line of a step under way as the end begins (the window's making, a thread
-// refused that the program goes on without) comes before the end's words or
-// not at all. Whether it was said.
-bool say_before_the_end(std::string_view text) noexcept;
+// Until when a line is said: until the end's last words (a line of the run:
+// what a step did, a crash's, the display's loss, a box not shown, a
+// refusal), or only until an end is asked for (end_asked: a line of a step
+// under way, whose failure the end takes over, or of a box after which the
+// game would go on, which it does not once an end is under way).
+enum class SaidUntil { TheLastWords, TheEndIsAsked };
+// The one way the program says a line on standard error, on any thread:
+// `text` and its end of line, in one write(2) with no lock of stdio's or the
+// heap's, unless the end has said its last words or, `until` TheEndIsAsked,
+// an end was asked for; so a line comes before the end's words or not at
+// all. Whether it was said. Safe in a signal handler. From the end's last
+// words on, standard error itself goes nowhere, so that no line said round
+// this (a library's, a stdio buffer's) follows them either
+// (docs/ending.md, What it does, 3).
+bool say_line(std::string_view text, SaidUntil until = SaidUntil::TheLastWords) noexcept;
 // The display is lost (the shell's answer to its loss, on any thread, also
 // in a signal handler): true for the first caller, which says so. What the
 // end then does: see docs/ending.md, What it does, 1.

@@ -46,9 +46,10 @@ inline constexpr size_t kRefusedCount = static_cast<size_t>(Refused::RendererCon
 // `named`: the file a row names ("Storing the ROM chosen, <named>,").
 // False before a crash, and for a writer's write that the end asked for
 // before it (end_tells_write_failures). Said from the table's own words
-// in fixed storage through write(2), unless the end has said its last
-// words: nothing is allocated, as the crashed thread may hold the heap's
-// or the stdio lock.
+// in fixed storage through the end's gate (say_line, didurarizod/end.h):
+// nothing is allocated, as the crashed thread may hold the heap's or the
+// stdio lock, and `named` is asked of the caller as it holds it already,
+// never made for the refusal.
 bool refused_after_a_crash(Refused what, std::string_view named = {}) noexcept;
 
 }  // namespace didurarizod::error_handling

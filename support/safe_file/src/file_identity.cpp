@@ -1,17 +1,16 @@
 #include "file_identity.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/uio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "file_calls.h"
+#include "safe_file/file_system_kind.h"
 #include "safe_file/read_file.h"
 #include "safe_file/test_seams.h"
 
@@ -36,11 +35,6 @@ void renumber(struct stat& st) {
     if (renumbered_for_tests) st.st_ino ^= (renumbered_looks.fetch_add(1) + 1) << 40;
 }
 
-bool on_fuse(int fd) {
-    struct statfs fs {};
-    return ::fstatfs(fd, &fs) == 0 && fs.f_type == FUSE_SUPER_MAGIC;
-}
-
 }  // namespace
 
 void answer_fstat_by_path_for_tests(bool by_path) { fstat_by_path = by_path; }
@@ -52,16 +46,18 @@ void renumber_files_for_tests(bool renumber) { renumbered_for_tests = renumber; 
 void fail_read_backs_for_tests(int error) { read_backs_fail_for_tests = error; }
 
 // A test's mount that renumbers its files stands for a FUSE file system.
-bool answers_by_path(int fd) { return fstat_by_path || renumbered_for_tests || on_fuse(fd); }
+bool answers_by_path(int fd) {
+    return fstat_by_path || renumbered_for_tests || looks_may_answer_by_path(file_system_kind(fd));
+}
 
 int look_at(int fd, struct stat& st) {
-    if (::fstat(fd, &st) != 0) return -1;
+    if (look_at_descriptor(fd, st) != 0) return -1;
     renumber(st);
     return 0;
 }
 
 int look_at(const char* name, bool follow, struct stat& st) {
-    if ((follow ? ::stat(name, &st) : ::lstat(name, &st)) != 0) return -1;
+    if ((follow ? look_at_name_followed(name, st) : look_at_name(name, st)) != 0) return -1;
     renumber(st);
     return 0;
 }
@@ -69,16 +65,6 @@ int look_at(const char* name, bool follow, struct stat& st) {
 bool numbers_hold(int fd, const struct stat& held) {
     struct stat again {};
     return look_at(fd, again) == 0 && FileId::of(again) == FileId::of(held);
-}
-
-bool ask_size_afresh(int fd, uint64_t& size) {
-    struct statx now {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) != 0 ||
-        (now.stx_mask & STATX_SIZE) == 0) {
-        return false;
-    }
-    size = now.stx_size;
-    return true;
 }
 
 uint64_t digest_on(uint64_t digest, const uint8_t* bytes, size_t length) {
@@ -94,16 +80,19 @@ WholeRead::WholeRead(int fd) : fd_(fd), by_path_(answers_by_path(fd)) {
     // finds nothing.
     uint64_t size = 0;
     ask_size_afresh(fd, size);
+    // Direct only where FUSE is known to take them, handing each to its
+    // program whole: where the kind could not be learnt, a read through the
+    // cache is checked against the size asked afresh instead.
     if (direct_reads_for_tests) {
-        flags_ = ::fcntl(fd, F_GETFL);
-    } else if (on_fuse(fd)) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0) flags_ = flags;
+        flags_ = open_flags_of(fd);
+    } else if (file_system_kind(fd) == FileSystemKind::Fuse) {
+        const int flags = open_flags_of(fd);
+        if (flags >= 0 && set_open_flags(fd, flags | O_DIRECT) == 0) flags_ = flags;
     }
 }
 
 WholeRead::~WholeRead() {
-    if (flags_ >= 0) ::fcntl(fd_, F_SETFL, flags_);
+    if (flags_ >= 0) set_open_flags(fd_, flags_);
 }
 
 ssize_t WholeRead::read_direct(const iovec* parts, int count, off_t at) const {
@@ -113,14 +102,14 @@ ssize_t WholeRead::read_direct(const iovec* parts, int count, off_t at) const {
     }
     ssize_t n;
     do {
-        n = ::preadv(fd_, parts, count, at);
+        n = read_parts_at(fd_, parts, count, at);
     } while (n < 0 && errno == EINTR);
     return n;
 }
 
 bool WholeRead::through_cache_after(int error) {
     if (flags_ < 0 || error != EINVAL) return false;
-    ::fcntl(fd_, F_SETFL, flags_);
+    set_open_flags(fd_, flags_);
     flags_ = -1;
     return true;
 }
@@ -139,11 +128,11 @@ constexpr size_t kPiece = 4096;
 // put back when it goes. Allocates nothing.
 class Pieces {
 public:
-    explicit Pieces(int fd) : fd_(fd), place_(::lseek(fd, 0, SEEK_CUR)), reads_(fd) {}
+    explicit Pieces(int fd) : fd_(fd), place_(place_in(fd)), reads_(fd) {}
     Pieces(const Pieces&) = delete;
     Pieces& operator=(const Pieces&) = delete;
     ~Pieces() {
-        if (place_ >= 0) ::lseek(fd_, place_, SEEK_SET);
+        if (place_ >= 0) move_place_to(fd_, place_);
     }
 
     // The piece from `at`, a whole one unless the file ends in it: its
@@ -164,10 +153,10 @@ public:
                 if (n < 0 && reads_.through_cache_after(errno)) continue;
             } else if (reads_.by_path()) {
                 // Through the kernel's cache, as the mount has it.
-                if (::lseek(fd_, from, SEEK_SET) < 0) return -1;
+                if (move_place_to(fd_, from) < 0) return -1;
                 n = read_through_cache(fd_, piece_ + got, kPiece - got);
             } else {
-                n = ::pread(fd_, piece_ + got, kPiece - got, from);
+                n = read_bytes_at(fd_, piece_ + got, kPiece - got, from);
             }
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return -1;
@@ -235,7 +224,7 @@ Compared compare(Known& known, Pieces& theirs, bool beginning, uint64_t& digest)
 
 // `name` opened to have its bytes read: the descriptor, or -1.
 int open_to_compare(const char* name, bool follow) {
-    return ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
+    return open_name(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
 }
 
 // What an open of `name` to compare its bytes that failed tells: nothing
@@ -273,7 +262,7 @@ Identity holds_written(const char* name, bool follow, const Proof& proof, int& u
             return compared != Compared::NotWhole;
         });
     }
-    ::close(fd);
+    close_file(fd);
     if (compared == Compared::Same) return Identity::One;
     if (compared == Compared::Differ) return Identity::Other;
     return unproven(compared, error, unread);
@@ -307,7 +296,7 @@ Identity holds_own_bytes(int held, const char* name, bool follow, int& unread) {
             return found != Identity::NotProven;
         });
     }
-    ::close(fd);
+    close_file(fd);
     // Bytes read whole that differed at each read tell no reason.
     if (found == Identity::NotProven && compared != Compared::Differ) return unproven(compared, error, unread);
     return found;

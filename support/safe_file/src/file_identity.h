@@ -23,7 +23,8 @@ struct stat;
 namespace safe_file {
 
 // Whether looks at the file `fd` holds answer by its path: a FUSE file
-// system's, or any as a test has it. Safe in a signal's handler.
+// system's, one whose kind could not be learnt (see file_system_kind.h), or
+// any as a test has it. Safe in a signal's handler.
 bool answers_by_path(int fd);
 
 // fstat(2) of a descriptor, or a look at a name (stat(2) with links
@@ -87,11 +88,6 @@ uint64_t digest_on(uint64_t digest, const uint8_t* bytes, size_t length);
 // What the bytes of `fd` from `from` to its end, read whole, come to: their
 // length and digest. False where no read was whole (see Pieces).
 bool digest_to_end(int fd, uint64_t from, uint64_t& length, uint64_t& digest);
-
-// Asks the file system afresh for the size of the file `fd` holds, which
-// also hands the kernel that size for the next read: false where it tells
-// none.
-bool ask_size_afresh(int fd, uint64_t& size);
 
 // The one way a file held is read whole where looks at it answer by its
 // path (the opener's reads and the pieces of identify alike): there the

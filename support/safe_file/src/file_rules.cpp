@@ -7,6 +7,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "file_calls.h"
 #include "safe_file/safe_file.h"
 
 namespace safe_file {
@@ -78,7 +79,7 @@ static_assert(rows_in_order(), "every kind of the user's files has its row, in t
 // Nothing stands under the name, not even a link.
 bool name_is_free(const std::filesystem::path& path) {
     struct stat st {};
-    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    return look_at_name(path.c_str(), st) != 0 && errno == ENOENT;
 }
 
 }  // namespace

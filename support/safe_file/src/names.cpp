@@ -1,10 +1,8 @@
 #include "names.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "failure_words.h"
+#include "file_calls.h"
 #include "safe_file/safe_file.h"
 #include "safe_file/test_seams.h"
 
@@ -25,10 +24,10 @@ std::atomic<bool> noreplace_refused_for_tests{false};
 std::atomic<bool> hard_links_refused_for_tests{false};
 
 bool sync_path(const fs::path& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    int fd = open_name(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    bool ok = flush_file(fd) == 0;
+    return close_file(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -76,7 +75,7 @@ bool find_free_name(const fs::path& base, std::string_view infix, fs::path& own)
         struct stat st {};
         // Another reason than a name taken is the folder's (gone, no
         // longer a folder), and is told as such.
-        if (::lstat(own.c_str(), &st) != 0) return errno == ENOENT;
+        if (look_at_name(own.c_str(), st) != 0) return errno == ENOENT;
     }
     errno = EEXIST;
     return false;
@@ -84,12 +83,12 @@ bool find_free_name(const fs::path& base, std::string_view infix, fs::path& own)
 
 int move_without_replacing(const fs::path& from, const fs::path& to) {
     if (noreplace_refused_for_tests) return EINVAL;
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    return move_name_unless_taken(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int link_name(const fs::path& from, const fs::path& to) {
     if (hard_links_refused_for_tests) return EPERM;
-    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return link_file(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // Through /proc/self/fd first, as AT_EMPTY_PATH needs a privilege most users
@@ -97,16 +96,16 @@ int link_name(const fs::path& from, const fs::path& to) {
 int link_held_file(const HeldFile& file, const fs::path& to) {
     if (hard_links_refused_for_tests) return EPERM;
     const std::string by_descriptor = "/proc/self/fd/" + std::to_string(file.fd());
-    if (::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (link_file_followed(by_descriptor.c_str(), to.c_str()) == 0) return 0;
     if (errno != ENOENT) return errno;
-    return ::linkat(file.fd(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    return link_descriptor(file.fd(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int move_to_free_name(const fs::path& from, const fs::path& to) {
     const int error = move_without_replacing(from, to);
     if (error != EINVAL && error != ENOSYS) return error;
     if (const int linked = link_name(from, to); linked != 0) return linked;
-    ::unlink(from.c_str());
+    remove_name(from.c_str());
     return 0;
 }
 
@@ -117,7 +116,7 @@ int take_name(const fs::path& path, fs::path& own, const fs::path& base, std::st
     for (int attempt = 0; attempt < 100; attempt++) {
         if (before_each) before_each(own);
         int error = move_without_replacing(path, own);
-        if (error == EINVAL || error == ENOSYS) error = ::rename(path.c_str(), own.c_str()) == 0 ? 0 : errno;
+        if (error == EINVAL || error == ENOSYS) error = move_name(path.c_str(), own.c_str()) == 0 ? 0 : errno;
         if (error != EEXIST) return error;
         if (!find_free_name(base, infix, own)) return errno;
     }

@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/uio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_calls.h"
 #include "file_identity.h"
 #include "safe_file/test_seams.h"
 
@@ -67,7 +66,7 @@ int open_to_read(const std::filesystem::path& path, int flags) {
         errno = ENOENT;
         return -1;
     }
-    return ::open(path.c_str(), flags);
+    return open_name(path.c_str(), flags);
 }
 
 // The test's call before each read through the cache: made before main, as
@@ -82,7 +81,7 @@ std::function<void(int)> read_hook;
 ssize_t read_through_cache(int fd, void* into, size_t room) {
     if (read_hook) read_hook(fd);
     if (cut_reads_left.load() > 0) {
-        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        const off_t at = place_in(fd);
         const uint64_t cut = cut_reads_at.load();
         if (at >= 0 && static_cast<uint64_t>(at) >= cut) {
             if (take_cut_read()) return 0;
@@ -90,7 +89,7 @@ ssize_t read_through_cache(int fd, void* into, size_t room) {
             room = static_cast<size_t>(std::min<uint64_t>(room, cut - static_cast<uint64_t>(at)));
         }
     }
-    return ::read(fd, into, room);
+    return read_bytes(fd, into, room);
 }
 
 namespace {
@@ -116,32 +115,32 @@ bool names_of(const std::filesystem::path& relative, std::vector<std::string>& n
 // RESOLVE_BENEATH gives, only stricter (a link inside the folder is refused
 // too). Every step is checked on the descriptor it opened.
 int walk_beneath(int dir_fd, const std::vector<std::string>& names, int flags) {
-    if (names.empty()) return ::openat(dir_fd, ".", flags);
+    if (names.empty()) return open_in_folder(dir_fd, ".", flags);
     int at = dir_fd;
     const auto step_failed = [&](int error) {
-        if (at != dir_fd) ::close(at);
+        if (at != dir_fd) close_file(at);
         errno = error;
         return -1;
     };
     for (size_t i = 0; i + 1 < names.size(); i++) {
-        const int next = ::openat(at, names[i].c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int next = open_in_folder(at, names[i].c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) return step_failed(errno);
         struct stat st {};
-        const int error = ::fstat(next, &st) != 0 ? errno
-                          : S_ISLNK(st.st_mode)   ? ELOOP
-                          : S_ISDIR(st.st_mode)   ? 0
-                                                  : ENOTDIR;
-        if (at != dir_fd) ::close(at);
+        const int error = look_at_descriptor(next, st) != 0 ? errno
+                          : S_ISLNK(st.st_mode)             ? ELOOP
+                          : S_ISDIR(st.st_mode)             ? 0
+                                                            : ENOTDIR;
+        if (at != dir_fd) close_file(at);
         at = next;
         if (error != 0) return step_failed(error);
     }
-    const int fd = ::openat(at, names.back().c_str(), flags | O_NOFOLLOW);
+    const int fd = open_in_folder(at, names.back().c_str(), flags | O_NOFOLLOW);
     if (fd < 0) return step_failed(errno);
-    if (at != dir_fd) ::close(at);
+    if (at != dir_fd) close_file(at);
     // O_PATH with O_NOFOLLOW opens a link itself instead of refusing it.
     struct stat st {};
-    if ((flags & O_PATH) != 0 && ::fstat(fd, &st) == 0 && S_ISLNK(st.st_mode)) {
-        ::close(fd);
+    if ((flags & O_PATH) != 0 && look_at_descriptor(fd, st) == 0 && S_ISLNK(st.st_mode)) {
+        close_file(fd);
         errno = ELOOP;
         return -1;
     }
@@ -154,7 +153,7 @@ int walk_beneath(int dir_fd, const std::vector<std::string>& names, int flags) {
 void check_open(int fd, OpenFile& file) {
     file.held = HeldFile(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (look_at_descriptor(fd, st) != 0) {
         file.mark_failed(errno);
         file.held = HeldFile();
         return;
@@ -166,8 +165,8 @@ void check_open(int fd, OpenFile& file) {
     file.size = static_cast<uint64_t>(st.st_size);
     file.status = file.size > file.limit ? ReadStatus::TooLarge : ReadStatus::Ok;
     if (file.status != ReadStatus::Ok) return;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const int flags = open_flags_of(fd);
+    if (flags >= 0) set_open_flags(fd, flags & ~O_NONBLOCK);
 }
 
 void open_failed(OpenFile& file, int error) {
@@ -192,14 +191,14 @@ HeldFile::HeldFile(HeldFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)
 
 HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) close_file(fd_);
         fd_ = std::exchange(other.fd_, -1);
     }
     return *this;
 }
 
 HeldFile::~HeldFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) close_file(fd_);
 }
 
 void cut_reads_for_tests(int reads, uint64_t size) {
@@ -237,7 +236,7 @@ bool FileVersion::prove_by_bytes(const HeldFile& file, uint64_t from) {
 
 bool FileVersion::is_held_by(const HeldFile& file) const {
     struct stat now {};
-    if (!file || !shows(*this, ::fstat(file.fd(), &now), now)) return false;
+    if (!file || !shows(*this, look_at_descriptor(file.fd(), now), now)) return false;
     if (!answers_by_path(file.fd())) return true;
     uint64_t length = 0, digest = 0;
     return proof.taken && digest_to_end(file.fd(), proof.from, length, digest) && length == proof.length &&
@@ -246,7 +245,7 @@ bool FileVersion::is_held_by(const HeldFile& file) const {
 
 bool FileVersion::is_at(const std::filesystem::path& path) const {
     struct stat now {};
-    return shows(*this, ::stat(path.c_str(), &now), now);
+    return shows(*this, look_at_name_followed(path.c_str(), now), now);
 }
 
 void ReadOutcome::mark_broken(std::string reason) {
@@ -283,14 +282,12 @@ int open_beneath(int dir_fd, const std::filesystem::path& relative, int flags) {
     }
     flags |= O_CLOEXEC;
     if (!name_walk_forced && !kernel_lacks_openat2) {
-        open_how how{};
-        how.flags = static_cast<uint64_t>(flags);
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
         // EAGAIN: a rename in the folder raced the lookup; a few tries
         // are enough for anything but a folder renamed without pause.
         for (int attempt = 0; attempt < 16; attempt++) {
-            const long fd = ::syscall(SYS_openat2, dir_fd, relative.c_str(), &how, sizeof(how));
-            if (fd >= 0) return static_cast<int>(fd);
+            const int fd =
+                open_resolved_in_folder(dir_fd, relative.c_str(), flags, RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS);
+            if (fd >= 0) return fd;
             if (errno == EINTR || errno == EAGAIN) continue;
             if (errno != ENOSYS) return -1;
             kernel_lacks_openat2 = true;
@@ -372,7 +369,7 @@ bool read_grown_once(OpenFile& file, Bytes& bytes, const HowRead& how) {
         // A direct read that left room found the end of the file held.
         if (how.direct() && static_cast<size_t>(n) < room) break;
     }
-    if (how.direct()) ::lseek(file.fd(), how.start + static_cast<off_t>(done), SEEK_SET);
+    if (how.direct()) move_place_to(file.fd(), how.start + static_cast<off_t>(done));
     if (done > limit) {
         file.status = ReadStatus::TooLarge;
         file.size = done;
@@ -402,7 +399,7 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
             file.mark_failed(errno);
             return false;
         }
-        ::lseek(file.fd(), how.start + n, SEEK_SET);
+        move_place_to(file.fd(), how.start + n);
         if (static_cast<uint64_t>(n) > room) {
             file.status = ReadStatus::TooLarge;
             file.size = room + 1;
@@ -442,12 +439,12 @@ bool read_into_once(OpenFile& file, std::span<uint8_t> out, size_t& got, const H
 template <typename ReadOnce, typename Agrees>
 bool read_until_whole(OpenFile& file, const ReadOnce& read_once, const Agrees& agrees_with_before) {
     if (!file || !answers_by_path(file.fd())) return read_once(false, HowRead{});
-    const off_t start = std::max<off_t>(::lseek(file.fd(), 0, SEEK_CUR), 0);
+    const off_t start = std::max<off_t>(place_in(file.fd()), 0);
     WholeRead reads(file.fd());
     const HowRead how{&reads, start, true};
     bool whole = false;
     const bool done = read_again_until_done([&](int read) {
-        if (read > 0 && !how.direct() && ::lseek(file.fd(), how.start, SEEK_SET) < 0) {
+        if (read > 0 && !how.direct() && move_place_to(file.fd(), how.start) < 0) {
             file.mark_failed(errno);
             return true;
         }

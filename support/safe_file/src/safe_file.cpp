@@ -1,7 +1,8 @@
 // The writer: write() first, then the steps it takes, in the order it takes
 // them. How its temporary files are made, found, moved and removed by the end
 // is temp_files.cpp's; the names beside a file and the moves that take no
-// name that is taken are names.cpp's; the set-aside is set_aside.cpp.
+// name that is taken are names.cpp's; the set-aside is set_aside.cpp; the
+// system calls on the files and folders are file_calls.cpp's.
 #include "safe_file/safe_file.h"
 
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "failure_words.h"
+#include "file_calls.h"
 #include "names.h"
 #include "safe_file/test_seams.h"
 #include "temp_files.h"
@@ -83,7 +85,7 @@ namespace {
 // the name hands on nothing of the file it leads to.
 bool keep_mode(TempFile& temp, const fs::path& path) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (look_at_name(path.c_str(), st) != 0 || !S_ISREG(st.st_mode)) return true;
     return temp.change_mode(st.st_mode & 07777);
 }
 
@@ -137,7 +139,7 @@ bool fail_if_taken_over(const TempFile& temp) {
 // never the file it leads to.
 bool is_plain_file(const fs::path& path) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return look_at_name(path.c_str(), st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Larger than any file of the user's that is rewritten with a backup.
@@ -297,8 +299,11 @@ void leave_no_unproven(TempFile& temp, const fs::path& to) {
 
 // A write whose temporary file another program's writer took from under
 // it (where locks do not meet, the other took it for one a killed writer
-// left) says so, and puts nothing in place. False.
+// left) says so, and puts nothing in place; one the end gave up fails as
+// such (ECANCELED). False.
 bool fail_lost_to_another_program(const TempFile& temp) {
+    // The end's removal, come over the write, took it.
+    if (temp.given_up()) return false;
     fail_with(ENOENT, "another program took its temporary file " + temp.name.string() +
                           " before it was in place: the locks of this folder's file system do not keep two "
                           "writers apart");

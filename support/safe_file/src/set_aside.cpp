@@ -1,14 +1,13 @@
 // The set-aside of a file that cannot be used (see safe_file.h): set_aside()
 // first, then the steps it takes, in the order it takes them.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
 #include <string>
 #include <system_error>
 
+#include "file_calls.h"
 #include "file_identity.h"
 #include "names.h"
 #include "safe_file/safe_file.h"
@@ -134,7 +133,7 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
         // The name held nothing, or could not be taken: the file read stands
         // under the aside name, or under its name, and not under both.
         if (!aside.empty() && error != ENOENT && stands_under_both(read, path, aside, links)) {
-            ::unlink(aside.c_str());
+            remove_name(aside.c_str());
             aside.clear();
         }
         if (aside.empty()) ec.assign(error, std::generic_category());
@@ -162,7 +161,7 @@ fs::path set_aside(const fs::path& path, const HeldFile& read, std::error_code& 
     reached(AsideStep::Checked);
     if (aside.empty()) return move_aside(path, own, ec);
     // Its second name: the file read stands under the aside name.
-    ::unlink(own.c_str());
+    remove_name(own.c_str());
     sync_folder_of(path);
     return aside;
 }
@@ -190,7 +189,7 @@ fs::path aside_name(const fs::path& path, int n) {
 // Whether the file held still has a name anywhere.
 bool has_a_name(const HeldFile& read) {
     struct stat st {};
-    return ::fstat(read.fd(), &st) == 0 && st.st_nlink > 0;
+    return look_at_descriptor(read.fd(), st) == 0 && st.st_nlink > 0;
 }
 
 // Whether the file read stands under both names, one of them a second name

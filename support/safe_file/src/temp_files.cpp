@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "failure_words.h"
+#include "file_calls.h"
 #include "file_identity.h"
 #include "names.h"
 #include "write_table.h"
@@ -35,10 +36,7 @@ std::atomic<int> lock_for_tests{-1};
 // A write lock over the whole file, of the open file description alone
 // (F_OFD_SETLK): no close of another descriptor of the file lets it go.
 int lock_description(int fd) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+    if (lock_by_description(fd) == 0) return 0;
     if (errno == EACCES) errno = EWOULDBLOCK;
     return -1;
 }
@@ -49,9 +47,7 @@ int lock_description(int fd) {
 // to it at all.
 bool is_record_lock(int fd) {
     struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == ::getpid();
+    return find_lock_against_description(fd, probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == ::getpid();
 }
 
 // flock(LOCK_EX | LOCK_NB), or what a test's file system answers. Where
@@ -67,9 +63,9 @@ int lock_exclusively(int fd) {
         errno = seam;
         return -1;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return -1;
+    if (flock_exclusively(fd) != 0) return -1;
     if (!is_record_lock(fd)) return 0;
-    ::flock(fd, LOCK_UN);
+    let_go_of_flock(fd);
     return lock_description(fd);
 }
 
@@ -89,12 +85,6 @@ void copy_name(char (&into)[PATH_MAX], const fs::path& name) {
     into[sizeof into - 1] = '\0';
 }
 
-// Where the slot's file stands now, or is about to be made.
-void set_name(TempSlot& slot, const fs::path& name) {
-    copy_name(slot.name, name);
-    slot.moving_to[0] = '\0';
-}
-
 // Claims a slot of the table for `temp`, cleared: false (errno) where every
 // slot is in use.
 bool claim_slot(TempFile& temp) {
@@ -103,12 +93,12 @@ bool claim_slot(TempFile& temp) {
         bool free = false;
         if (!slot.used.compare_exchange_strong(free, true)) continue;
         SlotLock lock(slot);
-        slot.name[0] = slot.moving_to[0] = '\0';
+        slot.step = Step::Claimed;
         slot.fd = -1;
         slot.id = {};
         slot.writer = ::gettid();
         slot.data = {};
-        slot.keep = slot.taken_over = slot.ended = false;
+        slot.ended = false;
         slot.on_a_server = true;
         temp.slot = &slot;
         return true;
@@ -120,14 +110,6 @@ bool claim_slot(TempFile& temp) {
 std::function<void(WriteStep, const fs::path&)>& write_step_hook() {
     static std::function<void(WriteStep, const fs::path&)> hook;
     return hook;
-}
-
-// Cancels the slot's write where the end took its file: true, errno
-// ECANCELED. Under the slot's lock.
-bool cancel_if_ended(TempSlot& slot) {
-    if (!slot.ended.load()) return false;
-    errno = ECANCELED;
-    return true;
 }
 
 }  // namespace
@@ -145,6 +127,8 @@ TempFile::~TempFile() {
     {
         SlotLock lock(*slot);
         remove_file_of(*slot);
+        // What it could not remove (unproven, or kept) is the next write's.
+        take_step(*slot, Step::Gone);
         slot->fd = -1;
     }
     file = HeldFile();
@@ -158,26 +142,24 @@ void TempFile::will_hold(std::span<const uint8_t> data) {
     slot->data = data;
 }
 
+// Only a file that stands under a name of the write's is kept there.
 void TempFile::set_keep(bool keep) {
     SlotLock lock(*slot);
-    slot->keep = keep;
+    const Step now = slot->step;
+    if (keep && (now == Step::UnderFixedName || now == Step::UnderOwnName)) take_step(*slot, Step::Kept);
 }
 
 bool TempFile::taken_over() const {
     SlotLock lock(*slot);
-    return slot->taken_over;
+    return slot->step == Step::TakenOver;
 }
 
-bool TempFile::cancel_if_ended() {
-    SlotLock lock(*slot);
-    return safe_file::cancel_if_ended(*slot);
-}
+bool TempFile::given_up() const { return safe_file::given_up(*slot); }
 
 bool TempFile::write_all(std::span<const uint8_t> data) {
-    const InCall call(*slot);
     for (size_t done = 0; done < data.size();) {
-        if (call.ended()) return false;
-        const ssize_t n = ::write(file.fd(), data.data() + done, data.size() - done);
+        if (given_up()) return false;
+        const ssize_t n = write_bytes(file.fd(), data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -186,15 +168,13 @@ bool TempFile::write_all(std::span<const uint8_t> data) {
 }
 
 bool TempFile::change_mode(mode_t mode) {
-    const InCall call(*slot);
-    if (call.ended()) return false;
-    return ::fchmod(file.fd(), mode) == 0;
+    if (given_up()) return false;
+    return set_file_mode(file.fd(), mode) == 0;
 }
 
 bool TempFile::flush() {
-    const InCall call(*slot);
-    if (call.ended()) return false;
-    return ::fsync(file.fd()) == 0;
+    if (given_up()) return false;
+    return flush_file(file.fd()) == 0;
 }
 
 void TempFile::flush_folder_of(const fs::path& path) {
@@ -208,13 +188,13 @@ Identity TempFile::whole_under_name(int& unread) const {
 
 void TempFile::remove_unproven() {
     SlotLock lock(*slot);
-    ::unlink(name.c_str());
-    slot->name[0] = '\0';
+    remove_name(name.c_str());
+    take_step(*slot, Step::Gone);
 }
 
 void TempFile::forget_name() {
     SlotLock lock(*slot);
-    slot->name[0] = '\0';
+    take_step(*slot, Step::Gone);
 }
 
 // A name the system took fits the slot.
@@ -222,20 +202,23 @@ int TempFile::move_to_own_name(const fs::path& to) {
     fs::path own;
     if (!find_free_name(to, kUniqueInfix, own)) return errno;
     SlotLock lock(*slot);
-    if (safe_file::cancel_if_ended(*slot)) return ECANCELED;
+    if (given_up()) return ECANCELED;
     // The slot knows each name the file may be moved to before the rename
-    // that moves it: an end that comes over this thread in the move finds the
-    // file under the one or the other.
-    const int error = [&] {
-        const InCall call(*slot);
-        if (call.ended()) return ECANCELED;
-        return take_name(name, own, to, kUniqueInfix, [&](const fs::path& next) { copy_name(slot->moving_to, next); });
-    }();
+    // that moves it, and the name it took before it leaves the step between
+    // the two: an end that comes over this thread in the move finds the file
+    // under the one or the other.
+    const int error = take_name(name, own, to, kUniqueInfix, [&](const fs::path& next) {
+        copy_name(slot->moving_to, next);
+        take_step(*slot, Step::Moving);
+    });
     if (error == 0) reached(WriteStep::MovedToOwnName, own);
-    if (safe_file::cancel_if_ended(*slot)) return ECANCELED;
-    slot->moving_to[0] = '\0';
-    if (error != 0) return error;
-    set_name(*slot, own);
+    if (error != 0) {
+        // Nothing under the fixed name: another took it.
+        take_step(*slot, error == ENOENT ? Step::Gone : Step::UnderFixedName);
+        return error;
+    }
+    copy_name(slot->name, own);
+    take_step(*slot, Step::UnderOwnName);
     wake_waiters(*slot);
     name = own;
     fixed = false;
@@ -246,72 +229,71 @@ int TempFile::move_to_own_name(const fs::path& to) {
 // own, which the next write clears away.
 void TempFile::move_back_to(const fs::path& fixed_name) {
     SlotLock lock(*slot);
-    move_to_free_name(name, fixed_name);
-    slot->name[0] = '\0';
+    const bool back = move_to_free_name(name, fixed_name) == 0;
+    take_step(*slot, back ? Step::HandedBack : Step::Gone);
+    if (back) reached(WriteStep::HandedBack, fixed_name);
     name = fixed_name;
 }
 
 bool TempFile::rename_into_place(const fs::path& to) {
     SlotLock lock(*slot);
-    const InCall call(*slot);
-    if (call.ended() || ::rename(name.c_str(), to.c_str()) != 0) return false;
-    slot->name[0] = '\0';
+    if (given_up() || move_name(name.c_str(), to.c_str()) != 0) return false;
+    take_step(*slot, Step::InPlace);
     return true;
 }
 
 namespace {
 
 // Makes `name` anew and locks it where the file system locks: true, with
-// `temp` having it open; false with errno (EEXIST: the name is taken, or
-// another writer's clean-up took the file in the moment before the lock, and
-// removes it; ECANCELED: the process is ending).
-bool create_locked(const fs::path& name, TempFile& temp) {
+// `temp` having it open, its file `under` that name (the fixed one, or one of
+// its own); false with errno (EEXIST: the name is taken, or another writer's
+// clean-up took the file in the moment before the lock, and removes it;
+// ECANCELED: the end gave the write up).
+bool create_locked(const fs::path& name, Step under, TempFile& temp) {
     // What may fail to allocate comes before the file is made: a file this
     // write made is always one it removes.
     temp.name = name;
     if (!claim_slot(temp)) return false;
     TempSlot& slot = *temp.slot;
     // Before the slot is held: a server's file system may hold the look.
-    slot.on_a_server = answers_from_afar(name.parent_path().empty() ? "." : name.parent_path().c_str());
+    slot.on_a_server =
+        calls_may_wait_on_a_server(file_system_kind(name.parent_path().empty() ? "." : name.parent_path().c_str()));
     // Made and entered at once: no other thread of this process finds the
     // file before it is entered as this write's, and the end finds every
     // file made before it.
     SlotLock lock(slot);
-    if (temps_removed || slot.ended) {
-        errno = ECANCELED;
-        return false;
-    }
+    if (given_up(slot)) return false;
     if (name.native().size() >= sizeof slot.name) {
         errno = ENAMETOOLONG;
         return false;
     }
     // The slot knows the name before the open makes the file: an end that
     // comes over this thread from now on finds it there (remove_file_of).
-    set_name(slot, name);
+    copy_name(slot.name, name);
     slot.fd = -1;
+    take_step(slot, Step::Opening);
     const auto under_no_name = [&](int error) {
-        slot.name[0] = '\0';
+        take_step(slot, Step::Claimed);
         slot.fd = -1;
         errno = error;
         return false;
     };
     reached(WriteStep::Opening, name);
-    HeldFile file;
-    {
-        const InCall call(slot);
-        if (call.ended()) return under_no_name(ECANCELED);
-        // The mode any new file gets (the umask applies), not mkstemp's 0600.
-        file = HeldFile(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    }
+    if (given_up(slot)) return under_no_name(ECANCELED);
+    // The mode any new file gets (the umask applies), not mkstemp's 0600.
+    HeldFile file(open_name(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!file) return under_no_name(errno);
     reached(WriteStep::Opened, name);
-    if (slot.ended) {
+    if (given_up(slot)) {
         // The end came over the open: the file it made, empty, is this
         // write's own (O_EXCL), where the end did not remove it already.
-        if (proven_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) ::unlink(name.c_str());
+        if (proven_at(file.fd(), name.c_str(), false, {Proof::By::AllOf, {}})) remove_name(name.c_str());
         return under_no_name(ECANCELED);
     }
+    // Held from here on, before it is locked: the end's removal then proves
+    // it by the descriptor, where a lock of its own would find the write's.
     slot.fd = file.fd();
+    take_step(slot, under);
     // What it made holds nothing yet. One whose bytes cannot be read back
     // here is not taken for another's: nothing would prove the next one
     // made either, and each would be left behind; the check before it goes
@@ -323,13 +305,19 @@ bool create_locked(const fs::path& name, TempFile& temp) {
     struct stat st {};
     if (look_at(file.fd(), st) != 0) {
         const int error = errno;
-        ::unlink(name.c_str());
+        remove_name(name.c_str());
         return under_no_name(error);
     }
     slot.id = FileId::of(st);
     temp.file = std::move(file);
     reached(WriteStep::Made, name);
     return true;
+}
+
+// Whether the slot's write holds a file that stands under `name` at `step`
+// (while it moves, the name it leaves).
+bool stands_under_a_name(Step step) {
+    return step == Step::UnderFixedName || step == Step::UnderOwnName || step == Step::Moving || step == Step::Kept;
 }
 
 // Which write of this process has the file a look found.
@@ -354,7 +342,7 @@ WriteHere take_over_if_own(const char* name, const struct stat& st, OtherThreads
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         SlotLock lock(slot);
-        if (slot.name[0] == '\0') continue;
+        if (!stands_under_a_name(slot.step)) continue;
         struct stat held {};
         const bool renumbered = slot.fd >= 0 && look_at(slot.fd, held) == 0 && !numbers_hold(slot.fd, held);
         if (!(slot.id == FileId::of(st)) &&
@@ -365,7 +353,7 @@ WriteHere take_over_if_own(const char* name, const struct stat& st, OtherThreads
             other = {&slot, slot.looks_again.load()};
             return WriteHere::AnotherThread;
         }
-        slot.taken_over = true;
+        take_step(slot, Step::TakenOver);
         return WriteHere::ThisThread;
     }
     return WriteHere::None;
@@ -395,7 +383,7 @@ LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
         case WriteHere::AnotherThread:
             return LeftTemp::AnotherThreadsWrite;
         case WriteHere::ThisThread:
-            return ::unlink(name) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+            return remove_name(name) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
         case WriteHere::None:
             break;
     }
@@ -404,8 +392,8 @@ LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
     // clean-ups of one file apart (see lock_exclusively). Nothing is written
     // through it.
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    HeldFile left(::open(name, O_RDWR | kFlags));
-    if (!left && errno != ENOENT) left = HeldFile(::open(name, O_RDONLY | kFlags));
+    HeldFile left(open_name(name, O_RDWR | kFlags));
+    if (!left && errno != ENOENT) left = HeldFile(open_name(name, O_RDONLY | kFlags));
     if (!left) return errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
     // Another file came under the name since the look, which may be a write
     // of this process's: it is looked at again. One no read proves to be the
@@ -428,7 +416,7 @@ LeftTemp clear_left_temp(const char* name, OtherThreadsWrite& other) {
     // Only the file that was locked goes, not one put under the name since
     // it was opened; no other writer takes a name from a file that is locked.
     if (const Identity found = again(); found != Identity::One) return not_it(found);
-    return ::unlink(name) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
+    return remove_name(name) == 0 || errno == ENOENT ? LeftTemp::Gone : LeftTemp::Other;
 }
 
 // "<target>.tmp.XXXXXX".
@@ -436,7 +424,7 @@ bool open_unique_temp(const fs::path& target, TempFile& temp) {
     for (int attempt = 0; attempt < 100; attempt++) {
         fs::path name;
         if (!make_random_name(target, kUniqueInfix, name)) return false;
-        if (create_locked(name, temp)) return true;
+        if (create_locked(name, Step::UnderOwnName, temp)) return true;
         if (errno != EEXIST) return false;
     }
     return false;
@@ -545,14 +533,14 @@ bool open_fixed_temp(const fs::path& target, std::string_view suffix, TempFile& 
     // clean-up of a killed writer's file is no other write.
     bool tried_after_the_wait = false;
     for (;;) {
-        if (create_locked(name, temp)) {
+        if (create_locked(name, Step::UnderFixedName, temp)) {
             temp.fixed = true;
             return true;
         }
         if (errno != EEXIST) return false;
         OtherThreadsWrite other;
         const LeftTemp left = clear_left_temp(name.c_str(), other);
-        if (left == LeftTemp::Other && ::unlink(name.c_str()) != 0 && errno != ENOENT) return false;
+        if (left == LeftTemp::Other && remove_name(name.c_str()) != 0 && errno != ENOENT) return false;
         const bool another_write = left == LeftTemp::AnotherProgramsWrite || left == LeftTemp::AnotherThreadsWrite;
         if (wait_is_over(std::chrono::steady_clock::now(), deadline)) {
             if (!another_write && !std::exchange(tried_after_the_wait, true)) continue;
@@ -598,17 +586,17 @@ void remove_stale_temps(const fs::path& path) {
     if (folder.size() + 1 + base.size() + kUniqueInfix.size() + kUniqueLength >= sizeof candidate) return;
     std::memcpy(candidate, folder.data(), folder.size());
     candidate[folder.size()] = '\0';
-    DIR* walk = ::opendir(candidate);
+    DIR* walk = open_listing(candidate);
     if (walk == nullptr) return;
     candidate[folder.size()] = '/';
     char* const entry_name = candidate + folder.size() + 1;
-    while (const dirent* entry = ::readdir(walk)) {
+    while (const dirent* entry = next_in_listing(walk)) {
         if (!is_unique_temp_of(entry->d_name, base)) continue;
         std::memcpy(entry_name, entry->d_name, base.size() + kUniqueInfix.size() + kUniqueLength + 1);
         OtherThreadsWrite other;
         clear_left_temp(candidate, other);
     }
-    ::closedir(walk);
+    close_listing(walk);
 }
 
 bool open_temp(const fs::path& target, const Options& options, TempFile& temp) {

@@ -61,8 +61,9 @@ struct TempFile {
     void set_keep(bool keep);
     // Whether a write of the same file from inside this one took it over.
     bool taken_over() const;
-    // Cancels the write where the end took its file: true, errno ECANCELED.
-    bool cancel_if_ended();
+    // Whether the end gave the write up (see safe_file::given_up): true,
+    // errno ECANCELED.
+    bool given_up() const;
     // Writes all of `data` into the file: false with errno (ECANCELED: the
     // end gave the write up, and no more is written).
     bool write_all(std::span<const uint8_t> data);
@@ -87,8 +88,9 @@ struct TempFile {
     // ("<to>.tmp.XXXXXX"), where no other writer puts a file: 0, or errno
     // (ENOENT: the name holds nothing; ECANCELED: the end took it).
     int move_to_own_name(const std::filesystem::path& to);
-    // Moves what stands under the name of its own back to `fixed`, where
-    // nothing stands there, and takes that name again.
+    // Moves what stands under the name of its own, another's file, back to
+    // `fixed`, where nothing stands there, and takes that name again: the
+    // write has no file under any name of its own then.
     void move_back_to(const std::filesystem::path& fixed);
     // Renames the file to `to`: false with errno (ECANCELED: the end took
     // it).

@@ -6,7 +6,6 @@
 #include <linux/futex.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "file_calls.h"
 #include "file_identity.h"
 #include "monotonic_clock/monotonic_clock.h"
 #include "safe_file/safe_file.h"
@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 int64_t end_wait_bound();
-bool is_in_place(const TempSlot& slot);
-void remove_if_just_made(const char* name);
+bool remove_if_its(const TempSlot& slot, const char* name);
+bool remove_if_just_made(const char* name);
 
 // Gives up the slots `which` takes, for the end: each is marked ended first,
 // with its lock or without it, so that a write passed by below puts nothing
@@ -68,6 +68,7 @@ void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
 }  // namespace
 
 TempSlot temp_slots[kMaxWritesAtOnce];
+static_assert(std::atomic<Step>::is_always_lock_free);
 
 std::atomic<bool> temps_removed{false};
 
@@ -79,39 +80,36 @@ void remove_temps_under_way() noexcept {
 }
 
 LeftUnderName give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
-    // Renamed into place, its folder's flush left: under its name.
-    const auto placed = [](const TempSlot& slot) { return !slot.keep && !slot.taken_over && is_in_place(slot); };
     LeftUnderName left = LeftUnderName::Nothing;
     give_up_slots<true>([writer](const TempSlot& slot) { return slot.writer == writer; },
                         [&](TempSlot& slot) {
-                            if (placed(slot) && has_its_file(slot, path.c_str())) ::unlink(path.c_str());
+                            if (slot.step == Step::InPlace) {
+                                if (has_its_file(slot, path.c_str())) remove_name(path.c_str());
+                                // Taken away, or another's stands there.
+                                take_step(slot, Step::Gone);
+                            }
                             remove_file_of(slot);
                         },
                         [&](const TempSlot* slot) {
                             if (slot == nullptr) {
                                 if (left == LeftUnderName::Nothing) left = LeftUnderName::Perhaps;
-                            } else if (placed(*slot)) {
+                            } else if (slot->step == Step::InPlace) {
                                 left = LeftUnderName::ItsFile;
                             }
                         });
     return left;
 }
 
-// After the rename a write's file is under its name, and only the flush of
-// its folder is left: its slot has a file with a name (a link count), where
-// the end's removal left one it took away with none. A slot on a server's
-// file system is not looked at (an fstat there may wait for good): the
-// removal takes nothing away there.
 size_t writes_in_place_unreturned() noexcept {
+    const int error = errno;
     size_t placed = 0;
     const int64_t until = end_wait_bound();
     for (TempSlot& slot : temp_slots) {
         if (!slot.used) continue;
         const SlotLock lock(slot, until);
-        if (!lock.owns() || !slot.used || !is_in_place(slot)) continue;
-        struct stat st {};
-        if (slot.on_a_server.load() || (::fstat(slot.fd, &st) == 0 && st.st_nlink > 0)) placed++;
+        if (lock.owns() && slot.used && slot.step == Step::InPlace) placed++;
     }
+    errno = error;
     return placed;
 }
 
@@ -130,49 +128,75 @@ bool has_its_file(const TempSlot& slot, const char* name) {
 }
 
 void remove_file_of(TempSlot& slot) {
-    if (!slot.keep && !slot.taken_over) {
-        if (slot.fd < 0) {
-            if (slot.name[0] != '\0') remove_if_just_made(slot.name);
-        } else {
-            if (has_its_file(slot, slot.name)) ::unlink(slot.name);
-            if (has_its_file(slot, slot.moving_to)) ::unlink(slot.moving_to);
-        }
+    bool went = false;
+    switch (slot.step.load()) {
+        case Step::Opening:
+            went = remove_if_just_made(slot.name);
+            break;
+        case Step::Kept:
+            // It stays, as the newest version, which the next write replaces.
+            return;
+        case Step::Moving:
+        case Step::UnderFixedName:
+        case Step::UnderOwnName:
+            went = remove_if_its(slot, slot.name);
+            if (slot.step == Step::Moving) went = remove_if_its(slot, slot.moving_to) || went;
+            break;
+        case Step::Claimed:
+        case Step::InPlace:
+        case Step::HandedBack:
+        case Step::TakenOver:
+        case Step::Gone:
+            return;
     }
-    slot.name[0] = '\0';
-    slot.moving_to[0] = '\0';
+    if (went) take_step(slot, Step::Gone);
 }
 
-bool answers_from_afar(const char* folder) {
-    constexpr long kFuse = 0x65735546, kNfs = 0x6969, kSmb = 0x517B, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42,
-                   kNine = 0x01021997, kCeph = 0x00C36400, kAfs = 0x5346414F, kCoda = 0x73757245;
-    struct statfs st {};
-    if (::statfs(folder, &st) != 0) return true;
-    const long type = static_cast<long>(st.f_type);
-    return type == kFuse || type == kNfs || type == kSmb || type == kCifs || type == kSmb2 || type == kNine ||
-           type == kCeph || type == kAfs || type == kCoda;
+void take_step(TempSlot& slot, Step step) {
+    const int error = errno;
+    const Step now = slot.step.load();
+    const bool stays = now == Step::TakenOver || (now == Step::Gone && given_up(slot));
+    errno = error;
+    if (stays) return;
+    // A signal's handler comes between any two instructions of this thread:
+    // neither the compiler nor the processor moves what the step reads past
+    // it, nor what comes after it before it.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    slot.step.store(step);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+bool given_up(const TempSlot& slot) {
+    if (!temps_removed && !slot.ended) return false;
+    errno = ECANCELED;
+    return true;
 }
 
 namespace {
 
-// Whether the slot's write renamed its file into place and has only its
-// folder's flush left: it holds the file, which stands under none of the
-// slot's names any more. Under the slot's lock.
-bool is_in_place(const TempSlot& slot) { return slot.fd >= 0 && slot.name[0] == '\0'; }
+// Removes the slot's file from under `name`, where it stands there: whether
+// it went. Safe in a signal's handler.
+bool remove_if_its(const TempSlot& slot, const char* name) {
+    return has_its_file(slot, name) && remove_name(name) == 0;
+}
 
 // Removes the file under `name` where it is the one an open under way made
 // before the write had it open: what O_EXCL made is an empty regular file
 // that no other writer locks (another's is locked where locks meet, or holds
 // its data; where O_EXCL found one, it made none). An empty one a killed
-// writer left goes too, as at the next write. Safe in a signal's handler.
-void remove_if_just_made(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
+// writer left goes too, as at the next write. Whether it went (the open may
+// yet make it where nothing stood). Safe in a signal's handler.
+bool remove_if_just_made(const char* name) {
+    const int fd = open_name(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && lock_alone(fd) != Lock::Others &&
+    bool went = false;
+    if (look_at_descriptor(fd, st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && lock_alone(fd) != Lock::Others &&
         proven_at(fd, name, false)) {
-        ::unlink(name);
+        went = remove_name(name) == 0;
     }
-    ::close(fd);
+    close_file(fd);
+    return went;
 }
 
 // How long the end's removal waits, all slots and all its calls together,

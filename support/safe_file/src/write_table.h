@@ -8,7 +8,6 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,6 +23,23 @@ namespace safe_file {
 // apart, and another thread's open and close of the file would let go of it.
 constexpr size_t kMaxWritesAtOnce = 64;
 
+// What is true of a slot's file at the step its write has come to, each
+// step taken where the write takes it, under the slot's lock (take_step):
+// what the end's calls remove, count and tell is read from it, never from
+// the other fields, which other steps leave alike.
+enum class Step : uint8_t {
+    Claimed,         // the write has the slot, and no file
+    Opening,         // the open under way may make its file under `name`; the write holds none yet
+    UnderFixedName,  // its file, held open (`fd`), stands under the fixed name `name`
+    UnderOwnName,    // its file, held open, stands under a name of its own `name`
+    Moving,          // a rename under way moves its file from `name` to `moving_to`: it stands under one
+    InPlace,         // renamed under the file's name: only its folder's flush is left
+    HandedBack,      // what its move took from the fixed name proved another's, and went back there
+    TakenOver,       // a write of the same file from inside this one took its file (see take_over_if_own)
+    Kept,            // its whole file stays under `name`, as the newest version the next write replaces
+    Gone,            // its file went, or another took it: none of its names holds it
+};
+
 struct TempSlot {
     std::atomic<bool> used{false};
     // The slot's lock word (SlotLock): the id of the thread that has it, with
@@ -32,27 +48,23 @@ struct TempSlot {
     // and the end takes it to remove the file: the two never cross.
     std::atomic<uint32_t> lock{0};
     // Under the lock:
-    // Where the write's file stands, or where the open under way makes it
-    // (`fd` -1 until the write has it open); empty: under no name.
+    // Atomic for a signal's handler on the writer's own thread, which reads
+    // it over any moment of a step: the names a step reads are set before it
+    // is taken (see take_step).
+    std::atomic<Step> step{Step::Gone};
+    // Where the write's file stands, or where the open under way makes it.
     char name[PATH_MAX] = {};
-    // Where a rename under way moves it (to a name of its own); empty: none.
+    // Where a rename under way moves it (to a name of its own).
     char moving_to[PATH_MAX] = {};
     int fd = -1;
     FileId id;
     pid_t writer = 0;
     std::span<const uint8_t> data;  // what the file is to hold (its beginning while it is written)
-    // A whole file kept as the newest version, which the next write replaces.
-    bool keep = false;
-    // A write of the same file from inside this one took it over (see
-    // take_over_if_own).
-    bool taken_over = false;
-    // The end gave the write up: it puts nothing in place. Set by the end
-    // before it looks at the slot, with its lock or without it (a write that
-    // holds it for a moment, or one inside a call below, is passed by and
-    // given up all the same): every later step of the write looks at it.
+    // The end gave the write up, its mark set with the slot's lock or without
+    // it (see given_up).
     std::atomic<bool> ended{false};
     // Whether the write's folder is on a file system that answers from a
-    // server (see answers_from_afar), where any call of the end's on its
+    // server (calls_may_wait_on_a_server), where any call of the end's on its
     // files could wait for good: the end makes none there. Until the writer
     // has looked, before it makes anything, it may be.
     std::atomic<bool> on_a_server{true};
@@ -67,6 +79,18 @@ extern TempSlot temp_slots[kMaxWritesAtOnce];
 
 // Set once the end removed the temporary files: no write makes another.
 extern std::atomic<bool> temps_removed;
+
+// Takes `step` for the slot's write, under its lock: the names and the
+// descriptor it reads are set before it, and what the write changes after
+// it comes after it, also to a signal's handler on this thread. A file
+// taken over, or one the end's removal took away, stays so: nothing the
+// write does after brings it back.
+void take_step(TempSlot& slot, Step step);
+
+// Whether the end gave the slot's write up (docs/ending.md, "The writers"),
+// the one check of every step of a write that makes, moves or writes its
+// file: true, errno ECANCELED. Safe in a signal's handler.
+bool given_up(const TempSlot& slot);
 
 // Sleeps while `word` is `seen`, up to `until_ns` on the monotonic clock (0:
 // no bound): false once the bound has passed. Wakes `how_many` threads asleep
@@ -98,7 +122,10 @@ public:
         const pid_t me = ::gettid();
         const auto mine = static_cast<uint32_t>(me);
         uint32_t seen = slot_.lock.load();
-        if (owner_of(seen) == me) return;
+        if (owner_of(seen) == me) {
+            had_it_ = true;
+            return;
+        }
         seen = 0;
         if (slot_.lock.compare_exchange_strong(seen, mine)) {
             locked_ = true;
@@ -124,36 +151,13 @@ public:
         if (locked_ && (slot_.lock.exchange(0) & kWaitedFor) != 0) wake(slot_.lock, 1);
     }
     // Whether the slot is this thread's now (false: the bound passed).
-    bool owns() const { return locked_ || owner_of(slot_.lock.load()) == ::gettid(); }
+    bool owns() const { return locked_ || had_it_; }
 
 private:
     TempSlot& slot_;
     bool locked_ = false;
-};
-
-// Whether the folder `folder` is on a file system that answers from a
-// server (FUSE, a network share): there any call on a file or the folder
-// may wait until the server answers, which may be never, and the kernel
-// holds the file's or the folder's lock meanwhile. One whose kind cannot be
-// learnt may be. Looked at by the writer, before it makes a file there, for
-// its slot's `on_a_server`.
-bool answers_from_afar(const char* folder);
-
-// A call of the write's on its file or folder, made only where the end has
-// not given the write up: the end marks every slot it gives up before it
-// looks at any, so a call it came before is not made.
-class InCall {
-public:
-    explicit InCall(const TempSlot& slot) : slot_(slot) {}
-    // The end gave the write up: true, errno ECANCELED.
-    bool ended() const {
-        if (!slot_.ended.load()) return false;
-        errno = ECANCELED;
-        return true;
-    }
-
-private:
-    const TempSlot& slot_;
+    // This thread had it already, and goes on under that hold.
+    bool had_it_ = false;
 };
 
 // Whether the slot's file still stands under `name`, whole or being
@@ -164,7 +168,8 @@ bool has_its_file(const TempSlot& slot, const char* name);
 
 // Removes its file, as one that is not put in place, where it is still the
 // slot's own and not to stay: under its name, or the name a rename under way
-// moves it to, or where the open under way may have made it.
+// moves it to, or where the open under way may have made it; the step is
+// Gone once it went. Safe in a signal's handler.
 void remove_file_of(TempSlot& slot);
 
 }  // namespace safe_file

@@ -161,31 +161,21 @@ void wait_for_others_until(std::chrono::steady_clock::time_point until);
 // temporary file at this moment (for words that say so, not a slow disk's).
 std::vector<std::filesystem::path> waiting_for_others();
 
-// Removes the temporary file of every write of this process still under
-// way, for the end of the process, which none of them will finish: nothing
-// the run made is left under a temporary name, and no write from now on
-// makes one (every write under way is marked given up first: it fails,
-// ECANCELED, at its next step, and puts nothing in place, also one this
-// passes by). Safe in a signal's handler, also one come over a write on its
-// own thread at any step of it (the table knows a file's name before the
-// open that makes it and before a rename that moves it): it allocates
-// nothing (the writes are in a table made before the first), and it waits
-// for a write in the middle of a step on its file (a rename) rather than
-// pass it by, for up to 5 s for all such writes together and for every call
-// of the end's that waits on them (this one, give_up_writes_of and
-// writes_in_place_unreturned: the first sets the bound, the later ones wait
-// for what is left of it). It makes no call on a file system that answers
-// from a server (FUSE, a network share), where each of its looks and
-// removals could wait for good on a server gone away: a write under way
-// there, which the table knows from its folder's file system before it
-// makes anything, is only marked given up, and its files go when that
-// write, once back, fails, or at the next write of the file. A write it
-// came over still removes what it makes after.
+// The end's calls below follow the end's rule for the writes under way,
+// which docs/ending.md ("The writers") tells: whom they give up and when,
+// what they wait for and within which one bound, what they touch on a file
+// system that answers from a server, and how a call run on the writing
+// thread itself (a signal's handler, the crash handler) finds its write.
+// Each allocates nothing and is safe in a signal's handler.
+
+// Removes the temporary files of every write of this process still under
+// way, for the end of the process, which none of them will finish, and
+// gives each up: it fails at its next step (ECANCELED) and puts nothing in
+// place, and no write from now on makes a file.
 void remove_temps_under_way() noexcept;
 // When the end's waits for writes in a step end, all its calls together
 // (remove_temps_under_way, give_up_writes_of, writes_in_place_unreturned):
-// the one bound the first of them set, or sets now. Safe in a signal's
-// handler.
+// the one bound the first of them set, or sets now.
 std::chrono::steady_clock::time_point end_waits_until() noexcept;
 // What the writes given up below left under the name of the file they wrote.
 enum class LeftUnderName {
@@ -200,19 +190,16 @@ enum class LeftUnderName {
     ItsFile,
 };
 // The same for the writes under way on the thread `writer` (its id, as
-// gettid gives it) alone, every other write going on: their
-// temporary files go and none of them puts its file in place from now on;
-// one that put its file under `path` already, with only its folder's flush
-// left, takes it away from there too, where it is still the file it wrote.
-// What it could not take away from under `path` it says, for words that
-// tell what stands there. Safe in a signal's handler, and on the writer's
-// own thread come over its write.
+// gettid gives it) alone, every other write going on; one that put its file
+// under `path` already, with only its folder's flush left, takes it away
+// from there too, where it is still the file it wrote. What it could not
+// take away from under `path` it says, for words that tell what stands
+// there.
 LeftUnderName give_up_writes_of(pid_t writer, const std::filesystem::path& path) noexcept;
 
-// How many writes of this process have put their file in place and not yet
-// returned (the flush of its folder is on its way): done, for the end, which
-// gives up on the writes under way at its bound (remove_temps_under_way) and
-// says no such write is given up. Also after remove_temps_under_way.
+// How many writes of this process have put their file in place, their
+// folder's flush left, and not yet returned: done, for the end, which says
+// no such write is given up. Also after remove_temps_under_way.
 size_t writes_in_place_unreturned() noexcept;
 
 }  // namespace safe_file

@@ -28,11 +28,13 @@ void set_lock_for_tests(int error);
 // proven the write's own), Made (a temporary file was made and locked),
 // BackupCopied (the backup's copy is written, before its flush),
 // MovedToOwnName (a file under the fixed temporary name was moved to a name
-// of its own, on its way into place), Proven (its bytes were read back, just
-// before its rename into place) and InPlace (the file is under its name,
-// its folder's flush left; the one call outside the write's lock, as that
-// flush is, with the file's name).
-enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName, Proven, InPlace };
+// of its own, on its way into place, before the slot takes that name),
+// HandedBack (what that move took from the fixed name proved another's, and
+// went back there, with the fixed name), Proven (its bytes were read back,
+// just before its rename into place) and InPlace (the file is under its
+// name, its folder's flush left; the one call outside the write's lock, as
+// that flush is, with the file's name).
+enum class WriteStep { Opening, Opened, Made, BackupCopied, MovedToOwnName, HandedBack, Proven, InPlace };
 // A call at each step with the temporary file's name; empty: none.
 void on_write_step_for_tests(std::function<void(WriteStep, const std::filesystem::path&)> hook);
 // A call on a writer about to sleep until another thread's write of its

@@ -11,13 +11,16 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "safe_file/test_seams.h"
 #include "zadove_test/files.h"
+#include "zadove_test/fuse_server.h"
 
 namespace zadove::test {
 
@@ -34,27 +37,24 @@ public:
             why_not_ = "no /dev/fuse to mount through";
             return;
         }
-        if (std::system("command -v bindfs >/dev/null 2>&1") != 0) {
+        const std::string bindfs = program_on_path("bindfs");
+        if (bindfs.empty()) {
             why_not_ = "bindfs is not installed";
             return;
         }
         std::error_code ec;
         std::filesystem::create_directories(view_, ec);
-        const std::string options = access == Access::ReadOnly ? "-r " : "";
-        if (std::system(
-                ("bindfs " + options + "'" + folder.string() + "' '" + view_.string() + "' 2>/dev/null").c_str()) !=
-            0) {
+        // In the foreground, as the test's child; its mount goes when it
+        // does, however it ends (auto_unmount).
+        std::vector<std::string> command{bindfs, "-f", "-o", "auto_unmount"};
+        if (access == Access::ReadOnly) command.push_back("-r");
+        command.insert(command.end(), {folder.string(), view_.string()});
+        if (!server_.emplace(command, view_, FuseServer::Said::Quiet).mounted()) {
             why_not_ = "bindfs could not mount " + folder.string() + " (no right to mount?)";
-            return;
         }
-        mounted_ = true;
     }
     ~FuseView() {
-        if (mounted_) {
-            const std::string view = "'" + view_.string() + "'";
-            [[maybe_unused]] const int unmounted =
-                std::system(("umount " + view + " 2>/dev/null || fusermount3 -u " + view + " 2>/dev/null").c_str());
-        }
+        server_.reset();
         std::error_code ec;
         std::filesystem::remove(view_, ec);
     }
@@ -66,9 +66,23 @@ public:
     const std::string& why_not() const { return why_not_; }
 
 private:
+    // The program `name` as the shell would find it on PATH; empty where
+    // none is.
+    static std::string program_on_path(const std::string& name) {
+        const char* path = std::getenv("PATH");
+        std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+        for (size_t at = 0; at <= folders.size();) {
+            const size_t end = std::min(folders.find(':', at), folders.size());
+            const std::string program = folders.substr(at, end - at) + "/" + name;
+            if (end > at && ::access(program.c_str(), X_OK) == 0) return program;
+            at = end + 1;
+        }
+        return "";
+    }
+
     std::filesystem::path view_;
     std::string why_not_;
-    bool mounted_ = false;
+    std::optional<FuseServer> server_;
 };
 
 // Where a test's user files are: a plain folder; one whose looks answer by

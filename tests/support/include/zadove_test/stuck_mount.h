@@ -10,23 +10,19 @@
 // (no libfuse3 headers), or /dev/fuse or the right to mount is missing,
 // `why_not` says so, for the test to skip.
 // However the test ends, every held call is let go before the mount goes,
-// so no process is left stuck in the kernel.
+// so no process is left stuck in the kernel: the test program's own end too
+// (see fuse_server.h).
 #pragma once
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/vfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "zadove_test/files.h"
-
-extern char** environ;
+#include "zadove_test/fuse_server.h"
 
 namespace zadove::test {
 
@@ -51,34 +47,16 @@ public:
         }
         std::filesystem::create_directories(view_);
         std::filesystem::create_directories(control_);
-        const std::string folder_arg = folder.string(), view_arg = view_.string(), control_arg = control_.string();
-        char* argv[] = {const_cast<char*>(program.c_str()),
-                        const_cast<char*>(folder_arg.c_str()),
-                        const_cast<char*>(view_arg.c_str()),
-                        const_cast<char*>(control_arg.c_str()),
-                        const_cast<char*>(call.c_str()),
-                        const_cast<char*>(match.c_str()),
-                        after.empty() ? nullptr : const_cast<char*>(after.c_str()),
-                        nullptr};
-        if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-            pid_ = 0;
-            why_not_ = "the stuck file system could not be started";
-            return;
-        }
-        // Mounted once the view is a FUSE file system; an end of the file
-        // system before that is a mount refused.
-        constexpr long kFuseMagic = 0x65735546;
-        const bool mounted = wait_until([&] {
-            struct statfs st {};
-            return ended() || (::statfs(view_.c_str(), &st) == 0 && st.f_type == kFuseMagic);
-        });
-        if (!mounted || ended()) {
+        std::vector<std::string> command{program, folder.string(), view_.string(), control_.string(), call, match};
+        if (!after.empty()) command.push_back(after);
+        // An end of the file system before its mount stood is a mount
+        // refused.
+        if (!server_.emplace(command, view_).mounted()) {
             why_not_ = "the stuck file system could not mount " + view_.string() + " (no right to mount?)";
-            end();
         }
     }
     ~StuckMount() {
-        end();
+        server_.reset();
         std::error_code ec;
         std::filesystem::remove(view_, ec);
     }
@@ -96,28 +74,9 @@ public:
     void release() const { write_text_file(control_ / "release", ""); }
 
 private:
-    bool ended() {
-        if (pid_ == 0) return true;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-        pid_ = 0;
-        return true;
-    }
-    // Its end lets every held call go, then unmounts; one that does not end
-    // is taken off the folder, which fails its calls still under way.
-    void end() {
-        if (ended()) return;
-        ::kill(pid_, SIGTERM);
-        if (wait_until([&] { return ended(); }, std::chrono::seconds(30))) return;
-        const std::string view = "'" + view_.string() + "'";
-        [[maybe_unused]] const int unmounted = std::system(("fusermount3 -uz " + view + " 2>/dev/null").c_str());
-        ::kill(pid_, SIGKILL);
-        wait_until([&] { return ended(); }, std::chrono::seconds(30));
-    }
-
     std::filesystem::path view_, control_;
     std::string why_not_;
-    pid_t pid_ = 0;
+    std::optional<FuseServer> server_;
 };
 
 }  // namespace zadove::test

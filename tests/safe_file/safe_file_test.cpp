@@ -851,6 +851,37 @@ TEST(SafeFileTest, WritesGivenUpOnOneThreadTakeTheirOwnFilesAlone) {
     }
 }
 
+// A write its thread begins once the end gave up that thread's writes (its
+// slot claimed while the give-up goes through the table, or after it) is
+// given up too: it puts nothing in place and leaves nothing, and a write of
+// another thread, in the slot it left, goes on.
+TEST(SafeFileTest, AWriteItsThreadBeginsOnceItsWritesAreGivenUpPutsNothingInPlace) {
+    safe_file::resume_writes_for_tests();
+    TempDir dir;
+    const fs::path copy = dir / "copy.bin", other = dir / "other.bin";
+    std::promise<pid_t> copier;
+    std::promise<void> gave_up;
+    bool copied = true;
+    int copy_error = 0;
+    std::thread copying([&] {
+        copier.set_value(::gettid());
+        gave_up.get_future().wait();
+        copied = safe_file::write(copy, std::string_view("the copy"), rom_copy_options());
+        copy_error = errno;
+    });
+    EXPECT_EQ(safe_file::give_up_writes_of(copier.get_future().get(), copy), safe_file::LeftUnderName::Nothing);
+    gave_up.set_value();
+    copying.join();
+    const bool written = safe_file::write(other, std::string_view("the other"));
+    safe_file::resume_writes_for_tests();
+    EXPECT_FALSE(copied) << "the copy was written after its thread's writes were given up";
+    EXPECT_EQ(copy_error, ECANCELED);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(written) << "another thread's write was given up with them";
+    EXPECT_EQ(read_text_file(other), "the other");
+    EXPECT_EQ(files_in(dir.path()), 1u) << "temporary files were left";
+}
+
 // The writes of one thread given up on a mount whose calls of one kind never
 // answer (the first start's copy in a network or cloud folder whose server
 // went away) say what they left under the file's name, where the give-up,
@@ -1423,14 +1454,11 @@ bool is_own_name_of(const fs::path& name, const fs::path& file) {
     return name.string().starts_with(prefix) && name.string().size() == prefix.size() + 6;
 }
 
-// What stands in the folder, by name. Behind a FUSE mount, a name the mount
-// gives a file unlinked through it while it is open (".fuse_hidden...", a
-// second name of a file named elsewhere or of none) is the mount's own, gone
-// when the file is closed.
+// What stands in the folder, by name, but for a mount's own names.
 std::map<fs::path, std::string> contents_of(const fs::path& folder) {
     std::map<fs::path, std::string> contents;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with(".fuse_hidden")) continue;
+        if (safe_file_test::is_mounts_own_name(entry.path())) continue;
         contents[entry.path()] = read_text_file(entry.path());
     }
     return contents;

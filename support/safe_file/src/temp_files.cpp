@@ -98,7 +98,6 @@ bool claim_slot(TempFile& temp) {
         slot.id = {};
         slot.writer = ::gettid();
         slot.data = {};
-        slot.ended = false;
         slot.on_a_server = true;
         temp.slot = &slot;
         return true;

@@ -29,23 +29,22 @@ int64_t end_wait_bound();
 bool remove_if_its(const TempSlot& slot, const char* name);
 bool remove_if_just_made(const char* name);
 
-// Gives up the slots `which` takes, for the end: each is marked ended first,
-// with its lock or without it, so that a write passed by below puts nothing
-// in place all the same; then, within the one bound of the end's waits, the
-// files of each are removed by `remove` under its lock, where its folder is
-// not on a file system that answers from a server. A slot on such a file
-// system, or whose lock is still held at the bound, is left as it stands,
-// and `leave` is told of it (null: its lock was held, and nothing of it may
-// be looked at; a slot on a server's file system is looked at under its
-// lock only where `leave` asks for it, `LooksThere`): its writer, once back,
-// finds the mark at its next step and removes its own.
+// Gives up the slots `which` takes, for the end, whose mark given_up
+// answers already (the removal of every write's files, or the writes of a
+// thread): a write passed by below, or one that claims its slot only now,
+// puts nothing in place all the same. Within the one bound of the end's
+// waits, the files of each are removed by `remove` under its lock, where
+// its folder is not on a file system that answers from a server. A slot on
+// such a file system, or whose lock is still held at the bound, is left as
+// it stands, and `leave` is told of it (null: its lock was held, and
+// nothing of it may be looked at; a slot on a server's file system is
+// looked at under its lock only where `leave` asks for it, `LooksThere`):
+// its writer, once back, finds the mark at its next step and removes its
+// own.
 template <bool LooksThere, typename Which, typename Remove, typename Leave>
 void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
     const int error = errno;
     const int64_t until = end_wait_bound();
-    for (TempSlot& slot : temp_slots) {
-        if (slot.used && which(slot)) slot.ended = true;
-    }
     for (TempSlot& slot : temp_slots) {
         if (!slot.used || !which(slot)) continue;
         if (!LooksThere && slot.on_a_server.load()) continue;
@@ -60,9 +59,32 @@ void give_up_slots(Which which, Remove remove, Leave leave) noexcept {
             continue;
         }
         remove(slot);
-        slot.ended = true;
     }
     errno = error;
+}
+
+// The threads whose writes the end gave up, the latest kMaxWritesAtOnce of
+// them (0: none): a mark of the thread and not of its slots, so that no
+// slot released and claimed again by another thread between two reads is
+// marked for it, and a write the thread claims while the give-up goes
+// through the table is given up too. Lock-free: safe in a signal's handler.
+std::atomic<pid_t> given_up_writers[kMaxWritesAtOnce];
+std::atomic<uint32_t> given_up_writers_marked{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+
+bool writes_given_up_of(pid_t writer) {
+    if (writer == 0 || given_up_writers_marked.load() == 0) return false;
+    for (const auto& marked : given_up_writers) {
+        if (marked.load() == writer) return true;
+    }
+    return false;
+}
+
+// Before the table is gone through: a claim the pass does not see yet
+// sees the mark at its first step.
+void mark_writes_given_up_of(pid_t writer) {
+    if (writer == 0 || writes_given_up_of(writer)) return;
+    given_up_writers[given_up_writers_marked.fetch_add(1) % kMaxWritesAtOnce] = writer;
 }
 
 }  // namespace
@@ -80,6 +102,7 @@ void remove_temps_under_way() noexcept {
 }
 
 LeftUnderName give_up_writes_of(pid_t writer, const fs::path& path) noexcept {
+    mark_writes_given_up_of(writer);
     LeftUnderName left = LeftUnderName::Nothing;
     give_up_slots<true>([writer](const TempSlot& slot) { return slot.writer == writer; },
                         [&](TempSlot& slot) {
@@ -167,7 +190,7 @@ void take_step(TempSlot& slot, Step step) {
 }
 
 bool given_up(const TempSlot& slot) {
-    if (!temps_removed && !slot.ended) return false;
+    if (!temps_removed && !writes_given_up_of(slot.writer)) return false;
     errno = ECANCELED;
     return true;
 }
@@ -253,6 +276,8 @@ void wake_waiters(TempSlot& slot) {
 void resume_writes_for_tests() {
     temps_removed = false;
     end_waits_until_ns = 0;
+    for (auto& marked : given_up_writers) marked = 0;
+    given_up_writers_marked = 0;
 }
 
 void set_end_wait_for_tests(std::chrono::milliseconds wait) {

@@ -58,11 +58,10 @@ struct TempSlot {
     char moving_to[PATH_MAX] = {};
     int fd = -1;
     FileId id;
-    pid_t writer = 0;
+    // The thread whose write it is, set when it claims the slot, before its
+    // first step asks given_up.
+    std::atomic<pid_t> writer{0};
     std::span<const uint8_t> data;  // what the file is to hold (its beginning while it is written)
-    // The end gave the write up, its mark set with the slot's lock or without
-    // it (see given_up).
-    std::atomic<bool> ended{false};
     // Whether the write's folder is on a file system that answers from a
     // server (calls_may_wait_on_a_server), where any call of the end's on its
     // files could wait for good: the end makes none there. Until the writer
@@ -87,9 +86,10 @@ extern std::atomic<bool> temps_removed;
 // write does after brings it back.
 void take_step(TempSlot& slot, Step step);
 
-// Whether the end gave the slot's write up (docs/ending.md, "The writers"),
-// the one check of every step of a write that makes, moves or writes its
-// file: true, errno ECANCELED. Safe in a signal's handler.
+// Whether the end gave the slot's write up (docs/ending.md, "The writers"):
+// it removed every write's files, or gave up the writes of the slot's
+// thread. The one check of every step of a write that makes, moves or
+// writes its file: true, errno ECANCELED. Safe in a signal's handler.
 bool given_up(const TempSlot& slot);
 
 // Sleeps while `word` is `seen`, up to `until_ns` on the monotonic clock (0:

@@ -190,7 +190,8 @@ enum class LeftUnderName {
     ItsFile,
 };
 // The same for the writes under way on the thread `writer` (its id, as
-// gettid gives it) alone, every other write going on; one that put its file
+// gettid gives it) alone, and every write it begins after, every other
+// thread's write going on; one that put its file
 // under `path` already, with only its folder's flush left, takes it away
 // from there too, where it is still the file it wrote. What it could not
 // take away from under `path` it says, for words that tell what stands
